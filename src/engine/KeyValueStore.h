@@ -1,0 +1,49 @@
+#pragma once
+// The platform's key-value store: string and integer entries by key, flushed
+// to disk by Save(). The in-memory store serves tests and is the fallback when
+// the disk store cannot be opened.
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") const = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    // Writes every change since the last Save in one step; false on failure.
+    virtual bool Save() = 0;
+
+    // The store the game uses. Starts as an in-memory store until the
+    // application installs another one.
+    static KeyValueStore& Instance();
+    static void SetInstance(std::shared_ptr<KeyValueStore> store);
+};
+
+class MemoryKeyValueStore : public KeyValueStore {
+public:
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const override;
+    void SetString(const std::string& key, const std::string& value) override;
+    int GetInt(const std::string& key, int defaultValue = 0) const override;
+    void SetInt(const std::string& key, int value) override;
+    bool HasKey(const std::string& key) const override;
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    bool Save() override;
+    int SaveCount() const { return saveCount_; }
+
+protected:
+    using Value = std::variant<std::string, int>;
+    std::map<std::string, Value> values_;
+    int saveCount_ = 0;
+};
+
+}  // namespace eng
