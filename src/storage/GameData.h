@@ -1,0 +1,95 @@
+#pragma once
+// The settings and saved-game record. One per process (Instance()), read from
+// the key-value store entry "GameData" on first use and written back by Save().
+// Stored as XML text by SerializerManager: the public fields below in this
+// order (GameState excepted), then the four read-write properties
+// TimerSetting, AddTimeSetting, Difficulty and PlayerColor through their
+// getters.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/HistoryMove.h"
+#include "storage/GameState.h"
+
+class GameData {
+public:
+    // The record of the process: on first use it is read from the store entry
+    // "GameData" (a new record with Init() applied when the entry is empty or
+    // unreadable). Nothing is written to the store at that point.
+    static GameData& Instance();
+    // Drops the record; the next Instance() reads the store again.
+    static void Refresh();
+
+    int Theme = 1;  // board and piece theme 1..4; 4 has three-dimensional pieces
+    bool SoundOpen = true;
+    bool MoveTips = false;  // mark legal targets of the selected piece
+
+private:
+    int _timerSetting = 1;  // clock choice of the current game, 1..5
+
+public:
+    int PvPTimerSetting = 1;
+    int PvETimerSetting = 1;
+    int PvEDifficultySetting = 3;
+    bool PvEPlayerColorSetting = true;
+
+private:
+    int _addTimeSetting = 1;  // increment choice of the current game, 1..5
+
+public:
+    int PvPAddTimeSetting = 1;
+    int PvEAddTimeSetting = 1;
+
+private:
+    int _difficulty = 3;  // difficulty of the current game, 1..5
+
+public:
+    bool IsOnePlayer = false;
+
+private:
+    bool _playerColor = true;  // colour of the human in a one-player game
+
+public:
+    float Timer1 = 0;  // seconds left on white's clock
+    float Timer2 = 0;  // seconds left on black's clock
+    bool CanRestore = false;
+    bool IsFlip = true;
+    ::GameState GameState = ::GameState::GameStart;  // not stored
+    std::vector<HistoryMove> MoveStackforRestore;  // undo records, newest first
+    std::optional<std::string> FenforRestore;
+    std::optional<std::string> CapturedPieceForRestore;
+    bool CheckPromotion = true;
+    std::int64_t HashRestore = 0;
+    std::optional<std::string> HashDictRestore;
+    bool IsChallenge = false;
+    int ChallengeID = 0;
+    int ChallengeMovecount = 0;
+
+    // Properties. In a puzzle the player is white, without clock or
+    // increment, against difficulty 4.
+    int TimerSetting() const { return IsChallenge ? 1 : _timerSetting; }
+    void SetTimerSetting(int value) { _timerSetting = value; }
+    int AddTimeSetting() const { return IsChallenge ? 1 : _addTimeSetting; }
+    void SetAddTimeSetting(int value) { _addTimeSetting = value; }
+    int Difficulty() const { return IsChallenge ? 4 : _difficulty; }
+    void SetDifficulty(int value) { _difficulty = value; }
+    bool PlayerColor() const { return IsChallenge ? true : _playerColor; }
+    void SetPlayerColor(bool value) { _playerColor = value; }
+    // Full-move number and side to move of ChessMng::Instance().
+    int CurMove() const;
+    bool CurPlayer() const;
+
+    // Writes Instance() as XML text to the store entry "GameData". A record
+    // that cannot be written leaves the stored entry as it was. Flushing the
+    // store to disk is the caller's business.
+    void Save();
+    void Init();
+    bool IsTheme3D() const { return Theme == 4; }
+    // True when the human is to move (in a puzzle: when white is to move).
+    bool IsPlayerRound() const;
+    // First start of the game scene: when the integer entry "First" is 0 or
+    // absent, Theme = 4, MoveTips = true and "First" = 1.
+    void ApplyFirstStart();
+};

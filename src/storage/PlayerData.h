@@ -1,0 +1,99 @@
+#pragma once
+// The player's statistics and puzzle progress. One per process (Instance()),
+// read from the key-value store entry "PlayerData" on first use and written
+// back by Save(). XML order: isFirstGame, launchCount, ChallengeForRestore,
+// the four arrays (five elements each, no wrapper), Player2TotalGame,
+// ChallengeTotalGame, userID, IsRated. ChallengeData is stored through
+// ChallengeForRestore only.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/GameEndInfo.h"
+
+// Puzzle number -> solved, enumerated in the order the entries were added.
+class ChallengeDictionary {
+public:
+    using Entry = std::pair<int, bool>;
+
+    bool Contains(int id) const { return Find(id) != nullptr; }
+    // The value of id, false when id has no entry.
+    bool Get(int id) const;
+    // Sets id to value, adding the entry at the end when it is missing.
+    void Set(int id, bool value);
+    // Adds a new entry; throws std::invalid_argument when id already has one.
+    void Add(int id, bool value);
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    bool operator==(const ChallengeDictionary&) const = default;
+
+private:
+    const Entry* Find(int id) const;
+    std::vector<Entry> entries_;
+};
+
+class PlayerData {
+public:
+    static constexpr int LevelCount = 5;
+    using LevelCounts = std::array<int, LevelCount>;  // element d - 1 for level d
+
+    // The record of the process: on first use it is read from the store entry
+    // "PlayerData" (a new record with Init() applied when the entry is empty or
+    // unreadable).
+    static PlayerData& Instance();
+    // Drops the record; the next Instance() reads the store again.
+    static void Refresh();
+
+    bool isFirstGame = true;
+    int launchCount = 0;
+    ChallengeDictionary ChallengeData;  // not stored directly
+    std::optional<std::string> ChallengeForRestore;  // progress text "100-1|203-0"
+    LevelCounts P1LvTotalGame{};
+    LevelCounts P1LvGameWon{};
+    LevelCounts P1LvGameDrawn{};
+    LevelCounts P1LvWinStreak{};
+    int Player2TotalGame = 0;
+    int ChallengeTotalGame = 0;
+    std::string userID;
+    bool IsRated = false;
+
+    void Init();
+    // Zeroes every counter (solved puzzles and launchCount stay). Logs the
+    // warning "Reset!!!". Nothing is saved here.
+    void ResetData();
+    // SaveChallengeData(), then the XML text to the store entry "PlayerData".
+    // A record that cannot be written leaves the stored entry as it was.
+    void Save();
+    void SaveChallengeData();
+    // Adds the entries of ChallengeForRestore to ChallengeData. Throws
+    // std::runtime_error on a malformed item or a repeated puzzle number; the
+    // entries before the fault are kept.
+    void LoadChallengeData();
+    int GetChallengeFinished() const;
+    int Player1TotalGame() const;
+    int Player1GameWon() const;
+    int Player1GameDrawn() const;
+    int Player1WinningStreak() const;
+    // Counts the result of a finished one-player game (GameData tells the
+    // mode, difficulty, side to move and the human's colour).
+    void UpdateStatistics(GameEndInfo info);
+
+    // The counting of games as they start, end and are saved, from
+    // GameData::Instance()'s mode:
+    // a game starts: a puzzle raises ChallengeTotalGame, a one-player game
+    // P1LvTotalGame at Difficulty - 1, a two-player game Player2TotalGame
+    // (a custom game from the clipboard passes countTwoPlayer = false).
+    void CountGameStart(bool countTwoPlayer = true);
+    // A game saved at its starting position is taken off its count again
+    // (never below 0).
+    void UncountGameStart();
+    // The end of a puzzle: solved marks ChallengeData[id]; either way
+    // ChallengeTotalGame becomes at least 1.
+    void RecordChallengeResult(int id, bool solved);
+};
