@@ -1,0 +1,3 @@
+#include "localization/LanguageInfo.h"
+
+const LanguageInfo LanguageInfo::English{"English"};

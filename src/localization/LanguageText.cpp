@@ -1,0 +1,26 @@
+#include "localization/LanguageText.h"
+
+#include "localization/LanguageService.h"
+#include "localization/TextField.h"
+
+void LanguageText::Init() {
+    if (!Localization) Localization = &LanguageService::Instance();
+}
+
+std::string LanguageText::SetText(const std::string& file, const std::string& key,
+                                  const std::vector<std::string>& args) {
+    Init();
+    File = file;
+    Key = key;
+    param = args;
+    std::string text = Localization->GetFromFile(file, key, lb->GetText(), args);
+    lb->SetText(text);
+    issetText = true;
+    return text;
+}
+
+void LanguageText::OnEnable() {
+    if (issetText || File.empty() || Key.empty()) return;
+    Init();
+    lb->SetText(Localization->GetFromFile(File, Key, lb->GetText()));
+}
