@@ -1,0 +1,197 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rules/FenProblem.h"
+#include "rules/HashCountMap.h"
+#include "rules/Helper.h"
+#include "rules/HistoryMove.h"
+#include "rules/Move.h"
+#include "rules/MoveList.h"
+#include "rules/MoveType.h"
+#include "rules/Piece.h"
+
+// The rules engine: one chess position on a 0x88 board with the history of
+// the moves that led to it, the position hash and the repetition table.
+// Not thread-safe: one thread at a time (the computer player's worker while
+// it thinks, the main thread otherwise).
+class ChessMng {
+public:
+    // ---- letters and constants -------------------------------------------
+    static constexpr char Black = 'b';
+    static constexpr char White = 'w';
+    static constexpr char Pawn = 'p';
+    static constexpr char Knight = 'n';
+    static constexpr char Bishop = 'b';
+    static constexpr char Rook = 'r';
+    static constexpr char Queen = 'q';
+    static constexpr char King = 'k';
+    static constexpr const char* Symbols = "pnbrqkPNBRQK";
+    static constexpr int TypeNo = 12;
+    static constexpr const char* DefaultPos = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    static constexpr int otherZabrist = 768;
+
+    // ---- fixed tables -------------------------------------------------------
+    // Square name -> board index, "a1" = 0 ... "h8" = 119.
+    static const std::map<std::string, int> Squares;
+    // "w" / "b" -> single step, double step, first capture, second capture.
+    static const std::map<std::string, std::array<int, 4>> PawnMove;
+    // Kind letter -> direction offsets, in generation order.
+    static const std::map<char, std::vector<int>> PieceMove;
+    // Kind letter -> its bit number in ATTACKS.
+    static const std::map<char, int> SHIFTS;
+    // Indexed by (attacker - target) + 119: the kinds that could reach the
+    // target by movement alone (bit 1 << SHIFTS[kind]).
+    static const std::array<int, 239> ATTACKS;
+    // Same indexing: the step from attacker towards target on a line, else 0.
+    static const std::array<int, 239> LINES;
+    // Colour-cased letter -> offset of its 64 keys in zobristKeys.
+    static const std::map<char, int> pieceZobristIndex;
+    // 0..767 pieces (pieceZobristIndex + square number), 768 white to move,
+    // 769..772 castling rights, 773..780 en passant on rank 3, 781..788 on rank 6.
+    static const std::array<std::int64_t, 789> zobristKeys;
+
+    // ---- the position -------------------------------------------------------
+    std::array<Piece, 128> Board{};          // by board index; off-board cells stay empty
+    std::array<std::int32_t, 2> Kings{0, 0};  // [white king, black king] board indices
+    bool Turn = true;                         // side to move, true = white
+    std::int32_t Round = 1;                   // full-move number
+    std::int32_t HalfRound = 0;               // half-moves since a pawn move or capture
+    bool wKingsideCastle = false;
+    bool wQueensideCastle = false;
+    bool bKingsideCastle = false;
+    bool bQueensideCastle = false;
+    std::int32_t EnPassant = -1;              // square passed over by the last double step, -1 none
+    std::vector<HistoryMove> History;         // undo records, newest at back()
+    HashCountMap historyHash;                 // repetition table
+    std::int64_t CurrentHash = 0;             // hash of the current position
+
+    ChessMng();
+    // The one engine of the process, created on first use.
+    static ChessMng& Instance();
+
+    // ---- squares ------------------------------------------------------------
+    static constexpr int Row(int index) { return Helper::Row(index); }
+    static constexpr int Column(int index) { return Helper::Column(index); }
+    static std::string GetAlge(int index) { return Helper::GetAlge(index); }
+    // Mirrors a board index across the middle of the board.
+    static constexpr int ReverseIndex(int index) { return (112 - (index / 16) * 16) | (index & 15); }
+    static constexpr bool CheckMoveType(const Move& move, int moveType) { return Helper::CheckMoveType(move, moveType); }
+
+    // ---- FEN ----------------------------------------------------------------
+    // Load fen, set CurrentHash = GetHashBoard() and count it once. Answers
+    // Load's result (false: the text was refused and the position kept).
+    bool GameStart(const std::string& fen);
+    // Replaces the whole position (empty History and repetition table;
+    // CurrentHash untouched). Lenient like the usual readers, but answers
+    // false and keeps the previous position when the text cannot describe a
+    // position: fewer than six fields, a counter that is not a decimal number
+    // (up to 9 digits), an en passant field that is neither "-" nor a square
+    // name, or more than 16 pieces of one colour. Castling rights whose king
+    // and rook are not on their squares, and an en passant square that does
+    // not follow a double step, are dropped.
+    bool Load(const std::string& fen);
+    std::string GenerateFEN() const;
+    // Refuses (false) a square off the board, an unknown kind, or a second king of a colour.
+    bool SetPiece(Piece piece, int boardIndex);
+    std::string CheckCastling() const;
+    std::string CheckEnPassant() const;
+    static bool CheckNum(char c) { return c >= '0' && c <= '9'; }
+    // Empty board, white to move, no rights, no history, empty table.
+    void ClearGameData();
+    // Whether fen is a playable position; reason gets a text a player can read.
+    static bool CheckFenValid(const std::string& fen, std::string* reason = nullptr);
+    // The same as a code (FenProblem::None for a valid position).
+    static FenProblem CheckFen(const std::string& fen);
+
+    // ---- move generation ----------------------------------------------------
+    // All moves of the side to move (boardIndex -1) or of the piece on
+    // boardIndex; isLegal applies the legality filter.
+    MoveList GetMove(bool isLegal, int boardIndex);
+    void GetMove(bool isLegal, int boardIndex, MoveList& out);
+    // Captures (en passant included) and promotions of the side to move.
+    MoveList GetAttackMove(bool isLegal);
+    void GetAttackMove(bool isLegal, MoveList& out);
+    // One move, or four (q, r, n, b) for a pawn reaching rank 1 or 8.
+    void AddMove(MoveList& moves, int from, int to, int moveType) const;
+    Move BuildMove(int from, int to, int moveType) const;
+    Move BuildMove(int from, int to, int moveType, char promotion) const;
+    // Whether square is attacked by a piece of colour turn.
+    bool CheckAttack(bool turn, int square) const;
+    // Whether the king of color stands attacked by the other colour.
+    bool CheckKingAttacked(bool color) const;
+
+    // ---- making and taking back --------------------------------------------
+    // Makes a generated move. With CheckLegel, a move that leaves the mover's
+    // king attacked is taken back again and the answer is false.
+    bool ExecuteMove(const Move& move, bool CheckLegel);
+    // Takes back the last move and answers it. Throws std::out_of_range when
+    // History is empty, std::runtime_error when CurrentHash has no entry in
+    // the repetition table; the position is unchanged in both cases.
+    Move UndoMove();
+    // UndoMove when there is something to take back.
+    bool CheckUndo();
+    void PushMove(const Move& move);
+
+    // ---- hashing and repetition ---------------------------------------------
+    std::int64_t GetHashBoard() const;
+    // The hash after move, from CurrentHash and the state before the move.
+    std::int64_t UpdateHash(const Move& move) const;
+    void AddHistoryHash(std::int64_t hash);
+    // Throws std::runtime_error("Hash <hash> not contain in dict") (and logs
+    // it) when hash has no entry; the table is then unchanged.
+    void DecreaseHistoryHash(std::int64_t hash);
+
+    // ---- end of game (about the side to move) -------------------------------
+    bool CheckMate();
+    bool CheckStaleMate();
+    bool InsufficientMaterial() const;
+    bool ThreefoldRepeat() const;
+    bool GameOver();
+
+    // ---- notation -------------------------------------------------------------
+    // "Pe2-e4", "Pe5xd6", "Pb7xa8=Q", "O-O-O", with "+" / "#" for the current position.
+    std::string MoveToSan(const Move& move);
+    std::optional<Move> MoveFromSan(const std::string& san);
+    // Removes "-", "=", "+", "#", "?" and "!".
+    static std::string CleanSan(const std::string& text);
+    // The legal move written in coordinate notation ("e2e4", "e7e8q"), if any.
+    std::optional<Move> MoveFromCoordinate(const std::string& text);
+
+    // ---- snapshot for a saved game ----------------------------------------------
+    // Defined by the stored-records code (src/storage/ChessMngSnapshot.cpp).
+    bool SaveToData();
+    void LoadData();
+    void LoadHistory();
+    void LoadHash();
+    // Defined by the computer player (src/ai).
+    void SaveToDataFromBackup();
+    // "hash|count" items joined by "_"; "" for an empty table.
+    std::string GetHashDicttoString() const;
+    // Adds the items of a hash-count text to historyHash. An absent or empty
+    // text adds nothing. A malformed text (bad number, count < 1, a hash twice
+    // or already present) adds nothing, logs an error and answers false.
+    bool LoadHashDictfromString(const std::string& hash);
+    // The board as 64 letters, a1..h1, a2..h8, "0" for empty, to stdout.
+    void ShowBoard() const;
+
+    // ---- perft ------------------------------------------------------------------
+    // Leaf count of the legal move tree to depth; every move is made and taken
+    // back through ExecuteMove(move, true) / UndoMove.
+    std::uint64_t Perft(int depth);
+    // Per legal root move (generation order), the leaf count below it.
+    std::vector<std::pair<Move, std::uint64_t>> PerftDivide(int depth);
+
+    // Fills pieceZobristIndex-dependent state; called by the constructor.
+    void Init();
+
+private:
+    void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
+    void FilterLegal(MoveList& moves);
+    bool PlaceFen(const std::string& fen);
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "rules/Move.h"
+
+class ChessMng;
+
+// The undo record of one move: the move and the state before it. Also stored
+// with a saved game, so the fields and their order are a stored format.
+struct HistoryMove {
+    Move move;
+    std::array<std::int32_t, 2> kings{0, 0};  // king squares before the move, [white, black]
+    bool turn = true;                         // side to move before the move
+    bool wKingsideCastle = false;
+    bool wQueensideCastle = false;
+    bool bKingsideCastle = false;
+    bool bQueensideCastle = false;
+    std::int32_t EnPassant = -1;  // en passant square before the move, -1 for none
+    std::int32_t HalfRound = 0;   // half-move counter before the move
+    std::int32_t Round = 1;       // full-move number before the move
+
+    HistoryMove() = default;
+    // Takes the state from ChessMng::Instance(); make it before the move is made.
+    explicit HistoryMove(const Move& m);
+    // The same from a given engine.
+    HistoryMove(const Move& m, const ChessMng& engine);
+
+    // Every field equal (Move's own == compares only from, to and promotion).
+    bool SameAs(const HistoryMove& o) const;
+};
