@@ -1,0 +1,55 @@
+#pragma once
+// Device services: screen, orientation, language, clipboard, web pages,
+// system information and quitting. The application runner sets them up; in
+// tests and headless runs they answer from memory.
+#include <string>
+
+namespace eng {
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+struct SystemInfo {
+    std::string operatingSystem;  // "Linux", "Android", ...
+    std::string deviceType;       // "Desktop" or "Handheld"
+    std::string deviceModel;
+};
+
+class Device {
+public:
+    // Size of the window (the screen) in pixels.
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static void SetScreenSize(int width, int height);  // the engine keeps it current
+
+    static ScreenOrientation Orientation();
+    static void SetOrientation(ScreenOrientation orientation);
+    // Which orientations automatic rotation may choose.
+    static void SetAllowedRotations(bool portrait, bool portraitUpsideDown, bool landscapeLeft, bool landscapeRight);
+    static bool RotationAllowed(ScreenOrientation orientation);
+
+    // The system language as one English word: "English", "Chinese"
+    // (simplified), "Traditional" (traditional Chinese), "French", ...;
+    // "English" when unknown. --lang overrides it.
+    static std::string SystemLanguage();
+    static void SetLanguageOverride(const std::string& language);  // empty: none
+    // Maps a locale (language code, country code) to that word.
+    static std::string LanguageFromLocale(const std::string& language, const std::string& country);
+
+    // The clipboard: the system's when a window runs, else one in memory.
+    static std::string GetClipboard();
+    static void SetClipboard(const std::string& text);
+    static void UseSystemClipboard(bool use);
+
+    // Opens an http(s) page in the browser (logged; headless runs only log).
+    // Other schemes are refused with a warning line. False when not opened.
+    static bool OpenURL(const std::string& url);
+    static std::string LastOpenedURL();
+    static void SetOpenURLEnabled(bool enabled);
+
+    static SystemInfo GetSystemInfo();
+
+    // Asks the application to quit: the quit notices run, then it ends.
+    static void Quit();
+};
+
+}  // namespace eng

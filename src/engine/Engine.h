@@ -1,0 +1,215 @@
+#pragma once
+// The engine: runs frames over the UI tree and its scene objects.
+//
+// One frame (Step):
+//   1. input: queued pointer events (from SDL or injected) go to buttons and
+//      drag handlers; the back key is noted for this frame;
+//   2. Time advances (virtual clock: FixedFrameTime() per frame);
+//   3. Start, then Update of the scene objects whose nodes are active;
+//   4. frame tasks resume; 5. tweens advance;
+//   6. nodes destroyed during the frame are removed;
+//   7. the frame is drawn (when the engine has a renderer).
+//
+// There is one engine at a time (Engine::Instance()); tests make their own:
+//   eng::Engine engine;                      // headless, virtual clock, no drawing
+//   eng::Node* b = engine.Root().AddChild("HomePanel/ClickStart");
+//   b->PlaceTopLeft(100, 100, 200, 88).AddImage();
+//   b->AddButton().AddListener([] { ... });
+//   engine.Tap(b->Position());               // pointer down + up, processed by
+//   engine.Step();                           // the next frame
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Node.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace eng {
+
+class Renderer;
+
+struct EngineOptions {
+    // false: no window; the clock is virtual.
+    bool window = false;
+    // Draw frames (a window, or an offscreen surface when there is none).
+    bool render = false;
+    // Window size, or the offscreen surface's size.
+    int width = 450, height = 800;
+    std::string title = "Chess";
+    bool vsync = false;
+    bool resizable = true;
+};
+
+// A scene loaded in the background; activation waits until allowed.
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }   // stops at 0.9 while held back
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class Engine;
+    std::string name_;
+    float progress_ = 0;
+    bool done_ = false;
+    int framesLoading_ = 0;
+};
+
+class Engine {
+public:
+    // Reference canvas size; the window shows it scaled and letterboxed.
+    static constexpr float kCanvasWidth = 720;
+    static constexpr float kCanvasHeight = 1280;
+    static constexpr float kDragThreshold = 10;  // canvas units
+
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine; made headless without drawing on first use when
+    // none exists.
+    static Engine& Instance();
+    static Engine* Current();
+
+    // ---- scenes
+    // The root of the current scene: a 720 x 1280 node filling the canvas.
+    Node& Root() { return *sceneRoot_; }
+    // Objects kept alive across scene loads live under this root (drawn
+    // above the scene).
+    Node& PersistentRoot() { return *persistentRoot_; }
+    // Moves a node (with its subtree) to the persistent root.
+    void DontDestroyOnLoad(Node* node);
+    using SceneBuilder = std::function<void(Engine&, Node& root)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Replaces the current scene at once (false when no such scene).
+    bool LoadScene(const std::string& name);
+    // Loads in the background: progress reaches 0.9, and the scene replaces
+    // the current one in the first frame in which allowSceneActivation is
+    // true (isDone then). Null when no such scene.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    const std::string& CurrentSceneName() const { return sceneName_; }
+
+    // ---- frames
+    void Step();
+    void StepFrames(int frames);
+    // Frames of FixedFrameTime() until at least `seconds` of real time passed.
+    void AdvanceSeconds(double seconds);
+    // The windowed loop: frames until quit; answers the exit status.
+    int Run();
+    double FixedFrameTime() const { return fixedFrameTime_; }
+    void SetFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }
+    void SetTargetFrameRate(int fps);
+    int TargetFrameRate() const { return targetFps_; }
+    void SetVSync(bool on);
+    bool VSync() const { return vsync_; }
+
+    // ---- application notices
+    // Pause (true) / resume (false) notices to every scene object; repeats
+    // of the same state are ignored. While paused, windowed frames stop.
+    void SendPause(bool paused);
+    bool Paused() const { return paused_; }
+    // The quit notices (once), after which Run() ends.
+    void RequestQuit();
+    bool QuitRequested() const { return quitRequested_; }
+
+    // ---- input
+    // The back key (Escape, Android back) went down in this frame.
+    bool BackKeyDown() const { return backThisFrame_; }
+    // Presses the back key: BackKeyDown() holds in the next frame.
+    void PressBackKey() { backQueued_ = true; }
+    // Finger events in canvas coordinates, processed by the next frame.
+    void PointerDown(Vec2 canvasPos);
+    void PointerMove(Vec2 canvasPos);
+    void PointerUp(Vec2 canvasPos);
+    void Tap(Vec2 canvasPos) { PointerDown(canvasPos); PointerUp(canvasPos); }
+    bool PointerIsDown() const { return pointerDown_; }
+    Vec2 PointerPosition() const { return pointerPos_; }
+    // The topmost node that takes touches at a canvas point (canvas groups
+    // and scroll clipping honoured), or null.
+    Node* HitTest(Vec2 canvasPos) const;
+    // The button a tap at that point would reach (interactable), or null.
+    Button* ButtonAt(Vec2 canvasPos, Node** buttonNode = nullptr) const;
+    // A canvas point of the node at which a tap reaches its button, if any.
+    bool TapPointFor(const Node* buttonNode, Vec2* point) const;
+    // Nodes with buttons that a tap would reach now, in drawing order.
+    std::vector<Node*> TappableButtons() const;
+    // Visits every shown node in drawing order.
+    void VisitShown(const std::function<void(Node&, float alpha)>& visit) const;
+
+    // ---- drawing
+    bool HasRenderer() const { return renderer_ != nullptr; }
+    Renderer* renderer() { return renderer_.get(); }
+    // Writes the last drawn frame as PNG (draws one first when none was).
+    bool Screenshot(const std::string& path);
+    // Canvas <-> window pixels (letterboxed 9:16 fit).
+    Vec2 WindowToCanvas(float px, float py) const;
+    SDL_Window* window() const { return window_; }
+    Color clearColor = Color::Hex("#161A23");
+
+    // ---- internal bookkeeping (used by Node and SceneObject)
+    void OnSceneObjectAdded(SceneObject* obj);
+    void OnSceneObjectRemoved(SceneObject* obj);
+    void OnNodeDestroyed(Node* node);
+    void QueueDestroy(Node* node);
+    uint64_t NextTaskId() { return ++taskIds_; }
+    // Feeds one SDL event (window runs and tests of the event mapping).
+    void HandleSdlEvent(const SDL_Event& event);
+
+private:
+    struct PointerEventRec { int kind; Vec2 pos; };
+    void ProcessInput();
+    void ProcessPointer(int kind, Vec2 pos);
+    void RunSceneObjects();
+    void RunTasks();
+    void FlushDestroyed();
+    void PumpSdlEvents();
+    void ActivatePendingScene();
+    void Draw();
+    Node* HitTestNode(Node* node, const Affine& parentToWorld, Vec2 p, bool clipOk) const;
+    void AdvanceClock(double realDelta);
+
+    EngineOptions options_;
+    std::unique_ptr<Node> sceneRoot_;
+    std::unique_ptr<Node> persistentRoot_;
+    std::string sceneName_;
+    std::map<std::string, SceneBuilder> scenes_;
+    std::shared_ptr<AsyncOperation> pendingLoad_;
+
+    std::vector<SceneObject*> objects_;
+    std::size_t removedObjects_ = 0;
+    std::vector<Node*> destroyQueue_;
+    uint64_t taskIds_ = 0;
+
+    std::vector<PointerEventRec> pointerQueue_;
+    bool backQueued_ = false, backThisFrame_ = false;
+    bool pointerDown_ = false;
+    Vec2 pointerPos_, lastPointerPos_, pressPos_;
+    Node* pressedNode_ = nullptr;     // raycast hit at press
+    Node* pressedButton_ = nullptr;   // node of the button pressed
+    Node* dragNode_ = nullptr;        // node whose drag handler / scroll gets the drag
+    bool dragging_ = false;
+
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    bool quitNoticesSent_ = false;
+    double fixedFrameTime_ = 1.0 / 60.0;
+    int targetFps_ = 60;
+    bool vsync_ = false;
+    uint64_t lastCounter_ = 0;
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool drewFrame_ = false;
+    bool sdlVideo_ = false;
+};
+
+}  // namespace eng

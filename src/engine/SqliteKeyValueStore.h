@@ -1,0 +1,49 @@
+#pragma once
+// The key-value store on disk: an SQLite database with one table
+// (key primary key, kind, value). Values are read once when the store
+// opens and kept in memory; changes are written by Save() in one
+// transaction, so a crash or kill leaves either the previous or the new
+// values of every key.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/KeyValueStore.h"
+
+struct sqlite3;
+
+namespace eng {
+
+class SqliteKeyValueStore : public MemoryKeyValueStore {
+public:
+    // Opens (or creates) the database file. A file that cannot be opened or
+    // is not such a database gives one error line and null; the file is
+    // left as it is.
+    static std::shared_ptr<SqliteKeyValueStore> Open(const std::string& path);
+    ~SqliteKeyValueStore() override;
+
+    void SetString(const std::string& key, const std::string& value) override;
+    void SetInt(const std::string& key, int value) override;
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    // Writes the changes since the last Save; false (one error line, the
+    // changes kept for the next Save) when the disk refuses them.
+    bool Save() override;
+
+    const std::string& path() const { return path_; }
+    bool HasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+
+    // Opens the store in a folder (created if needed) as "store.sqlite";
+    // falls back to an in-memory store when that fails.
+    static std::shared_ptr<KeyValueStore> OpenOrMemory(const std::string& folder);
+
+private:
+    SqliteKeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    bool LoadAll();
+    sqlite3* db_;
+    std::string path_;
+    std::set<std::string> dirty_;
+    bool clearAll_ = false;
+};
+
+}  // namespace eng
