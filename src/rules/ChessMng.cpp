@@ -1,0 +1,600 @@
+#include "rules/ChessMng.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "engine/Log.h"
+
+namespace {
+
+// ---- fixed offsets, in generation order ------------------------------------
+constexpr int kPawnWhite[4] = {16, 32, 17, 15};
+constexpr int kPawnBlack[4] = {-16, -32, -17, -15};
+constexpr int kKnight[8] = {-18, -33, -31, -14, 18, 33, 31, 14};
+constexpr int kBishop[4] = {-17, -15, 17, 15};
+constexpr int kRook[4] = {-16, 1, 16, -1};
+constexpr int kQueen[8] = {-17, -16, -15, 1, 17, 16, 15, -1};
+
+constexpr int kA1 = 0, kH1 = 7, kA8 = 112, kH8 = 119;
+
+// Kind letter -> 0..5 in "pnbrqk" order; anything else -> 0.
+struct KindTable {
+    unsigned char v[256]{};
+    constexpr KindTable() {
+        v['p'] = 0, v['n'] = 1, v['b'] = 2, v['r'] = 3, v['q'] = 4, v['k'] = 5;
+    }
+};
+constexpr KindTable kKind{};
+
+inline bool OnBoard(int i) { return (static_cast<unsigned>(i) & ~0x77u) == 0; }
+
+// Key of a piece (colour, kind letter) on a board index.
+inline std::int64_t PieceKey(bool white, char type, int index) {
+    const int sq = Helper::Index128To64(index) & 63;
+    const int idx = ((white ? 6 : 0) + kKind.v[static_cast<unsigned char>(type)]) * 64 + sq;
+    return ChessMng::zobristKeys[static_cast<std::size_t>(idx)];
+}
+
+// Key of an en passant square: rank 3 -> 773 + file, rank 6 -> 781 + file,
+// any other square adds nothing.
+inline std::int64_t EnPassantKey(int index) {
+    if (index < 0) return 0;
+    const int row = Helper::Row(index);
+    if (row == 2) return ChessMng::zobristKeys[static_cast<std::size_t>(773 + (index & 7))];
+    if (row == 5) return ChessMng::zobristKeys[static_cast<std::size_t>(781 + (index & 7))];
+    return 0;
+}
+
+constexpr std::array<int, 239> MakeAttacks() {
+    std::array<int, 239> t{};
+    for (int d : {15, 17, -15, -17}) t[d + 119] |= 1;
+    for (int d : kKnight) t[d + 119] |= 2;
+    for (int dir : {15, 17, -15, -17})
+        for (int k = 1; k <= 7; ++k) t[dir * k + 119] |= 4 | 16;
+    for (int dir : {16, 1, -16, -1})
+        for (int k = 1; k <= 7; ++k) t[dir * k + 119] |= 8 | 16;
+    for (int d : {1, -1, 15, -15, 16, -16, 17, -17}) t[d + 119] |= 32;
+    return t;
+}
+
+constexpr std::array<int, 239> MakeLines() {
+    std::array<int, 239> t{};
+    for (int dir : {15, 17, -15, -17, 16, 1, -16, -1})
+        for (int k = 1; k <= 7; ++k) t[dir * k + 119] = -dir;
+    return t;
+}
+
+}  // namespace
+
+const std::map<std::string, int> ChessMng::Squares = [] {
+    std::map<std::string, int> m;
+    for (int r = 0; r < 8; ++r)
+        for (int f = 0; f < 8; ++f) m[Helper::GetAlge(r * 16 + f)] = r * 16 + f;
+    return m;
+}();
+const std::map<std::string, std::array<int, 4>> ChessMng::PawnMove = {{"w", {16, 32, 17, 15}},
+                                                                        {"b", {-16, -32, -17, -15}}};
+const std::map<char, std::vector<int>> ChessMng::PieceMove = {
+    {'n', {-18, -33, -31, -14, 18, 33, 31, 14}},
+    {'b', {-17, -15, 17, 15}},
+    {'r', {-16, 1, 16, -1}},
+    {'q', {-17, -16, -15, 1, 17, 16, 15, -1}},
+    {'k', {-17, -16, -15, 1, 17, 16, 15, -1}}};
+const std::map<char, int> ChessMng::SHIFTS = {{'p', 0}, {'n', 1}, {'b', 2}, {'r', 3}, {'q', 4}, {'k', 5}};
+const std::array<int, 239> ChessMng::ATTACKS = MakeAttacks();
+const std::array<int, 239> ChessMng::LINES = MakeLines();
+const std::map<char, int> ChessMng::pieceZobristIndex = [] {
+    std::map<char, int> m;
+    for (int i = 0; i < TypeNo; ++i) m[Symbols[i]] = i * 64;
+    return m;
+}();
+
+ChessMng::ChessMng() {
+    History.reserve(256);
+    Init();
+}
+
+void ChessMng::Init() {
+    // The tables are static and built before first use; nothing to do per engine.
+}
+
+ChessMng& ChessMng::Instance() {
+    static ChessMng instance;
+    return instance;
+}
+
+// ---- move generation ---------------------------------------------------------
+
+Move ChessMng::BuildMove(int from, int to, int moveType) const {
+    Move m;
+    m.color = Turn;
+    m.from = from;
+    m.to = to;
+    m.moveType = moveType;
+    const Piece target = Board[static_cast<std::size_t>(to)];
+    m.CapturePiece = target ? target.Type : ((moveType & MoveType::EnPassant) ? 'p' : '\0');
+    m.Piece = Board[static_cast<std::size_t>(from)].Type;
+    return m;
+}
+
+Move ChessMng::BuildMove(int from, int to, int moveType, char promotion) const {
+    Move m = BuildMove(from, to, moveType);
+    m.promotion = promotion;
+    m.moveType |= MoveType::Promotion;
+    return m;
+}
+
+void ChessMng::AddMove(MoveList& moves, int from, int to, int moveType) const {
+    const int row = to >> 4;
+    if (Board[static_cast<std::size_t>(from)].Type == Pawn && (row == 0 || row == 7)) {
+        Move m = BuildMove(from, to, moveType | MoveType::Promotion);
+        for (char p : {'q', 'r', 'n', 'b'}) {
+            m.promotion = p;
+            moves.push_back(m);
+        }
+    } else {
+        moves.push_back(BuildMove(from, to, moveType));
+    }
+}
+
+void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const {
+    out.clear();
+    const bool us = Turn;
+    const int* P = us ? kPawnWhite : kPawnBlack;
+    int lo = 0, hi = 119;
+    if (boardIndex != -1) {
+        if (!Helper::CheckInBound(boardIndex)) return;
+        lo = hi = boardIndex;
+    }
+    const int secondRank = us ? 1 : 6;
+    for (int i = lo; i <= hi; ++i) {
+        if (i & 0x88) {
+            i += 7;
+            continue;
+        }
+        const Piece pc = Board[static_cast<std::size_t>(i)];
+        if (!pc || pc.Color != us) continue;
+        const char type = pc.Type;
+        if (type == Pawn) {
+            int t = i + P[0];
+            if (attacksOnly) {
+                const int row = t >> 4;
+                if (OnBoard(t) && (row == 0 || row == 7) && !Board[static_cast<std::size_t>(t)]) {
+                    Move m = BuildMove(i, t, MoveType::Normal);
+                    m.moveType |= MoveType::Promotion;
+                    for (char p : {'q', 'r', 'n', 'b'}) {
+                        m.promotion = p;
+                        out.push_back(m);
+                    }
+                }
+            } else if (OnBoard(t) && !Board[static_cast<std::size_t>(t)]) {
+                AddMove(out, i, t, MoveType::Normal);
+                if ((i >> 4) == secondRank && !Board[static_cast<std::size_t>(i + P[1])])
+                    AddMove(out, i, i + P[1], MoveType::LongMove);
+            }
+            for (int k = 2; k < 4; ++k) {
+                t = i + P[k];
+                if (!OnBoard(t)) continue;
+                const Piece target = Board[static_cast<std::size_t>(t)];
+                if (target && target.Color != us)
+                    AddMove(out, i, t, MoveType::Capture);
+                else if (t == EnPassant)
+                    AddMove(out, i, t, MoveType::EnPassant);
+            }
+            continue;
+        }
+        const int* dirs;
+        int count;
+        bool slide;
+        switch (type) {
+            case Knight: dirs = kKnight, count = 8, slide = false; break;
+            case Bishop: dirs = kBishop, count = 4, slide = true; break;
+            case Rook: dirs = kRook, count = 4, slide = true; break;
+            case Queen: dirs = kQueen, count = 8, slide = true; break;
+            case King: dirs = kQueen, count = 8, slide = false; break;
+            default: continue;
+        }
+        for (int d = 0; d < count; ++d) {
+            const int off = dirs[d];
+            for (int t = i + off; OnBoard(t); t += off) {
+                const Piece target = Board[static_cast<std::size_t>(t)];
+                if (!target) {
+                    if (!attacksOnly) out.push_back(BuildMove(i, t, MoveType::Normal));
+                    if (!slide) break;
+                    continue;
+                }
+                if (target.Color != us) out.push_back(BuildMove(i, t, MoveType::Capture));
+                break;
+            }
+        }
+    }
+    if (attacksOnly) return;
+
+    const int k = Kings[us ? 0 : 1];
+    if (boardIndex != -1 && boardIndex != k) return;
+    const bool them = !us;
+    const bool kingSide = us ? wKingsideCastle : bKingsideCastle;
+    const bool queenSide = us ? wQueensideCastle : bQueensideCastle;
+    auto empty = [&](int s) { return OnBoard(s) && !Board[static_cast<std::size_t>(s)]; };
+    if (kingSide && empty(k + 1) && empty(k + 2) && !CheckAttack(them, k) && !CheckAttack(them, k + 1) &&
+        !CheckAttack(them, k + 2))
+        AddMove(out, k, k + 2, MoveType::KSideCastle);
+    if (queenSide && empty(k - 1) && empty(k - 2) && empty(k - 3) && !CheckAttack(them, k) &&
+        !CheckAttack(them, k - 1) && !CheckAttack(them, k - 2))
+        AddMove(out, k, k - 2, MoveType::QSideCastle);
+}
+
+void ChessMng::FilterLegal(MoveList& moves) {
+    const bool us = Turn;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const Move m = moves[i];
+        ExecuteMove(m, false);
+        const bool legal = !CheckKingAttacked(us);
+        UndoMove();
+        if (legal) moves[kept++] = m;
+    }
+    moves.resize(kept);
+}
+
+void ChessMng::GetMove(bool isLegal, int boardIndex, MoveList& out) {
+    GenerateMoves(false, boardIndex, out);
+    if (isLegal) FilterLegal(out);
+}
+
+MoveList ChessMng::GetMove(bool isLegal, int boardIndex) {
+    MoveList out;
+    GetMove(isLegal, boardIndex, out);
+    return out;
+}
+
+void ChessMng::GetAttackMove(bool isLegal, MoveList& out) {
+    GenerateMoves(true, -1, out);
+    if (isLegal) FilterLegal(out);
+}
+
+MoveList ChessMng::GetAttackMove(bool isLegal) {
+    MoveList out;
+    GetAttackMove(isLegal, out);
+    return out;
+}
+
+bool ChessMng::CheckAttack(bool turn, int square) const {
+    // Looks outwards from the square for each kind of attacker; the answer is
+    // the same as testing every piece of colour turn against ATTACKS / LINES.
+    if (!Helper::CheckInBound(square)) return false;
+    auto is = [&](int s, char type) {
+        const Piece p = Board[static_cast<std::size_t>(s)];
+        return p.Type == type && p.Color == turn;
+    };
+    // Pawns: a white pawn attacks from the rank below, a black one from above.
+    const int p1 = turn ? square - 15 : square + 15;
+    const int p2 = turn ? square - 17 : square + 17;
+    if (OnBoard(p1) && is(p1, Pawn)) return true;
+    if (OnBoard(p2) && is(p2, Pawn)) return true;
+    for (int off : kKnight) {
+        const int s = square + off;
+        if (OnBoard(s) && is(s, Knight)) return true;
+    }
+    for (int off : kQueen) {
+        const int s = square + off;
+        if (OnBoard(s) && is(s, King)) return true;
+    }
+    for (int off : kRook) {
+        for (int s = square + off; OnBoard(s); s += off) {
+            const Piece p = Board[static_cast<std::size_t>(s)];
+            if (!p) continue;
+            if (p.Color == turn && (p.Type == Rook || p.Type == Queen)) return true;
+            break;
+        }
+    }
+    for (int off : kBishop) {
+        for (int s = square + off; OnBoard(s); s += off) {
+            const Piece p = Board[static_cast<std::size_t>(s)];
+            if (!p) continue;
+            if (p.Color == turn && (p.Type == Bishop || p.Type == Queen)) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+bool ChessMng::CheckKingAttacked(bool color) const { return CheckAttack(!color, Kings[color ? 0 : 1]); }
+
+// ---- making and taking back -----------------------------------------------------
+
+void ChessMng::PushMove(const Move& move) { History.emplace_back(move, *this); }
+
+bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
+    const bool w = Turn;
+    const int from = move.from, to = move.to;
+    CurrentHash = UpdateHash(move);
+    AddHistoryHash(CurrentHash);
+    PushMove(move);
+
+    Board[static_cast<std::size_t>(to)] = Board[static_cast<std::size_t>(from)];
+    Board[static_cast<std::size_t>(from)] = Piece();
+    if (move.moveType & MoveType::EnPassant) {
+        const int behind = w ? to - 16 : to + 16;
+        if (OnBoard(behind)) Board[static_cast<std::size_t>(behind)] = Piece();
+    }
+    EnPassant = (move.moveType & MoveType::LongMove) ? (w ? to - 16 : to + 16) : -1;
+    Piece& moved = Board[static_cast<std::size_t>(to)];
+    if (move.moveType & MoveType::Promotion) moved.Type = move.promotion;
+    if (moved.Type == King) {
+        Kings[moved.Color ? 0 : 1] = to;
+        if ((move.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
+            Board[static_cast<std::size_t>(to - 1)] = Board[static_cast<std::size_t>(to + 1)];
+            Board[static_cast<std::size_t>(to + 1)] = Piece();
+        } else if ((move.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
+            Board[static_cast<std::size_t>(to + 1)] = Board[static_cast<std::size_t>(to - 2)];
+            Board[static_cast<std::size_t>(to - 2)] = Piece();
+        }
+        if (w)
+            wKingsideCastle = wQueensideCastle = false;
+        else
+            bKingsideCastle = bQueensideCastle = false;
+    }
+    if (w) {
+        if (from == kH1) wKingsideCastle = false;
+        if (from == kA1) wQueensideCastle = false;
+        if (to == kH8) bKingsideCastle = false;
+        if (to == kA8) bQueensideCastle = false;
+    } else {
+        if (from == kH8) bKingsideCastle = false;
+        if (from == kA8) bQueensideCastle = false;
+        if (to == kH1) wKingsideCastle = false;
+        if (to == kA1) wQueensideCastle = false;
+    }
+    HalfRound = (move.Piece == Pawn || (move.moveType & MoveType::Capture)) ? 0 : HalfRound + 1;
+    if (!w) ++Round;
+    Turn = !w;
+
+    if (CheckLegel && CheckKingAttacked(w)) {
+        UndoMove();
+        return false;
+    }
+    return true;
+}
+
+Move ChessMng::UndoMove() {
+    if (History.empty()) throw std::out_of_range("Stack empty.");
+    // The position being left loses one occurrence; checked first so that a
+    // missing entry changes nothing.
+    DecreaseHistoryHash(CurrentHash);
+    const HistoryMove r = History.back();
+    History.pop_back();
+    Kings = r.kings;
+    Round = r.Round;
+    HalfRound = r.HalfRound;
+    EnPassant = r.EnPassant;
+    Turn = r.turn;
+    wKingsideCastle = r.wKingsideCastle;
+    wQueensideCastle = r.wQueensideCastle;
+    bKingsideCastle = r.bKingsideCastle;
+    bQueensideCastle = r.bQueensideCastle;
+    const Move& m = r.move;
+    CurrentHash = UpdateHash(m);
+
+    const int from = m.from, to = m.to;
+    Board[static_cast<std::size_t>(from)] = Board[static_cast<std::size_t>(to)];
+    Board[static_cast<std::size_t>(from)].Type = m.Piece;
+    Board[static_cast<std::size_t>(to)] = Piece();
+    if (m.moveType & MoveType::Capture) {
+        Board[static_cast<std::size_t>(to)] = Piece(!Turn, m.CapturePiece);
+    } else if (m.moveType & MoveType::EnPassant) {
+        const int behind = Turn ? to - 16 : to + 16;
+        if (OnBoard(behind)) Board[static_cast<std::size_t>(behind)] = Piece(!Turn, Pawn);
+    }
+    if (m.Piece == King) {
+        Kings[m.color ? 0 : 1] = from;
+        if ((m.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
+            Board[static_cast<std::size_t>(to + 1)] = Board[static_cast<std::size_t>(to - 1)];
+            Board[static_cast<std::size_t>(to - 1)] = Piece();
+        } else if ((m.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
+            Board[static_cast<std::size_t>(to - 2)] = Board[static_cast<std::size_t>(to + 1)];
+            Board[static_cast<std::size_t>(to + 1)] = Piece();
+        }
+    }
+    return m;
+}
+
+bool ChessMng::CheckUndo() {
+    if (History.empty()) return false;
+    UndoMove();
+    return true;
+}
+
+// ---- hashing and repetition -------------------------------------------------------
+
+std::int64_t ChessMng::GetHashBoard() const {
+    std::int64_t h = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        const int idx = Helper::Index64To128(sq);
+        const Piece p = Board[static_cast<std::size_t>(idx)];
+        if (p) h ^= PieceKey(p.Color, p.Type, idx);
+    }
+    if (Turn) h ^= zobristKeys[otherZabrist];
+    if (wKingsideCastle) h ^= zobristKeys[769];
+    if (wQueensideCastle) h ^= zobristKeys[770];
+    if (bKingsideCastle) h ^= zobristKeys[771];
+    if (bQueensideCastle) h ^= zobristKeys[772];
+    h ^= EnPassantKey(EnPassant);
+    return h;
+}
+
+std::int64_t ChessMng::UpdateHash(const Move& move) const {
+    std::int64_t h = CurrentHash;
+    const bool c = move.color;
+    const int from = move.from, to = move.to;
+    const int type = move.moveType;
+    const int behind = c ? to - 16 : to + 16;
+    if (type & MoveType::KSideCastle) h ^= PieceKey(c, Rook, to - 1) ^ PieceKey(c, Rook, to + 1);
+    if (type & MoveType::QSideCastle) h ^= PieceKey(c, Rook, to + 1) ^ PieceKey(c, Rook, to - 2);
+    if (type & MoveType::Promotion) h ^= PieceKey(c, move.promotion, to) ^ PieceKey(c, move.Piece, to);
+    if (type & MoveType::Capture) h ^= PieceKey(!c, move.CapturePiece, to);
+    if (type & MoveType::EnPassant) h ^= PieceKey(!c, Pawn, behind);
+    if (type & MoveType::LongMove) h ^= EnPassantKey(behind);
+    if (move.Piece == King) {
+        if (Turn) {
+            if (wKingsideCastle) h ^= zobristKeys[769];
+            if (wQueensideCastle) h ^= zobristKeys[770];
+        } else {
+            if (bKingsideCastle) h ^= zobristKeys[771];
+            if (bQueensideCastle) h ^= zobristKeys[772];
+        }
+    }
+    if (wKingsideCastle && (from == kH1 || to == kH1)) h ^= zobristKeys[769];
+    if (wQueensideCastle && (from == kA1 || to == kA1)) h ^= zobristKeys[770];
+    if (bKingsideCastle && (from == kH8 || to == kH8)) h ^= zobristKeys[771];
+    if (bQueensideCastle && (from == kA8 || to == kA8)) h ^= zobristKeys[772];
+    h ^= EnPassantKey(EnPassant);
+    h ^= PieceKey(c, move.Piece, from) ^ PieceKey(c, move.Piece, to) ^ zobristKeys[otherZabrist];
+    return h;
+}
+
+void ChessMng::AddHistoryHash(std::int64_t hash) { historyHash.Add(hash); }
+
+void ChessMng::DecreaseHistoryHash(std::int64_t hash) {
+    if (historyHash.Decrease(hash)) return;
+    const std::string message = "Hash " + std::to_string(hash) + " not contain in dict";
+    eng::Log::Error(message);
+    throw std::runtime_error(message);
+}
+
+// ---- end of game -----------------------------------------------------------------------
+
+bool ChessMng::CheckMate() { return CheckKingAttacked(Turn) && GetMove(true, -1).empty(); }
+
+bool ChessMng::CheckStaleMate() { return !CheckKingAttacked(Turn) && GetMove(true, -1).empty(); }
+
+bool ChessMng::InsufficientMaterial() const {
+    int n = 0, bishops = 0, knights = 0;
+    // [owner white?][dark square?]
+    bool bishopOn[2][2] = {{false, false}, {false, false}};
+    for (int i = 0; i < 128; ++i) {
+        if (i & 0x88) continue;
+        const Piece p = Board[static_cast<std::size_t>(i)];
+        if (!p) continue;
+        ++n;
+        if (p.Type == Knight) ++knights;
+        if (p.Type == Bishop) {
+            ++bishops;
+            const bool dark = ((Helper::Row(i) + Helper::Column(i)) % 2) == 0;
+            bishopOn[p.Color ? 1 : 0][dark ? 1 : 0] = true;
+        }
+    }
+    if (n == 2) return true;
+    if (n == 3 && (bishops == 1 || knights == 1)) return true;
+    if (bishops > 0 && n == bishops + 2) {
+        const bool whiteBoth = bishopOn[1][0] && bishopOn[1][1];
+        const bool blackBoth = bishopOn[0][0] && bishopOn[0][1];
+        return !whiteBoth && !blackBoth;
+    }
+    return false;
+}
+
+bool ChessMng::ThreefoldRepeat() const { return historyHash.Count(CurrentHash) > 2; }
+
+bool ChessMng::GameOver() {
+    return HalfRound >= 100 || CheckMate() || CheckStaleMate() || InsufficientMaterial() || ThreefoldRepeat();
+}
+
+// ---- notation ------------------------------------------------------------------------------
+
+std::string ChessMng::MoveToSan(const Move& move) {
+    std::string s;
+    if (move.moveType & MoveType::KSideCastle) {
+        s = "O-O";
+    } else if (move.moveType & MoveType::QSideCastle) {
+        s = "O-O-O";
+    } else {
+        const char p = move.Piece;
+        s += (p >= 'a' && p <= 'z') ? static_cast<char>(p - 'a' + 'A') : p;
+        s += Helper::GetAlge(move.from);
+        s += (move.moveType & (MoveType::Capture | MoveType::EnPassant)) ? "x" : "-";
+        s += Helper::GetAlge(move.to);
+        if (move.moveType & MoveType::Promotion) {
+            s += "=";
+            const char q = move.promotion;
+            s += (q >= 'a' && q <= 'z') ? static_cast<char>(q - 'a' + 'A') : q;
+        }
+    }
+    if (CheckKingAttacked(Turn)) s += CheckMate() ? "#" : "+";
+    return s;
+}
+
+std::string ChessMng::CleanSan(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '-' && c != '=' && c != '+' && c != '#' && c != '?' && c != '!') out += c;
+    return out;
+}
+
+std::optional<Move> ChessMng::MoveFromSan(const std::string& san) {
+    const std::string clean = CleanSan(san);
+    const MoveList moves = GetMove(true, -1);
+    for (const Move& m : moves)
+        if (CleanSan(MoveToSan(m)) == clean) return m;
+    return std::nullopt;
+}
+
+std::optional<Move> ChessMng::MoveFromCoordinate(const std::string& text) {
+    const MoveList moves = GetMove(true, -1);
+    for (const Move& m : moves)
+        if (m.ToCoordinate() == text) return m;
+    return std::nullopt;
+}
+
+// ---- repetition table as text, debug dump -------------------------------------------------
+
+std::string ChessMng::GetHashDicttoString() const {
+    std::string s;
+    historyHash.ForEach([&](std::int64_t h, std::int32_t c) {
+        s += std::to_string(h);
+        s += '|';
+        s += std::to_string(c);
+        s += '_';
+    });
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+void ChessMng::ShowBoard() const {
+    std::string line;
+    for (int i = 0; i < 128; ++i) {
+        if (i & 0x88) continue;
+        const Piece p = Board[static_cast<std::size_t>(i)];
+        line += p ? p.Letter() : '0';
+    }
+    std::cout << line << std::endl;
+}
+
+// ---- perft ------------------------------------------------------------------------------------
+
+std::uint64_t ChessMng::Perft(int depth) {
+    if (depth <= 0) return 1;
+    MoveList moves;
+    GenerateMoves(false, -1, moves);
+    std::uint64_t nodes = 0;
+    for (const Move& m : moves) {
+        if (!ExecuteMove(m, true)) continue;
+        nodes += Perft(depth - 1);
+        UndoMove();
+    }
+    return nodes;
+}
+
+std::vector<std::pair<Move, std::uint64_t>> ChessMng::PerftDivide(int depth) {
+    std::vector<std::pair<Move, std::uint64_t>> out;
+    if (depth <= 0) return out;
+    MoveList moves;
+    GenerateMoves(false, -1, moves);
+    for (const Move& m : moves) {
+        if (!ExecuteMove(m, true)) continue;
+        out.emplace_back(m, Perft(depth - 1));
+        UndoMove();
+    }
+    return out;
+}
