@@ -1,29 +1,35 @@
 #pragma once
-// Base of every screen. A panel is a scene object laid over the board view:
-// switched on to show it, switched off to hide it. Its show and hide push onto
-// and pop from the screen manager's stack (through Register and Signout).
+// Base of every screen. A panel is a scene object on its own node, laid over
+// the board view: the node is switched on to show the panel and off to hide
+// it. Show and Hide push onto and pop from the screen manager's stack
+// (through Register and Signout).
 //
 // "Base Hide()" in a derived panel is the qualified call BasePanel::Hide():
 // buttons that leave a screen to start something call it so that the panel's
 // own Hide (which may open another screen) does not run; the back key always
 // goes through the virtual Hide().
 //
-// The scene-object side (the root UI node the panel draws into, frame tasks)
-// is wired to the platform layer in this class; derived panels build their
-// look under Root().
+// Derived panels build their look under node() in Awake() and bind their
+// captions with BindText, which re-reads them every time the panel is shown.
 #include <any>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/SceneObject.h"
 #include "screens/PanelType.h"
 
-class BasePanel {
+namespace eng {
+class Node;
+}
+class LanguageText;
+
+class BasePanel : public eng::SceneObject {
 public:
     // type: the kind this panel is registered under; className: the C++ class
     // name, used in log lines ("register : WinPanel").
     BasePanel(PanelType type, std::string className);
-    virtual ~BasePanel();
-    BasePanel(const BasePanel&) = delete;
-    BasePanel& operator=(const BasePanel&) = delete;
+    ~BasePanel() override;
 
     // Switch the panel on, then Register(). The base ignores arg.
     virtual void Show(std::any arg);
@@ -36,9 +42,16 @@ public:
 
     PanelType Type() const { return type_; }
     const std::string& ClassName() const { return className_; }
-    // Whether the panel's scene object is switched on.
+    // Whether the panel's node is switched on (false for a panel without node).
     bool IsActive() const;
     void SetActive(bool on);
+
+    // Binds the text part of textNode to a localized string: shown now and
+    // every time the panel is shown (LanguageText), the node's current text
+    // being the fallback.
+    LanguageText* BindText(eng::Node* textNode, const std::string& file, const std::string& key);
+    // Re-reads every bound caption that code has not set itself.
+    void RefreshTexts();
 
 protected:
     // Logs "register : <class name>" and pushes this panel as not closable by
@@ -47,7 +60,9 @@ protected:
     void RegisterNotClosable();
 
 private:
+    struct Binding;
     PanelType type_;
     std::string className_;
-    bool active_ = false;
+    bool activeWithoutNode_ = false;
+    std::vector<std::unique_ptr<Binding>> bindings_;
 };

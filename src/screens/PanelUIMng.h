@@ -2,24 +2,42 @@
 // The one screen manager of the game scene: a table from screen kind to the
 // panel that shows it, and the screen stack that the back key pops.
 // An empty stack means the board view is in front.
+//
+// Made as a scene object (node->AddSceneObject<PanelUIMng>()), it builds every
+// screen of src/screens under its node and registers them; the game adds its
+// own panels (promotion chooser, move history) with AddPanel. Made on its own
+// (tests), it starts with an empty table.
 #include <any>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/SceneObject.h"
 #include "screens/BasePanel.h"
 #include "screens/PanelContainer.h"
 #include "screens/PanelType.h"
 
-class PanelUIMng {
-public:
-    PanelUIMng();
-    virtual ~PanelUIMng();
+namespace eng {
+class Node;
+}
 
-    // The manager of the running scene (set when it is created); a fresh
-    // standalone one is made on first use when no scene made one.
+class PanelUIMng : public eng::SceneObject {
+public:
+    // Reference resolution of the screens (portrait).
+    static constexpr int ScreenWidth = 720;
+    static constexpr int ScreenHeight = 1280;
+
+    PanelUIMng();
+    ~PanelUIMng() override;
+
+    // The manager of the running scene (set when it is created); a standalone
+    // one is made on first use when no scene made one.
     static PanelUIMng& Instance();
     static PanelUIMng* instance;
+
+    void Awake() override;  // builds and registers the screens, locks portrait
+    void Start() override;  // opens the home screen
+    void Update() override; // watches the back key
 
     // Opens the panel registered for the kind (its virtual Show(arg)); an
     // unregistered kind does nothing.
@@ -27,9 +45,13 @@ public:
     // The registered panel's virtual Hide(); an unregistered kind does nothing.
     void Hide(PanelType panel);
     BasePanel* GetPanel(PanelType panel) const;
+    template <class T>
+    T* GetPanelAs(PanelType panel) const {
+        return dynamic_cast<T*>(GetPanel(panel));
+    }
 
-    // Registers a panel under its kind (the scene set-up calls this for every
-    // panel, the game's PromotionPanel and HistoryPanel included).
+    // Registers a panel under its kind (the game's PromotionPanel and
+    // HistoryPanel are added this way). The panel is switched off.
     void AddPanel(PanelType type, BasePanel* panel);
 
     // Push an entry; pop the top entry when its panel has the same class.
@@ -46,15 +68,32 @@ public:
     bool CheckInPlayPanel() const;
 
     void LockScreenOrientation();
+    // Tall screens (height / width at least 3 in whole numbers) match the
+    // reference width and move the game page's bottom bar; others match height.
     void ChangeCanvasSettingbyScreen();
     int GetAdsWidth() const;
+    // Screen height divided by width in whole-number division.
+    static float GetScreenRatio();
+
+    // The node the panels are built under (null for a standalone manager).
+    eng::Node* PanelRoot() const { return node(); }
+    // Canvas match values (0 = width, 1 = height) and the game page's bottom
+    // bar, which the game's layout sets.
+    float PlayCanvasMatch = 1;
+    float PanelCanvasMatch = 1;
+    float PanelCanvasScaleX = 1;
+    eng::Node* BottomBtn = nullptr;
 
     // The screen stack, bottom first.
     const std::vector<PanelContainer>& Panels() const { return panels_; }
     // PanelType names of the stack, bottom first (the `panels` dump key).
     std::vector<std::string> StackNames() const;
+    const std::map<PanelType, BasePanel*>& PanelDict() const { return panelDict_; }
 
 private:
+    void Init();
+    void BuildPanels();
+
     std::vector<PanelContainer> panels_;
     std::map<PanelType, BasePanel*> panelDict_;
 };
