@@ -1,0 +1,139 @@
+// The engine's part of a saved game: the position, the undo records, the
+// position hash and the repetition table go into GameData, and back.
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+#include "rules/ChessMng.h"
+#include "storage/GameData.h"
+#include "storage/GameLogHook.h"
+#include "storage/SnapshotCheck.h"
+
+namespace {
+// The FEN a game of this record started from, in the form GenerateFEN writes.
+std::string StartFen(const GameData& data) {
+    std::string fen = ChessMng::DefaultPos;
+    if (data.IsChallenge) {
+        try {
+            fen = Helper::GetChallengeFEN(data.ChallengeID);
+        } catch (const std::exception&) {
+            // Already logged by the loader; the standard start stands in.
+        }
+    }
+    ChessMng scratch;
+    return scratch.Load(fen) ? scratch.GenerateFEN() : fen;
+}
+
+bool Fail(std::string* reason, std::string text) {
+    if (reason) *reason = std::move(text);
+    return false;
+}
+
+bool IsKind(char c, const char* kinds) { return c != '\0' && std::string(kinds).find(c) != std::string::npos; }
+
+// The fields of one undo record are in range for the board it is applied to.
+bool RecordInRange(const HistoryMove& h) {
+    const Move& m = h.move;
+    return Helper::CheckInBound(m.from) && Helper::CheckInBound(m.to) && Helper::CheckInBound(h.kings[0]) &&
+           Helper::CheckInBound(h.kings[1]) && (h.EnPassant == -1 || Helper::CheckInBound(h.EnPassant)) &&
+           IsKind(m.Piece, "pnbrqk") && (m.promotion == '\0' || IsKind(m.promotion, "nbrq")) &&
+           (m.CapturePiece == '\0' || IsKind(m.CapturePiece, "pnbrq")) && h.HalfRound >= 0 && h.Round >= 1 &&
+           h.turn == m.color;
+}
+}  // namespace
+
+bool CheckSavedGame(const GameData& data, std::string* reason) {
+    if (!data.FenforRestore || data.FenforRestore->empty()) return Fail(reason, "it holds no position");
+    const std::string& fen = *data.FenforRestore;
+    std::string why;
+    if (!ChessMng::CheckFenValid(fen, &why)) return Fail(reason, "its position " + fen + " is not valid: " + why);
+
+    ChessMng e;
+    if (!e.Load(fen)) return Fail(reason, "its position " + fen + " can not be loaded");
+    if (e.GetHashBoard() != data.HashRestore) return Fail(reason, "its position hash does not belong to its position");
+    e.CurrentHash = data.HashRestore;
+    if (!e.LoadHashDictfromString(data.HashDictRestore.value_or("")))
+        return Fail(reason, "its repetition table can not be read");
+    if (!e.historyHash.Contains(data.HashRestore))
+        return Fail(reason, "its repetition table does not hold the position hash");
+
+    const auto& records = data.MoveStackforRestore;  // newest first
+    for (auto it = records.rbegin(); it != records.rend(); ++it) e.History.push_back(*it);
+
+    // Take every record back, newest first, and check that the move it holds
+    // is a legal move of the position it leads back to, and that making it
+    // again gives the same position and the same record.
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const HistoryMove& h = records[i];
+        const std::string label = "undo record " + std::to_string(i + 1) + " (" + h.move.ToString() + ")";
+        if (!RecordInRange(h)) return Fail(reason, label + " is out of range");
+        const Piece moved = e.Board[static_cast<std::size_t>(h.move.to)];
+        const char kind = h.move.promotion != '\0' ? h.move.promotion : h.move.Piece;
+        if (!moved || moved.Color != h.move.color || moved.Type != kind || e.Turn == h.move.color)
+            return Fail(reason, label + " does not match the position");
+        const std::string after = e.GenerateFEN();
+        try {
+            e.UndoMove();
+        } catch (const std::exception& ex) {
+            return Fail(reason, label + " can not be taken back: " + ex.what());
+        }
+        if (e.CurrentHash != e.GetHashBoard()) return Fail(reason, label + " leads to a wrong position hash");
+        const Piece whiteKing = e.Board[static_cast<std::size_t>(h.kings[0])];
+        const Piece blackKing = e.Board[static_cast<std::size_t>(h.kings[1])];
+        if (whiteKing != Piece(true, 'k') || blackKing != Piece(false, 'k'))
+            return Fail(reason, label + " holds wrong king squares");
+        bool legal = false;
+        for (const Move& m : e.GetMove(true, h.move.from)) {
+            if (!m.SameFields(h.move)) continue;
+            legal = true;
+            break;
+        }
+        if (!legal) return Fail(reason, label + " is not a legal move of the position before it");
+        e.ExecuteMove(h.move, false);
+        const bool same = e.GenerateFEN() == after && e.History.back().SameAs(h);
+        e.UndoMove();
+        if (!same) return Fail(reason, label + " does not lead back from the position after it");
+    }
+    return true;
+}
+
+bool ChessMng::SaveToData() {
+    GameData& data = GameData::Instance();
+    const std::string fen = GenerateFEN();
+    if (fen == StartFen(data)) return false;
+    data.MoveStackforRestore.assign(History.rbegin(), History.rend());
+    data.FenforRestore = fen;
+    data.HashRestore = CurrentHash;
+    data.HashDictRestore = GetHashDicttoString();
+    return true;
+}
+
+void ChessMng::LoadData() {
+    GameData& data = GameData::Instance();
+    std::string reason;
+    if (!CheckSavedGame(data, &reason)) {
+        // Resuming it would leave a position that breaks on a take-back.
+        eng::Log::Error("The saved game can not be resumed: " + reason);
+        data.CanRestore = false;
+        return;
+    }
+    Load(*data.FenforRestore);
+    LoadHistory();
+    LoadHash();
+}
+
+void ChessMng::LoadHistory() {
+    const auto& records = GameData::Instance().MoveStackforRestore;
+    const ShowGameLogFunction& show = ShowGameLogHook();
+    int a = 1;
+    for (auto it = records.rbegin(); it != records.rend(); ++it, ++a) {
+        History.push_back(*it);
+        if (show) show(it->move, a % 2 == 1 ? std::to_string((a + 1) / 2) : std::string());
+    }
+}
+
+void ChessMng::LoadHash() {
+    const GameData& data = GameData::Instance();
+    CurrentHash = data.HashRestore;
+    LoadHashDictfromString(data.HashDictRestore.value_or(""));
+}

@@ -1,0 +1,6 @@
+#include "storage/GameLogHook.h"
+
+ShowGameLogFunction& ShowGameLogHook() {
+    static ShowGameLogFunction hook;
+    return hook;
+}

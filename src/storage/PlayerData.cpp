@@ -1,0 +1,208 @@
+#include "storage/PlayerData.h"
+
+#include <charconv>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "storage/GameData.h"
+#include "storage/SerializerManager.h"
+#include "storage/StoredText.h"
+
+namespace {
+std::unique_ptr<PlayerData>& InstanceRef() {
+    static std::unique_ptr<PlayerData> instance;
+    return instance;
+}
+
+const char* const kKey = "PlayerData";
+
+int ParseProgressNumber(std::string_view item, std::string_view part) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size())
+        throw std::runtime_error("Malformed puzzle progress item '" + std::string(item) + "'");
+    return value;
+}
+
+int Sum(const PlayerData::LevelCounts& counts) { return std::accumulate(counts.begin(), counts.end(), 0); }
+
+// The array element of the current game's difficulty, or nothing when the
+// difficulty is not a level.
+int* LevelEntry(PlayerData::LevelCounts& counts) {
+    int d = GameData::Instance().Difficulty();
+    if (d < 1 || d > PlayerData::LevelCount) {
+        eng::Log::Error("Difficulty " + std::to_string(d) + " is not a level; the game is not counted");
+        return nullptr;
+    }
+    return &counts[static_cast<std::size_t>(d - 1)];
+}
+}  // namespace
+
+// ---- ChallengeDictionary ----------------------------------------------------------
+
+const ChallengeDictionary::Entry* ChallengeDictionary::Find(int id) const {
+    for (const Entry& e : entries_)
+        if (e.first == id) return &e;
+    return nullptr;
+}
+
+bool ChallengeDictionary::Get(int id) const {
+    const Entry* e = Find(id);
+    return e && e->second;
+}
+
+void ChallengeDictionary::Set(int id, bool value) {
+    for (Entry& e : entries_) {
+        if (e.first == id) {
+            e.second = value;
+            return;
+        }
+    }
+    entries_.emplace_back(id, value);
+}
+
+void ChallengeDictionary::Add(int id, bool value) {
+    if (Contains(id)) throw std::invalid_argument("Puzzle " + std::to_string(id) + " occurs twice in the progress text");
+    entries_.emplace_back(id, value);
+}
+
+// ---- PlayerData --------------------------------------------------------------------
+
+PlayerData& PlayerData::Instance() {
+    auto& instance = InstanceRef();
+    if (instance) return *instance;
+    const std::string text = eng::KeyValueStore::Instance().GetString(kKey);
+    if (!text.empty()) {
+        try {
+            std::optional<PlayerData> read = SerializerManager::Deserialize<PlayerData>(text);
+            if (!read) throw std::runtime_error("The stored PlayerData could not be read");
+            instance = std::make_unique<PlayerData>(std::move(*read));
+            instance->ChallengeData = ChallengeDictionary();
+            instance->LoadChallengeData();
+        } catch (const std::exception& e) {
+            eng::Log::Error(e.what());
+            storage_detail::KeepUnreadableCopy(kKey, text);
+        }
+    }
+    if (!instance) {
+        instance = std::make_unique<PlayerData>();
+        instance->Init();
+    }
+    return *instance;
+}
+
+void PlayerData::Refresh() { InstanceRef().reset(); }
+
+void PlayerData::Init() {
+    launchCount = 0;
+    userID.clear();
+    isFirstGame = true;
+    ChallengeData = ChallengeDictionary();
+    ResetData();
+}
+
+void PlayerData::ResetData() {
+    eng::Log::Warning("Reset!!!");
+    Player2TotalGame = 0;
+    P1LvTotalGame.fill(0);
+    P1LvGameWon.fill(0);
+    P1LvGameDrawn.fill(0);
+    P1LvWinStreak.fill(0);
+    ChallengeTotalGame = 0;
+}
+
+void PlayerData::Save() {
+    SaveChallengeData();
+    storage_detail::StoreRecordText(kKey, SerializerManager::Serialize(*this));
+}
+
+void PlayerData::SaveChallengeData() {
+    std::string text;
+    for (const auto& [id, solved] : ChallengeData) {
+        text += std::to_string(id);
+        text += solved ? "-1|" : "-0|";
+    }
+    if (!text.empty()) text.pop_back();
+    ChallengeForRestore = text;
+}
+
+void PlayerData::LoadChallengeData() {
+    if (!ChallengeForRestore || ChallengeForRestore->empty()) return;
+    std::string_view rest = *ChallengeForRestore;
+    while (true) {
+        std::size_t bar = rest.find('|');
+        std::string_view item = rest.substr(0, bar);
+        std::size_t dash = item.find('-');
+        if (dash == std::string_view::npos)
+            throw std::runtime_error("Malformed puzzle progress item '" + std::string(item) + "'");
+        int id = ParseProgressNumber(item, item.substr(0, dash));
+        int solved = ParseProgressNumber(item, item.substr(dash + 1));
+        ChallengeData.Add(id, solved == 1);
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+}
+
+int PlayerData::GetChallengeFinished() const {
+    int n = 0;
+    for (const auto& entry : ChallengeData) n += entry.second ? 1 : 0;
+    return n;
+}
+
+int PlayerData::Player1TotalGame() const { return Sum(P1LvTotalGame); }
+int PlayerData::Player1GameWon() const { return Sum(P1LvGameWon); }
+int PlayerData::Player1GameDrawn() const { return Sum(P1LvGameDrawn); }
+int PlayerData::Player1WinningStreak() const { return Sum(P1LvWinStreak); }
+
+void PlayerData::UpdateStatistics(GameEndInfo info) {
+    GameData& game = GameData::Instance();
+    if (!game.IsOnePlayer || game.IsChallenge) return;
+    int* total = LevelEntry(P1LvTotalGame);
+    if (!total) return;
+    const std::size_t level = static_cast<std::size_t>(total - P1LvTotalGame.data());
+    if (*total == 0) *total = 1;
+    switch (info) {
+        case GameEndInfo::Win:
+            // The side to move is the mated side.
+            if (game.CurPlayer() != game.PlayerColor()) ++P1LvGameWon[level];
+            break;
+        case GameEndInfo::Draw:
+        case GameEndInfo::Stalemate:
+            ++P1LvGameDrawn[level];
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerData::CountGameStart(bool countTwoPlayer) {
+    GameData& game = GameData::Instance();
+    if (game.IsChallenge) {
+        ++ChallengeTotalGame;
+    } else if (game.IsOnePlayer) {
+        if (int* total = LevelEntry(P1LvTotalGame)) ++*total;
+    } else if (countTwoPlayer) {
+        ++Player2TotalGame;
+    }
+}
+
+void PlayerData::UncountGameStart() {
+    GameData& game = GameData::Instance();
+    int* count = &Player2TotalGame;
+    if (game.IsChallenge) {
+        count = &ChallengeTotalGame;
+    } else if (game.IsOnePlayer) {
+        count = LevelEntry(P1LvTotalGame);
+        if (!count) return;
+    }
+    *count = *count > 0 ? *count - 1 : 0;
+}
+
+void PlayerData::RecordChallengeResult(int id, bool solved) {
+    if (solved) ChallengeData.Set(id, true);
+    if (ChallengeTotalGame == 0) ChallengeTotalGame = 1;
+}

@@ -1,0 +1,22 @@
+#include "storage/StoredText.h"
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+
+namespace storage_detail {
+void KeepUnreadableCopy(const std::string& key, const std::string& text) {
+    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+    const std::string copyKey = key + ".unreadable";
+    if (store.HasKey(copyKey) && store.GetString(copyKey) == text) return;
+    store.SetString(copyKey, text);
+    eng::Log::Warning("The unreadable " + key + " text is kept under " + copyKey);
+}
+
+void StoreRecordText(const std::string& key, const std::string& xml) {
+    if (xml.empty()) {
+        eng::Log::Error(key + " was not saved; the stored record is kept");
+        return;
+    }
+    eng::KeyValueStore::Instance().SetString(key, xml);
+}
+}  // namespace storage_detail

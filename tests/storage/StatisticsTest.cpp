@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "StorageFixture.h"
+#include "storage/SerializerManager.h"
+
+namespace {
+void OnePlayer(int level, bool white = true) {
+    GameData& g = GameData::Instance();
+    g.IsOnePlayer = true;
+    g.IsChallenge = false;
+    g.SetDifficulty(level);
+    g.SetPlayerColor(white);
+}
+void TwoPlayer() {
+    GameData::Instance().IsOnePlayer = false;
+    GameData::Instance().IsChallenge = false;
+}
+void Puzzle(int id) {
+    GameData& g = GameData::Instance();
+    g.IsOnePlayer = true;
+    g.IsChallenge = true;
+    g.ChallengeID = id;
+}
+// The side to move in the engine (at a mate: the mated side).
+void ToMove(bool white) { ChessMng::Instance().Turn = white; }
+
+struct Counts {
+    PlayerData::LevelCounts total{}, won{}, drawn{};
+    int twoPlayer = 0, puzzles = 0;
+};
+Counts Of(const PlayerData& p) { return {p.P1LvTotalGame, p.P1LvGameWon, p.P1LvGameDrawn, p.Player2TotalGame, p.ChallengeTotalGame}; }
+}  // namespace
+
+TEST_F(StorageTest, CountingTable) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayerData&)> run;
+        Counts expected;
+    };
+    const Case cases[] = {
+        {"one-player start at level 2", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(); }, {{0, 1, 0, 0, 0}, {}, {}, 0, 0}},
+        {"two-player start", [](PlayerData& p) { TwoPlayer(); p.CountGameStart(); }, {{}, {}, {}, 1, 0}},
+        {"game from the clipboard", [](PlayerData& p) { TwoPlayer(); p.CountGameStart(false); }, {}},
+        {"puzzle start and retry", [](PlayerData& p) { Puzzle(100); p.CountGameStart(); p.CountGameStart(); }, {{}, {}, {}, 0, 2}},
+        {"win at level 2", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(); ToMove(false); p.UpdateStatistics(GameEndInfo::Win); },
+         {{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {}, 0, 0}},
+        {"black human wins", [](PlayerData& p) { OnePlayer(5, false); p.CountGameStart(); ToMove(true); p.UpdateStatistics(GameEndInfo::Win); },
+         {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}, {}, 0, 0}},
+        {"human mated", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(); ToMove(true); p.UpdateStatistics(GameEndInfo::Win); },
+         {{0, 1, 0, 0, 0}, {}, {}, 0, 0}},
+        {"draw and stalemate", [](PlayerData& p) { OnePlayer(1); p.UpdateStatistics(GameEndInfo::Draw); p.UpdateStatistics(GameEndInfo::Stalemate); },
+         {{1, 0, 0, 0, 0}, {}, {2, 0, 0, 0, 0}, 0, 0}},
+        {"time-out and others count nothing", [](PlayerData& p) {
+             OnePlayer(3); p.CountGameStart();
+             for (auto info : {GameEndInfo::TimeOut, GameEndInfo::Fail, GameEndInfo::ThreefoldRepeat}) p.UpdateStatistics(info);
+         }, {{0, 0, 1, 0, 0}, {}, {}, 0, 0}},
+        {"reset during a game at level 4, then a win", [](PlayerData& p) {
+             OnePlayer(4); p.CountGameStart(); p.CountGameStart(); p.ResetData(); ToMove(false); p.UpdateStatistics(GameEndInfo::Win);
+         }, {{0, 0, 0, 1, 0}, {0, 0, 0, 1, 0}, {}, 0, 0}},
+        {"results of puzzles and two-player games", [](PlayerData& p) {
+             Puzzle(200); ToMove(false); p.UpdateStatistics(GameEndInfo::Win); p.UpdateStatistics(GameEndInfo::Draw);
+             TwoPlayer(); p.UpdateStatistics(GameEndInfo::Win); p.UpdateStatistics(GameEndInfo::Stalemate);
+         }, {}},
+        {"puzzle solved after a reset", [](PlayerData& p) { Puzzle(104); p.RecordChallengeResult(104, true); }, {{}, {}, {}, 0, 1}},
+        {"puzzle failed keeps the count", [](PlayerData& p) { Puzzle(104); p.CountGameStart(); p.RecordChallengeResult(104, false); }, {{}, {}, {}, 0, 1}},
+        {"saved at the start, each kind", [](PlayerData& p) {
+             OnePlayer(3); p.CountGameStart(); p.UncountGameStart(); p.UncountGameStart();
+             TwoPlayer(); p.CountGameStart(); p.CountGameStart(); p.UncountGameStart();
+             Puzzle(101); p.UncountGameStart();
+         }, {{}, {}, {}, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData::Refresh();
+        GameData::Refresh();
+        PlayerData& p = PlayerData::Instance();
+        c.run(p);
+        const Counts got = Of(p);
+        EXPECT_EQ(got.total, c.expected.total);
+        EXPECT_EQ(got.won, c.expected.won);
+        EXPECT_EQ(got.drawn, c.expected.drawn);
+        EXPECT_EQ(got.twoPlayer, c.expected.twoPlayer);
+        EXPECT_EQ(got.puzzles, c.expected.puzzles);
+    }
+}
+
+TEST_F(StorageTest, SolvedPuzzlesAndTheProgressText) {
+    PlayerData& p = PlayerData::Instance();
+    p.Save();
+    EXPECT_EQ(p.ChallengeForRestore, "");
+    EXPECT_EQ(p.GetChallengeFinished(), 0);
+    EXPECT_NE(store->GetString("PlayerData").find("<ChallengeForRestore />"), std::string::npos);
+
+    for (int id : {100, 101, 100}) p.RecordChallengeResult(id, true);
+    p.RecordChallengeResult(102, false);  // a failure adds no entry
+    p.launchCount = 3;
+    p.SaveChallengeData();
+    EXPECT_EQ(p.ChallengeForRestore, "100-1|101-1");
+
+    p.ResetData();
+    EXPECT_EQ(p.GetChallengeFinished(), 2);
+    EXPECT_EQ(p.launchCount, 3);
+
+    p.ChallengeData.clear();
+    p.ChallengeForRestore = "200-1|100-0";
+    p.LoadChallengeData();
+    EXPECT_EQ(p.ChallengeData.size(), 2u);
+    EXPECT_EQ(p.GetChallengeFinished(), 1);
+    EXPECT_TRUE(p.ChallengeData.Get(200));
+    EXPECT_FALSE(p.ChallengeData.Get(100));
+    p.SaveChallengeData();
+    EXPECT_EQ(p.ChallengeForRestore, "200-1|100-0");  // order of addition
+}
+
+TEST_F(StorageTest, StatisticsSurviveTheStore) {
+    OnePlayer(2);
+    PlayerData& p = PlayerData::Instance();
+    p.launchCount = 2;
+    p.CountGameStart();
+    ToMove(false);
+    p.UpdateStatistics(GameEndInfo::Win);
+    p.RecordChallengeResult(203, true);
+    p.Save();
+    PlayerData::Refresh();
+
+    PlayerData& q = PlayerData::Instance();
+    EXPECT_EQ(q.P1LvGameWon[1], 1);
+    EXPECT_EQ(q.Player1TotalGame(), 1);
+    EXPECT_EQ(q.Player1GameWon(), 1);
+    EXPECT_EQ(q.launchCount, 2);
+    EXPECT_TRUE(q.ChallengeData.Get(203));
+    EXPECT_EQ(CountLines("error: "), 0);
+}
+
+TEST_F(StorageTest, IsPlayerRound) {
+    struct Case {
+        bool challenge, playerColor, turn, expected;
+    };
+    for (const Case& c : {Case{false, true, true, true}, Case{false, true, false, false}, Case{false, false, false, true},
+                          Case{false, false, true, false}, Case{true, false, true, true}, Case{true, false, false, false}}) {
+        GameData& g = GameData::Instance();
+        g.IsChallenge = c.challenge;
+        g.SetPlayerColor(c.playerColor);
+        ToMove(c.turn);
+        EXPECT_EQ(g.IsPlayerRound(), c.expected) << c.challenge << c.playerColor << c.turn;
+        EXPECT_EQ(g.CurPlayer(), c.turn);
+    }
+    EXPECT_EQ(GameData::Instance().CurMove(), ChessMng::Instance().Round);
+}
