@@ -1,0 +1,164 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/ValuedMove.h"
+#include "rules/ChessMng.h"
+#include "rules/HistoryMove.h"
+#include "rules/Move.h"
+#include "rules/MoveList.h"
+#include "rules/Piece.h"
+
+class GameData;
+
+// The computer player: a static evaluation (material plus piece-square
+// tables) and an iterative-deepening negamax search with alpha-beta pruning,
+// a capture search at the leaves, principal-variation ordering and a history
+// heuristic. The search runs on a worker thread and plays on the rules
+// engine's one position, so while `thinking` is true nobody else may touch
+// that position.
+//
+// Use from the main thread:
+//   GetMove(budgetSeconds, true)   the computer's move; GetMove(budget, false) a hint
+//   if thinking is false right after the call, resultMove is ready (level 1);
+//   otherwise poll `thinking` (once per frame) and call SyncClock() after the
+//   game clock has been counted down; once `thinking` is false, read resultMove.
+//   ForceQuit = true aborts a search (the position is then left mid-search);
+//   wait for `thinking` to drop, call RestoreFromBackup(), then clear ForceQuit.
+class ChessAIMng {
+public:
+    static constexpr int MaxPly = 32;
+    // Deepest iteration a caller may ask for; the line table holds MaxPly plies.
+    static constexpr int MaxDepth = MaxPly - 2;
+    static constexpr int DepthSet[5] = {0, 1, 2, 4, 5};
+    static constexpr int QSearchPly[5] = {0, 0, 3, 6, 10};
+
+    // The one computer player of the process, playing on ChessMng::Instance()
+    // and reading GameData::Instance().
+    static ChessAIMng& Instance();
+    ChessAIMng();
+    // A player of its own (tests, tools).
+    ChessAIMng(ChessMng& engine, GameData& data);
+    // Stops a running search (ForceQuit) and waits for its thread.
+    ~ChessAIMng();
+    ChessAIMng(const ChessAIMng&) = delete;
+    ChessAIMng& operator=(const ChessAIMng&) = delete;
+
+    // ---- evaluation -------------------------------------------------------
+    // Score of the engine's position for the side to move.
+    double EvaluateBoard() const;
+    // EvaluateBoard() truncated toward zero, as the search uses it.
+    int EvaluateBoardInt() const;
+    // Base value plus table entry of piece standing on board index index.
+    // Throws std::out_of_range for a letter other than p, n, b, r, q, k.
+    double GetPieceValue(Piece piece, int index) const;
+    // Base value of a kind letter: p 10, n 30, b 30, r 50, q 90, k 900.
+    static int GetPieceValue(char pieceType);
+
+    // ---- search (main thread) ----------------------------------------------
+    // Starts choosing a move for the side to move within timeLimited seconds
+    // of the game clock: the computer's move (isCom) at the stored difficulty,
+    // or a hint (depth 3). Level 1 answers a random move at once.
+    void GetMove(float timeLimited, bool isCom);
+    // A uniformly drawn legal move into resultMove; thinking stays false.
+    void GetRandomMove();
+    // Resets the tables, takes the backup and starts the worker on depth.
+    void GetNextMove(int depth);
+    void ResetData();
+    // Copies the game clocks (GameData Timer1 / Timer2) to the values the
+    // worker measures its budget against. Call after counting a clock down.
+    void SyncClock();
+    // Puts the position of the moment the last search started back on the
+    // engine: FEN, hash and repetition table, move stack. Only while idle.
+    void RestoreFromBackup();
+    // Waits until the last worker has ended. Only the main thread calls it.
+    void Join();
+    // Seeds the generator of GetRandomMove (tests).
+    void SetRandomSeed(std::uint32_t seed) { random.seed(seed); }
+
+    // ---- search (worker) -------------------------------------------------------
+    // Iterative deepening up to depth, then resultMove, then thinking = false.
+    // Runs on the calling thread when called directly.
+    void Think(int depth);
+    int Negamax(int alpha, int beta, int depth);
+    int QuiescenceSearch(int alpha, int beta);
+    // Puts the previous iteration's move at this ply on top of the ordering.
+    void SortPV(ValuedMove* moveList, int count);
+    // Ascending by score over array[low..high].
+    static void QuickSortMoveList(ValuedMove* array, int low, int high);
+    static int SortUnit(ValuedMove* array, int low, int high);
+    // True when ForceQuit is set or the budget on the measured clock is spent.
+    bool CheckTimeOut();
+
+    // ---- state ----------------------------------------------------------------
+    ChessMng* chessMng;
+    GameData* gameData;  // nullptr: the process record, GameData::Instance()
+    std::atomic<bool> thinking{false};
+    Move resultMove{};  // valid once thinking is false
+    std::atomic<bool> ForceQuit{false};
+    bool IsWhite = true;    // whose clock bounds the search
+    float timeStep = 0.0f;  // budget in seconds
+    float startTime = 0.0f; // reading of that clock when the search was asked for
+    Move recordMoves[MaxPly][MaxPly]{};
+    int pvLength[MaxPly]{};
+    bool followPV = false;
+    int heuristicHistory[128][128]{};
+    int ply = 0;
+    std::string FenBackup;
+    std::vector<HistoryMove> HistoryBackup;  // top of the move stack first
+
+    // Piece-square tables, row 0 the rank farthest from the piece's own side.
+    double _pawnEvalWhite[8][8];
+    double _knightEval[8][8];
+    double _bishopEvalWhite[8][8];
+    double _rookEvalWhite[8][8];
+    double _queenEval[8][8];
+    double _kingEvalWhite[8][8];
+
+    // ---- measurement and reporting ------------------------------------------
+    // Nodes entered by Negamax and QuiescenceSearch in the current search.
+    std::uint64_t nodes = 0;
+    // Score of the last iteration that was searched to its end.
+    int lastScore = 0;
+    // Depth of the last iteration that was searched to its end (0: none).
+    int completedDepth = 0;
+    // Called on the worker after every iteration that ran to its end: depth,
+    // score, nodes so far, the best line and its length. Set while idle.
+    std::function<void(int, int, std::uint64_t, const Move*, int)> OnIteration;
+
+private:
+    void Construct();
+    // The first legal move in the order the root would search it.
+    Move FirstLegalInSearchOrder();
+    int DifficultyIndex() const;
+    // Twice the evaluation, for the side to move.
+    int HalfUnitSum() const;
+    // This ply's line: move, then the line of the ply below.
+    void RecordLine(const Move& move);
+    GameData& Data() const;
+
+    // Twice the value (base plus table) of each piece on each board index,
+    // [colour][kind p n b r q k][index], positive for both colours: the
+    // evaluation adds halves exactly in integers.
+    std::int32_t halfUnits[2][6][128]{};
+
+    std::thread worker;
+    // Clock values shared with the worker: white's and black's seconds left.
+    std::atomic<float> clockWhite{0.0f};
+    std::atomic<float> clockBlack{0.0f};
+    // Settings read by the worker, taken on the main thread when a search starts.
+    bool unlimited = true;  // TimerSetting 1: no clock
+    int qsearchLimit = 0;
+    bool searchStopped = false;
+    Move rootFirstLegal{};
+    std::mt19937 random{std::random_device{}()};
+
+    // Per ply: the generated list and its ordering copy; no allocation per node.
+    MoveList genList[MaxPly + 1];
+    ValuedMove valued[MaxPly + 1][MoveList::Capacity];
+};

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/ChessAIMng.h"
+#include "rules/ChessMng.h"
+#include "storage/GameData.h"
+
+namespace {
+
+// A fresh engine, record and computer player per test; the player's tables
+// are large, so all three live on the heap.
+struct Search : ::testing::Test {
+    std::unique_ptr<ChessMng> engine = std::make_unique<ChessMng>();
+    std::unique_ptr<GameData> data = std::make_unique<GameData>();
+    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine, *data);
+    std::vector<int> depths;
+    std::vector<int> scores;
+
+    void SetUp() override {
+        data->SetTimerSetting(1);
+        data->SetDifficulty(4);
+        data->SetPlayerColor(true);
+        ai->OnIteration = [this](int depth, int score, std::uint64_t, const Move*, int) {
+            depths.push_back(depth);
+            scores.push_back(score);
+        };
+    }
+
+    void Start(const std::string& fen) { ASSERT_TRUE(engine->GameStart(fen)) << fen; }
+    void Play(const std::string& coordinates) {
+        std::size_t at = 0;
+        while (at < coordinates.size()) {
+            std::size_t end = coordinates.find(' ', at);
+            if (end == std::string::npos) end = coordinates.size();
+            auto m = engine->MoveFromCoordinate(coordinates.substr(at, end - at));
+            ASSERT_TRUE(m.has_value()) << coordinates.substr(at, end - at);
+            ASSERT_TRUE(engine->ExecuteMove(*m, true));
+            at = end + 1;
+        }
+    }
+    // Polls like the game's frame loop until the worker has cleared thinking.
+    void WaitForResult() {
+        while (ai->thinking.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ai->Join();
+    }
+    bool IsLegal(const Move& m) {
+        for (const Move& legal : engine->GetMove(true, -1))
+            if (legal.SameFields(m)) return true;
+        return false;
+    }
+};
+
+// Everything a search must leave as it found it.
+struct Snapshot {
+    std::string fen;
+    std::vector<HistoryMove> history;
+    std::int64_t hash;
+    HashCountMap table;
+    explicit Snapshot(const ChessMng& e) : fen(e.GenerateFEN()), history(e.History), hash(e.CurrentHash), table(e.historyHash) {}
+    void ExpectSame(const ChessMng& e) const {
+        EXPECT_EQ(e.GenerateFEN(), fen);
+        ASSERT_EQ(e.History.size(), history.size());
+        for (std::size_t i = 0; i < history.size(); ++i) EXPECT_TRUE(e.History[i].SameAs(history[i])) << i;
+        EXPECT_EQ(e.CurrentHash, hash);
+        EXPECT_TRUE(e.historyHash == table);
+    }
+};
+
+TEST_F(Search, LevelOneDrawsARandomLegalMoveWithoutAThread) {
+    Start(ChessMng::DefaultPos);
+    Play("e2e4 e7e5");
+    data->SetDifficulty(1);
+    std::set<std::string> seen;
+    for (std::uint32_t seed = 0; seed < 40; ++seed) {
+        ai->SetRandomSeed(seed);
+        ai->GetMove(10, true);
+        EXPECT_FALSE(ai->thinking.load());
+        EXPECT_TRUE(IsLegal(ai->resultMove)) << ai->resultMove.ToString();
+        seen.insert(ai->resultMove.ToCoordinate());
+    }
+    EXPECT_TRUE(depths.empty());
+    EXPECT_GT(seen.size(), 10u);  // many different moves, not one fixed choice
+}
+
+TEST_F(Search, HintSearchesDepthThreeWhateverTheLevel) {
+    Start(ChessMng::DefaultPos);
+    Play("e2e4 e7e5 g1f3");
+    for (int level : {1, 2, 5}) {
+        depths.clear();
+        data->SetDifficulty(level);
+        ai->GetMove(10, false);
+        WaitForResult();
+        EXPECT_EQ(depths, (std::vector<int>{1, 2, 3})) << "level " << level;
+        EXPECT_TRUE(IsLegal(ai->resultMove));
+    }
+}
+
+TEST_F(Search, ClockOwnerFollowsPlayerColourAndPurpose) {
+    Start(ChessMng::DefaultPos);
+    data->SetDifficulty(1);
+    data->SetPlayerColor(true);
+    ai->GetMove(1, true);
+    EXPECT_FALSE(ai->IsWhite);  // the computer plays black
+    ai->GetMove(1, false);
+    WaitForResult();
+    EXPECT_TRUE(ai->IsWhite);  // a hint for the white player
+    data->SetPlayerColor(false);
+    ai->GetMove(1, true);
+    EXPECT_TRUE(ai->IsWhite);
+}
+
+TEST_F(Search, MateInOneStopsTheDeepeningAtLevelFour) {
+    // Ra1-a8 mates on the back rank; the mated side is at full move 30.
+    Start("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30");
+    data->SetDifficulty(4);
+    data->SetPlayerColor(false);  // the computer plays white
+    ai->GetMove(10, true);
+    WaitForResult();
+    EXPECT_EQ(depths, (std::vector<int>{1, 2}));
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_LT(scores[0], 9000);
+    EXPECT_EQ(scores[1], 10000 - 30);
+    EXPECT_EQ(ai->resultMove.ToCoordinate(), "a1a8");
+}
+
+TEST_F(Search, MateInOneIsNotAMateAtLevelTwo) {
+    Start("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30");
+    data->SetPlayerColor(false);
+    data->SetDifficulty(2);
+    ai->GetMove(10, true);
+    WaitForResult();
+    EXPECT_EQ(depths, (std::vector<int>{1}));
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_LT(scores[0], 9000);
+}
+
+TEST_F(Search, CheckExtensionFindsMateAtDepthOne) {
+    // White is in check from the rook on e8 and takes it with mate.
+    Start("R3r2k/6pp/8/8/8/8/8/4K3 w - - 0 40");
+    data->SetPlayerColor(false);
+    data->SetDifficulty(2);
+    ai->GetMove(10, true);
+    WaitForResult();
+    EXPECT_EQ(depths, (std::vector<int>{1}));
+    EXPECT_EQ(scores, (std::vector<int>{10000 - 40}));
+    EXPECT_EQ(ai->resultMove.ToCoordinate(), "a8e8");
+}
+
+TEST_F(Search, NodeScoresForMateStalemateRepetitionAndFiftyMoves) {
+    // Checkmated at full move 3 (fool's mate) and at move 30; stalemated.
+    Start(ChessMng::DefaultPos);
+    Play("f2f3 e7e5 g2g4 d8h4");
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 2), 3 - 10000);
+    Start("6Rk/5Kpp/8/8/8/8/8/8 b - - 0 30");
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 1), 30 - 10000);
+    Start("k7/8/1Q6/8/8/8/8/4K3 b - - 0 1");
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 3), 0);
+
+    // A queen up; the position comes back a third time through king moves.
+    const char* queenUp = "4k3/8/8/8/8/8/8/QK6 w - - 0 1";
+    Start(queenUp);
+    EXPECT_GT(ai->Negamax(-10000, 10000, 2), 80);
+    Play("b1b2 e8e7 b2b1 e7e8 b1b2 e8e7 b2b1 e7e8");
+    ASSERT_TRUE(engine->ThreefoldRepeat());
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 2), 0);
+    // A depth-0 node goes to the capture search before any repetition test.
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 0), ai->EvaluateBoardInt());
+
+    // The fifty-move counter is looked at only after the moves were searched.
+    Start("4k3/8/8/8/8/8/8/QK6 w - - 100 80");
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 1), 0);
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 0), ai->EvaluateBoardInt());
+    Start("6Rk/5Kpp/8/8/8/8/8/8 b - - 100 30");
+    EXPECT_EQ(ai->Negamax(-10000, 10000, 1), 30 - 10000);
+}
+
+TEST_F(Search, SameMoveEveryRunAndThePositionComesBackExactly) {
+    const char* fens[] = {
+        "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
+        "r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13",
+        "3r4/5pk1/1R6/5P1p/3p4/2n2B2/5PPP/4K3 b - - 0 31",
+    };
+    for (const char* fen : fens) {
+        Start(fen);
+        engine->ExecuteMove(engine->GetMove(true, -1)[0], true);  // some history to keep
+        for (int level : {2, 3, 4}) {
+            data->SetDifficulty(level);
+            data->SetPlayerColor(!engine->Turn);
+            Snapshot before(*engine);
+            std::string first;
+            for (int run = 0; run < 2; ++run) {
+                ai->GetMove(10, true);
+                WaitForResult();
+                before.ExpectSame(*engine);
+                EXPECT_TRUE(IsLegal(ai->resultMove));
+                if (run == 0) first = ai->resultMove.ToCoordinate();
+                else EXPECT_EQ(ai->resultMove.ToCoordinate(), first) << fen << " level " << level;
+            }
+        }
+    }
+}
+
+TEST_F(Search, BackupHoldsThePositionOfTheStart) {
+    Start(ChessMng::DefaultPos);
+    Play("e2e4 e7e5 g1f3");
+    data->SetPlayerColor(true);
+    data->SetDifficulty(2);
+    ai->GetMove(10, true);
+    WaitForResult();
+    EXPECT_EQ(ai->FenBackup, engine->GenerateFEN());
+    ASSERT_EQ(ai->HistoryBackup.size(), 3u);
+    EXPECT_EQ(ai->HistoryBackup[0].move.ToCoordinate(), "g1f3");  // top of the stack first
+    EXPECT_EQ(ai->HistoryBackup[2].move.ToCoordinate(), "e2e4");
+    EXPECT_EQ(data->HashRestore, engine->CurrentHash);
+    EXPECT_EQ(data->HashDictRestore.value_or("?"), engine->GetHashDicttoString());
+}
+
+TEST_F(Search, ForceQuitStopsTheWorkerAndTheBackupRestoresEverything) {
+    Start("r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13");
+    Play("e8g8 a4b3");
+    Snapshot before(*engine);
+    data->SetDifficulty(5);
+    data->SetPlayerColor(!engine->Turn);
+    ai->GetMove(10, true);
+    EXPECT_TRUE(ai->thinking.load());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ai->ForceQuit.store(true, std::memory_order_release);
+    WaitForResult();
+    ai->RestoreFromBackup();
+    ai->ForceQuit.store(false, std::memory_order_release);
+    before.ExpectSame(*engine);
+    for (int i = 0; i < 2; ++i) engine->UndoMove();  // the restored stack takes moves back
+    EXPECT_EQ(engine->CurrentHash, engine->GetHashBoard());
+    EXPECT_EQ(engine->GenerateFEN(), "r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13");
+}
+
+TEST_F(Search, AnEmptyBudgetAnswersTheFirstMoveInSearchOrder) {
+    // All ordering scores are 0 in the start position, so the root tries the
+    // generated list from its end: h2-h4 first.
+    Start(ChessMng::DefaultPos);
+    data->SetTimerSetting(2);
+    data->Timer1 = data->Timer2 = 60;
+    data->SetPlayerColor(false);
+    ai->GetMove(0, true);
+    WaitForResult();
+    EXPECT_TRUE(depths.empty());
+    EXPECT_EQ(ai->resultMove.ToCoordinate(), "h2h4");
+    EXPECT_EQ(engine->GenerateFEN(), ChessMng::DefaultPos);
+}
+
+TEST_F(Search, TheGameClockEndsTheSearch) {
+    Start("r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13");
+    Snapshot before(*engine);
+    data->SetTimerSetting(3);
+    data->SetDifficulty(5);
+    data->SetPlayerColor(true);  // the computer is black and spends black's clock
+    data->Timer1 = 100;
+    data->Timer2 = 100;
+    ai->GetMove(2, true);
+    // Count black's clock down as the frame loop would, 1/60 s per frame.
+    while (ai->thinking.load(std::memory_order_acquire)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        data->Timer2 -= 1.0f / 60;
+        ai->SyncClock();
+    }
+    ai->Join();
+    EXPECT_TRUE(IsLegal(ai->resultMove));
+    before.ExpectSame(*engine);
+    // White's clock bounds nothing here.
+    EXPECT_EQ(data->Timer1, 100);
+}
+
+TEST_F(Search, NoClockMeansNoTimeLimit) {
+    Start("r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3");
+    data->SetTimerSetting(1);
+    data->SetDifficulty(3);
+    data->SetPlayerColor(true);
+    data->Timer2 = 0;  // an empty clock is not looked at
+    ai->GetMove(0, true);
+    WaitForResult();
+    EXPECT_EQ(depths, (std::vector<int>{1, 2}));
+}
+
+TEST_F(Search, StartingAgainJoinsThePreviousWorker) {
+    Start(ChessMng::DefaultPos);
+    data->SetDifficulty(3);
+    data->SetPlayerColor(false);
+    for (int i = 0; i < 5; ++i) {
+        ai->GetMove(10, true);
+        while (ai->thinking.load(std::memory_order_acquire)) std::this_thread::yield();
+        EXPECT_TRUE(IsLegal(ai->resultMove));
+    }
+    // The destructor joins the last worker.
+}
+
+TEST_F(Search, DestroyingDuringASearchStopsIt) {
+    Start("r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13");
+    data->SetDifficulty(5);
+    data->SetPlayerColor(true);
+    ai->GetMove(10, true);
+    ai.reset();  // must not leave a thread running on the engine
+    SUCCEED();
+}
+
+}  // namespace
