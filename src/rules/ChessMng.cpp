@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
+#include "rules/ZobristTable.h"
 
 namespace {
 
@@ -28,22 +29,36 @@ constexpr KindTable kKind{};
 
 inline bool OnBoard(int i) { return (static_cast<unsigned>(i) & ~0x77u) == 0; }
 
-// Key of a piece (colour, kind letter) on a board index.
+// Piece keys laid out by (colour, kind) and board index, so that a move's
+// hash change needs no square conversion. Off-board cells hold 0.
+struct PieceKeyTable {
+    std::int64_t v[12][128]{};
+    constexpr PieceKeyTable() {
+        for (int piece = 0; piece < 12; ++piece)
+            for (int sq = 0; sq < 64; ++sq)
+                v[piece][Helper::Index64To128(sq)] = rules_detail::kZobristTable[static_cast<std::size_t>(piece * 64 + sq)];
+    }
+};
+constexpr PieceKeyTable kPieceKeys{};
+
+// En passant keys by board index: rank 3 -> 773 + file, rank 6 -> 781 + file,
+// any other square adds nothing.
+struct EnPassantKeyTable {
+    std::int64_t v[128]{};
+    constexpr EnPassantKeyTable() {
+        for (int f = 0; f < 8; ++f) {
+            v[32 + f] = rules_detail::kZobristTable[static_cast<std::size_t>(773 + f)];
+            v[80 + f] = rules_detail::kZobristTable[static_cast<std::size_t>(781 + f)];
+        }
+    }
+};
+constexpr EnPassantKeyTable kEnPassantKeys{};
+
 inline std::int64_t PieceKey(bool white, char type, int index) {
-    const int sq = Helper::Index128To64(index) & 63;
-    const int idx = ((white ? 6 : 0) + kKind.v[static_cast<unsigned char>(type)]) * 64 + sq;
-    return ChessMng::zobristKeys[static_cast<std::size_t>(idx)];
+    return kPieceKeys.v[(white ? 6 : 0) + kKind.v[static_cast<unsigned char>(type)]][index & 127];
 }
 
-// Key of an en passant square: rank 3 -> 773 + file, rank 6 -> 781 + file,
-// any other square adds nothing.
-inline std::int64_t EnPassantKey(int index) {
-    if (index < 0) return 0;
-    const int row = Helper::Row(index);
-    if (row == 2) return ChessMng::zobristKeys[static_cast<std::size_t>(773 + (index & 7))];
-    if (row == 5) return ChessMng::zobristKeys[static_cast<std::size_t>(781 + (index & 7))];
-    return 0;
-}
+inline std::int64_t EnPassantKey(int index) { return index < 0 ? 0 : kEnPassantKeys.v[index & 127]; }
 
 constexpr std::array<int, 239> MakeAttacks() {
     std::array<int, 239> t{};
@@ -225,12 +240,12 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
 }
 
 void ChessMng::FilterLegal(MoveList& moves) {
-    const bool us = Turn;
+    const bool inCheck = SideToMoveInCheck();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i];
         ExecuteMove(m, false);
-        const bool legal = !CheckKingAttacked(us);
+        const bool legal = !MoverKingAttacked(m, inCheck);
         UndoMove();
         if (legal) moves[kept++] = m;
     }
@@ -263,8 +278,9 @@ bool ChessMng::CheckAttack(bool turn, int square) const {
     // Looks outwards from the square for each kind of attacker; the answer is
     // the same as testing every piece of colour turn against ATTACKS / LINES.
     if (!Helper::CheckInBound(square)) return false;
+    const Piece* board = Board.data();
     auto is = [&](int s, char type) {
-        const Piece p = Board[static_cast<std::size_t>(s)];
+        const Piece p = board[s];
         return p.Type == type && p.Color == turn;
     };
     // Pawns: a white pawn attacks from the rank below, a black one from above.
@@ -276,23 +292,22 @@ bool ChessMng::CheckAttack(bool turn, int square) const {
         const int s = square + off;
         if (OnBoard(s) && is(s, Knight)) return true;
     }
-    for (int off : kQueen) {
-        const int s = square + off;
-        if (OnBoard(s) && is(s, King)) return true;
-    }
-    for (int off : kRook) {
-        for (int s = square + off; OnBoard(s); s += off) {
-            const Piece p = Board[static_cast<std::size_t>(s)];
-            if (!p) continue;
-            if (p.Color == turn && (p.Type == Rook || p.Type == Queen)) return true;
-            break;
+    // Lines: the first piece on each; a king counts at one step.
+    for (int d = 0; d < 8; ++d) {
+        const int off = kQueen[d];
+        const bool diagonal = (d & 1) == 0;  // -17, -15, 17, 15 at even places
+        const char slider = diagonal ? Bishop : Rook;
+        int s = square + off;
+        if (!OnBoard(s)) continue;
+        Piece p = board[s];
+        if (p) {
+            if (p.Color == turn && (p.Type == slider || p.Type == Queen || p.Type == King)) return true;
+            continue;
         }
-    }
-    for (int off : kBishop) {
-        for (int s = square + off; OnBoard(s); s += off) {
-            const Piece p = Board[static_cast<std::size_t>(s)];
+        for (s += off; OnBoard(s); s += off) {
+            p = board[s];
             if (!p) continue;
-            if (p.Color == turn && (p.Type == Bishop || p.Type == Queen)) return true;
+            if (p.Color == turn && (p.Type == slider || p.Type == Queen)) return true;
             break;
         }
     }
@@ -301,16 +316,82 @@ bool ChessMng::CheckAttack(bool turn, int square) const {
 
 bool ChessMng::CheckKingAttacked(bool color) const { return CheckAttack(!color, Kings[color ? 0 : 1]); }
 
+bool ChessMng::SideToMoveInCheck() const {
+    const std::size_t ply = History.size();
+    if (ply >= kCheckMemoPlies) return CheckKingAttacked(Turn);
+    CheckMemo& memo = checkMemo_[ply];
+    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn) return memo.inCheck;
+    memo.inCheck = CheckKingAttacked(Turn);
+    memo.epoch = checkEpoch_;
+    memo.hash = CurrentHash;
+    memo.turn = Turn;
+    return memo.inCheck;
+}
+
+bool ChessMng::MoverKingAttacked(const Move& move, bool inCheckBefore) const {
+    const bool mover = !Turn;
+    // A king move, an en passant capture (two squares open) or a position in
+    // check needs the whole test.
+    if (inCheckBefore || move.Piece == King || (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle |
+                                                                  MoveType::QSideCastle)))
+        return CheckKingAttacked(mover);
+    // Otherwise the king was safe and only the square the piece left can have
+    // opened a line to it: the pieces that attack without lines did not
+    // move, and the piece that arrived can only block or remove an attacker.
+    const int k = Kings[mover ? 0 : 1];
+    if (!Helper::CheckInBound(k)) return false;
+    const int d = move.from - k + 119;
+    if (d < 0 || d >= 239 || (ATTACKS[static_cast<std::size_t>(d)] & 16) == 0) return false;
+    const int step = -LINES[static_cast<std::size_t>(d)];  // from the king towards the square left
+    const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
+    const char slider = diagonal ? Bishop : Rook;
+    for (int s = k + step; OnBoard(s); s += step) {
+        const Piece p = Board[static_cast<std::size_t>(s)];
+        if (!p) continue;
+        return p.Color != mover && (p.Type == slider || p.Type == Queen);
+    }
+    return false;
+}
+
 // ---- making and taking back -----------------------------------------------------
 
 void ChessMng::PushMove(const Move& move) { History.emplace_back(move, *this); }
 
 bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
+    if (!CheckLegel) {
+        MakeMove(move);
+        return true;
+    }
+    const bool inCheck = SideToMoveInCheck();
+    MakeMove(move);
+    if (MoverKingAttacked(move, inCheck)) {
+        UndoMove();
+        return false;
+    }
+    return true;
+}
+
+void ChessMng::MakeMove(const Move& move) {
     const bool w = Turn;
     const int from = move.from, to = move.to;
-    CurrentHash = UpdateHash(move);
+    const std::int64_t next = UpdateHash(move);
+    HistoryMove& r = History.emplace_back();
+    r.move = move;
+    r.kings = Kings;
+    r.turn = Turn;
+    r.wKingsideCastle = wKingsideCastle;
+    r.wQueensideCastle = wQueensideCastle;
+    r.bKingsideCastle = bKingsideCastle;
+    r.bQueensideCastle = bQueensideCastle;
+    r.EnPassant = EnPassant;
+    r.HalfRound = HalfRound;
+    r.Round = Round;
+    r.PreviousHash = CurrentHash;
+    r.HashKnown = true;
+    CurrentHash = next;
     AddHistoryHash(CurrentHash);
-    PushMove(move);
+    // A new position at this ply: what was remembered there is void.
+    if (History.size() < kCheckMemoPlies) checkMemo_[History.size()].epoch = 0;
 
     Board[static_cast<std::size_t>(to)] = Board[static_cast<std::size_t>(from)];
     Board[static_cast<std::size_t>(from)] = Piece();
@@ -349,12 +430,6 @@ bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
     HalfRound = (move.Piece == Pawn || (move.moveType & MoveType::Capture)) ? 0 : HalfRound + 1;
     if (!w) ++Round;
     Turn = !w;
-
-    if (CheckLegel && CheckKingAttacked(w)) {
-        UndoMove();
-        return false;
-    }
-    return true;
 }
 
 Move ChessMng::UndoMove() {
@@ -362,8 +437,10 @@ Move ChessMng::UndoMove() {
     // The position being left loses one occurrence; checked first so that a
     // missing entry changes nothing.
     DecreaseHistoryHash(CurrentHash);
-    const HistoryMove r = History.back();
-    History.pop_back();
+    const HistoryMove& r = History.back();
+    const Move m = r.move;
+    const bool hashKnown = r.HashKnown;
+    const std::int64_t previousHash = r.PreviousHash;
     Kings = r.kings;
     Round = r.Round;
     HalfRound = r.HalfRound;
@@ -373,8 +450,10 @@ Move ChessMng::UndoMove() {
     wQueensideCastle = r.wQueensideCastle;
     bKingsideCastle = r.bKingsideCastle;
     bQueensideCastle = r.bQueensideCastle;
-    const Move& m = r.move;
-    CurrentHash = UpdateHash(m);
+    History.pop_back();
+    // The hash change of a move is an exclusive-or of keys chosen by the move
+    // and the restored state, so applying it again gives the hash before.
+    CurrentHash = hashKnown ? previousHash : UpdateHash(m);
 
     const int from = m.from, to = m.to;
     Board[static_cast<std::size_t>(from)] = Board[static_cast<std::size_t>(to)];
@@ -428,26 +507,30 @@ std::int64_t ChessMng::UpdateHash(const Move& move) const {
     const bool c = move.color;
     const int from = move.from, to = move.to;
     const int type = move.moveType;
-    const int behind = c ? to - 16 : to + 16;
-    if (type & MoveType::KSideCastle) h ^= PieceKey(c, Rook, to - 1) ^ PieceKey(c, Rook, to + 1);
-    if (type & MoveType::QSideCastle) h ^= PieceKey(c, Rook, to + 1) ^ PieceKey(c, Rook, to - 2);
-    if (type & MoveType::Promotion) h ^= PieceKey(c, move.promotion, to) ^ PieceKey(c, move.Piece, to);
-    if (type & MoveType::Capture) h ^= PieceKey(!c, move.CapturePiece, to);
-    if (type & MoveType::EnPassant) h ^= PieceKey(!c, Pawn, behind);
-    if (type & MoveType::LongMove) h ^= EnPassantKey(behind);
-    if (move.Piece == King) {
-        if (Turn) {
-            if (wKingsideCastle) h ^= zobristKeys[769];
-            if (wQueensideCastle) h ^= zobristKeys[770];
-        } else {
-            if (bKingsideCastle) h ^= zobristKeys[771];
-            if (bQueensideCastle) h ^= zobristKeys[772];
-        }
+    if (type & ~(MoveType::Normal | MoveType::Capture)) {
+        const int behind = c ? to - 16 : to + 16;
+        if (type & MoveType::KSideCastle) h ^= PieceKey(c, Rook, to - 1) ^ PieceKey(c, Rook, to + 1);
+        if (type & MoveType::QSideCastle) h ^= PieceKey(c, Rook, to + 1) ^ PieceKey(c, Rook, to - 2);
+        if (type & MoveType::Promotion) h ^= PieceKey(c, move.promotion, to) ^ PieceKey(c, move.Piece, to);
+        if (type & MoveType::EnPassant) h ^= PieceKey(!c, Pawn, behind);
+        if (type & MoveType::LongMove) h ^= EnPassantKey(behind);
     }
-    if (wKingsideCastle && (from == kH1 || to == kH1)) h ^= zobristKeys[769];
-    if (wQueensideCastle && (from == kA1 || to == kA1)) h ^= zobristKeys[770];
-    if (bKingsideCastle && (from == kH8 || to == kH8)) h ^= zobristKeys[771];
-    if (bQueensideCastle && (from == kA8 || to == kA8)) h ^= zobristKeys[772];
+    if (type & MoveType::Capture) h ^= PieceKey(!c, move.CapturePiece, to);
+    if (wKingsideCastle | wQueensideCastle | bKingsideCastle | bQueensideCastle) {
+        if (move.Piece == King) {
+            if (Turn) {
+                if (wKingsideCastle) h ^= zobristKeys[769];
+                if (wQueensideCastle) h ^= zobristKeys[770];
+            } else {
+                if (bKingsideCastle) h ^= zobristKeys[771];
+                if (bQueensideCastle) h ^= zobristKeys[772];
+            }
+        }
+        if (wKingsideCastle && (from == kH1 || to == kH1)) h ^= zobristKeys[769];
+        if (wQueensideCastle && (from == kA1 || to == kA1)) h ^= zobristKeys[770];
+        if (bKingsideCastle && (from == kH8 || to == kH8)) h ^= zobristKeys[771];
+        if (bQueensideCastle && (from == kA8 || to == kA8)) h ^= zobristKeys[772];
+    }
     h ^= EnPassantKey(EnPassant);
     h ^= PieceKey(c, move.Piece, from) ^ PieceKey(c, move.Piece, to) ^ zobristKeys[otherZabrist];
     return h;
@@ -456,7 +539,8 @@ std::int64_t ChessMng::UpdateHash(const Move& move) const {
 void ChessMng::AddHistoryHash(std::int64_t hash) { historyHash.Add(hash); }
 
 void ChessMng::DecreaseHistoryHash(std::int64_t hash) {
-    if (historyHash.Decrease(hash)) return;
+    if (historyHash.Decrease(hash)) [[likely]]
+        return;
     const std::string message = "Hash " + std::to_string(hash) + " not contain in dict";
     eng::Log::Error(message);
     throw std::runtime_error(message);

@@ -194,4 +194,22 @@ private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
     void FilterLegal(MoveList& moves);
     bool PlaceFen(const std::string& fen);
+    void MakeMove(const Move& move);
+    // Whether the side to move stands in check, remembered per ply while the
+    // position at that ply stays (siblings of a search share it).
+    bool SideToMoveInCheck() const;
+    // After move was made by the side now not to move: whether its king is
+    // attacked, given whether it was in check before the move.
+    bool MoverKingAttacked(const Move& move, bool inCheckBefore) const;
+    void ForgetChecks() { ++checkEpoch_; }
+
+    struct CheckMemo {
+        std::int64_t hash = 0;
+        std::uint32_t epoch = 0;
+        bool turn = false;
+        bool inCheck = false;
+    };
+    static constexpr std::size_t kCheckMemoPlies = 256;
+    mutable std::array<CheckMemo, kCheckMemoPlies> checkMemo_{};
+    std::uint32_t checkEpoch_ = 1;
 };

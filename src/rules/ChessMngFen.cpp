@@ -86,6 +86,7 @@ void ChessMng::ClearGameData() {
     wKingsideCastle = wQueensideCastle = bKingsideCastle = bQueensideCastle = false;
     History.clear();
     historyHash.Clear();
+    ForgetChecks();
 }
 
 bool ChessMng::SetPiece(Piece piece, int boardIndex) {
@@ -97,6 +98,7 @@ bool ChessMng::SetPiece(Piece piece, int boardIndex) {
     if (type == King && Is(*this, Kings[side], piece.Color, King)) return false;
     Board[static_cast<std::size_t>(boardIndex)] = piece;
     if (type == King) Kings[side] = boardIndex;
+    ForgetChecks();
     return true;
 }
 
@@ -162,6 +164,7 @@ bool ChessMng::Load(const std::string& fen) {
     EnPassant = next.EnPassant;
     History.clear();
     historyHash.Clear();
+    ForgetChecks();
     return true;
 }
 

@@ -13,25 +13,6 @@ void HashCountMap::Clear() {
     mask_ = kInitialSlots - 1;
 }
 
-std::size_t HashCountMap::Slot(std::int64_t hash) const {
-    // Fibonacci hashing spreads keys whose low bits are alike.
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-}
-
-void HashCountMap::Add(std::int64_t hash) {
-    std::size_t i = Slot(hash);
-    while (counts_[i] != 0) {
-        if (keys_[i] == hash) {
-            ++counts_[i];
-            return;
-        }
-        i = (i + 1) & mask_;
-    }
-    keys_[i] = hash;
-    counts_[i] = 1;
-    if (++size_ * 2 > counts_.size()) Grow();
-}
-
 bool HashCountMap::Insert(std::int64_t hash, std::int32_t count) {
     if (count < 1) return false;
     std::size_t i = Slot(hash);
@@ -43,42 +24,6 @@ bool HashCountMap::Insert(std::int64_t hash, std::int32_t count) {
     counts_[i] = count;
     if (++size_ * 2 > counts_.size()) Grow();
     return true;
-}
-
-bool HashCountMap::Decrease(std::int64_t hash) {
-    std::size_t i = Slot(hash);
-    while (counts_[i] != 0) {
-        if (keys_[i] == hash) {
-            if (--counts_[i] > 0) return true;
-            // Backward-shift deletion keeps every probe chain unbroken.
-            --size_;
-            std::size_t hole = i;
-            std::size_t j = (i + 1) & mask_;
-            while (counts_[j] != 0) {
-                const std::size_t home = Slot(keys_[j]);
-                // Move j into the hole when its home is not in (hole, j].
-                if (((j - home) & mask_) >= ((j - hole) & mask_)) {
-                    keys_[hole] = keys_[j];
-                    counts_[hole] = counts_[j];
-                    counts_[j] = 0;
-                    hole = j;
-                }
-                j = (j + 1) & mask_;
-            }
-            return true;
-        }
-        i = (i + 1) & mask_;
-    }
-    return false;
-}
-
-std::int32_t HashCountMap::Count(std::int64_t hash) const {
-    std::size_t i = Slot(hash);
-    while (counts_[i] != 0) {
-        if (keys_[i] == hash) return counts_[i];
-        i = (i + 1) & mask_;
-    }
-    return 0;
 }
 
 void HashCountMap::Grow() {

@@ -20,12 +20,20 @@ struct HistoryMove {
     std::int32_t HalfRound = 0;   // half-move counter before the move
     std::int32_t Round = 1;       // full-move number before the move
 
+    // Not part of the stored record: CurrentHash before the move, kept when
+    // the engine makes the record itself so that taking back needs no hash
+    // work. A record rebuilt from a saved game has HashKnown false and the
+    // hash is then worked out from the move.
+    std::int64_t PreviousHash = 0;
+    bool HashKnown = false;
+
     HistoryMove() = default;
     // Takes the state from ChessMng::Instance(); make it before the move is made.
     explicit HistoryMove(const Move& m);
     // The same from a given engine.
     HistoryMove(const Move& m, const ChessMng& engine);
 
-    // Every field equal (Move's own == compares only from, to and promotion).
+    // Every stored field equal (Move's own == compares only from, to and
+    // promotion; PreviousHash and HashKnown take no part).
     bool SameAs(const HistoryMove& o) const;
 };
