@@ -154,8 +154,10 @@ void WriteHistoryMove(pugi::xml_node root, const HistoryMove& h) {
 // ---- reading --------------------------------------------------------------------
 
 pugi::xml_node OpenRoot(pugi::xml_document& doc, const std::string& xml, const char* root) {
-    pugi::xml_parse_result result =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+    // Texts are read back exactly as written: white space alone is kept when
+    // it is an element's whole text, and line ends are not rewritten.
+    const unsigned flags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+    pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size(), flags, pugi::encoding_utf8);
     if (!result)
         throw ReadError(std::string(result.description()) + " at offset " + FormatInt(result.offset));
     pugi::xml_node node = doc.document_element();

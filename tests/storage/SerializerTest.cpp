@@ -166,8 +166,10 @@ TEST_F(StorageTest, NullTextsWriteNoElementEmptyTextsAnEmptyOne) {
     const std::string xml = SerializerManager::Serialize(o);
     EXPECT_EQ(xml.find("FenforRestore"), std::string::npos);
     EXPECT_NE(xml.find("<HashDictRestore />"), std::string::npos);
-    o.FenforRestore = "  ";
-    EXPECT_EQ(ReadBack(o).FenforRestore, "  ");
+    for (const char* text : {"  ", "a\r\nb\r", "\t<&>\"'\x01"}) {
+        o.FenforRestore = text;
+        EXPECT_EQ(ReadBack(o).FenforRestore, text);
+    }
     EXPECT_FALSE(ReadBack(GameData{}).FenforRestore.has_value());
 }
 
