@@ -29,6 +29,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -44,6 +45,8 @@ struct EngineOptions {
     std::string title = "Chess";
     bool vsync = false;
     bool resizable = true;
+    // Frames last exactly FixedFrameTime() even with a window (scripts).
+    bool virtualClock = false;
 };
 
 // A scene loaded in the background; activation waits until allowed.
@@ -146,6 +149,8 @@ public:
     void VisitShown(const std::function<void(Node&, float alpha)>& visit) const;
 
     // ---- drawing
+    // Computes every shown node's canvas transform (Node::layoutWorld ...).
+    void Layout();
     bool HasRenderer() const { return renderer_ != nullptr; }
     Renderer* renderer() { return renderer_.get(); }
     // Writes the last drawn frame as PNG (draws one first when none was).
@@ -173,8 +178,10 @@ private:
     void FlushDestroyed();
     void PumpSdlEvents();
     void ActivatePendingScene();
-    void Draw();
-    Node* HitTestNode(Node* node, const Affine& parentToWorld, Vec2 p, bool clipOk) const;
+    void Draw(bool present);
+    void ReplaceScene(const std::string& name);
+    void DragScroll(Node* viewport, Vec2 worldDelta);
+    Node* HitTestNode(Node* node, const Affine& parentWorld, const Rect& parentRect, Vec2 p) const;
     void AdvanceClock(double realDelta);
 
     EngineOptions options_;
@@ -210,6 +217,10 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool drewFrame_ = false;
     bool sdlVideo_ = false;
+    bool inFrame_ = false;
+    std::string pendingScene_;
+    long long fingerId_ = -1;
+    SDL_Surface* offscreen_ = nullptr;
 };
 
 }  // namespace eng

@@ -84,9 +84,9 @@ public:
 
     // ---- tree
     Node* parent() const { return parent_; }
-    const std::vector<Node*>& children() const { return childView_; }
+    const std::vector<Node*>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
-    Node* GetChild(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    Node* GetChild(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -166,16 +166,23 @@ public:
     static void Destroy(Node* node);
     bool destroyed() const { return destroyPending_; }
 
+    // The rectangle (in its own space) and the transform into the parent's
+    // space, given the parent's rectangle.
+    void Layout(const Rect& parentRect, Rect* rect, Affine* toParent) const;
+    // Filled by Engine::Layout() each drawn frame: canvas transform, own
+    // rectangle, and alpha of the canvas groups above.
+    Affine layoutWorld;
+    Rect layoutRect;
+    float layoutAlpha = 1;
+
     // Scratch pointer for the owner's use (never touched by the engine).
     void* userData = nullptr;
 
 private:
     friend class Engine;
     std::unique_ptr<Node> DetachFromParent();
-    void RebuildChildView();
     Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<Node*> childView_;
+    std::vector<Node*> children_;  // owned
     bool active_ = true;
     bool destroyPending_ = false;
     std::unique_ptr<Image> image_;

@@ -13,6 +13,7 @@
 // Pause and quit notices reach every scene object, active or not, in the
 // order they were made.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Task.h"
@@ -63,12 +64,14 @@ private:
     struct OwnedTask {
         uint64_t id;
         Task task;
+        bool running = false;        // being resumed right now
+        bool stopRequested = false;  // stopped while running
     };
     void ResumeTasks();
     Node* node_ = nullptr;
     bool started_ = false;
     bool destroyed_ = false;
-    std::vector<OwnedTask> tasks_;
+    std::vector<std::unique_ptr<OwnedTask>> tasks_;
 };
 
 }  // namespace eng

@@ -25,8 +25,9 @@ public:
 
     // Loads a PNG file; null (and a warning line) when it cannot be read.
     static std::shared_ptr<Sprite> LoadFile(const std::string& path, const std::string& name);
-    // The texture for a renderer, made on first use.
-    SDL_Texture* TextureFor(SDL_Renderer* renderer);
+    // The texture for the live renderer (generation: see Renderer), made on
+    // first use.
+    SDL_Texture* TextureFor(SDL_Renderer* renderer, unsigned long long generation);
     // Read access to the pixels while they are still kept (tests).
     SDL_Surface* surface() const { return surface_; }
 
@@ -34,7 +35,7 @@ private:
     std::string name_;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_Renderer* textureOwner_ = nullptr;
+    unsigned long long textureGeneration_ = 0;
     int width_ = 0, height_ = 0;
 };
 

@@ -103,6 +103,8 @@ protected:
     // Renders the state at a time since the start (delay included) of a
     // finite run of at most TotalDuration().
     virtual void RenderAt(double t);
+    // Renders the end state of a forward run.
+    virtual void RenderEnd();
     double TotalDuration() const;  // delay + duration * loops (loops >= 1)
     void Finish();                 // end state, completion, auto-kill
 
@@ -141,6 +143,7 @@ public:
 
 protected:
     void RenderAt(double t) override;
+    void RenderEnd() override;
     bool ForgetNode(const Node* node) override;
 
 private:
@@ -153,6 +156,8 @@ private:
         Phase phase = Phase::Before;
     };
     void Add(double at, const TweenPtr& tween);
+    void SetPosition(double pos);
+    void RewindAll();
     std::vector<Item> items_;
     double lastStart_ = 0;
     int lastLoop_ = 0;

@@ -1,0 +1,36 @@
+#include "engine/Advertising.h"
+
+#include "engine/Log.h"
+
+namespace eng {
+namespace {
+std::shared_ptr<Advertising>& Current() {
+    static std::shared_ptr<Advertising> service = std::make_shared<LoggingAdvertising>();
+    return service;
+}
+}  // namespace
+
+Advertising& Advertising::Instance() { return *Current(); }
+
+void Advertising::SetInstance(std::shared_ptr<Advertising> service) {
+    Current() = service ? std::move(service) : std::make_shared<LoggingAdvertising>();
+}
+
+void LoggingAdvertising::Initialize() { Log::Info("ads: initialise"); }
+
+void LoggingAdvertising::ShowBanner(BannerPosition position) {
+    banner_ = true;
+    Log::Info(position == BannerPosition::Top ? "ads: banner at top" : "ads: banner at bottom");
+}
+
+void LoggingAdvertising::HideBanner() {
+    banner_ = false;
+    Log::Info("ads: hide banner");
+}
+
+void LoggingAdvertising::ShowInterstitial() {
+    ++interstitials_;
+    Log::Info("ads: interstitial");
+}
+
+}  // namespace eng

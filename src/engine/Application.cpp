@@ -1,0 +1,379 @@
+#include "engine/Application.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/Advertising.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/SqliteKeyValueStore.h"
+#include "engine/TextResources.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+constexpr const char* kUsage =
+    "usage: chess [--data-dir DIR] [--assets DIR] [--lang NAME] [--headless] [--script FILE] [--size WxH]";
+
+std::map<std::string, ScriptRunner::Command>& Commands() {
+    static std::map<std::string, ScriptRunner::Command> commands;
+    return commands;
+}
+std::vector<ScriptRunner::DumpProvider>& Providers() {
+    static std::vector<ScriptRunner::DumpProvider> providers;
+    return providers;
+}
+
+bool ParseSize(const std::string& s, int* w, int* h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 90 || b < 160 || a > 8192 || b > 8192) return false;
+    *w = a;
+    *h = b;
+    return true;
+}
+
+bool IsDir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+std::string FindAssets(const std::string& given) {
+    if (!given.empty()) return IsDir(given) ? given : std::string();
+    std::vector<fs::path> candidates;
+    if (char* base = SDL_GetBasePath()) {
+        fs::path b(base);
+        SDL_free(base);
+        candidates.push_back(b / "assets");
+        candidates.push_back(b / ".." / "share" / "chess" / "assets");
+    }
+#ifdef CHESS_ASSETS_DIR
+    candidates.emplace_back(CHESS_ASSETS_DIR);
+#endif
+    for (auto& c : candidates)
+        if (IsDir(c / "Fonts")) return fs::weakly_canonical(c).string();
+    return {};
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Taps a canvas point through the same road a real finger takes: SDL mouse
+// events when a window is open, injected pointer events otherwise.
+void TapAt(Engine& engine, Vec2 p) {
+    if (engine.window() && engine.renderer()) {
+        Vec2 px = engine.renderer()->CanvasToPixel(p);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(engine.window(), &ww, &wh);
+        float fx = px.x * static_cast<float>(ww) / static_cast<float>(engine.renderer()->OutputWidth());
+        float fy = px.y * static_cast<float>(wh) / static_cast<float>(engine.renderer()->OutputHeight());
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.windowID = SDL_GetWindowID(engine.window());
+        e.button.x = static_cast<Sint32>(fx);
+        e.button.y = static_cast<Sint32>(fy);
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    } else {
+        engine.Tap(p);
+    }
+}
+}  // namespace
+
+bool ParseAppOptions(int argc, char** argv, AppOptions* o, std::string* error) {
+    bool sizeGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) {
+                *error = a + " needs a value\n" + kUsage;
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        if (a == "--data-dir") {
+            if (!value(&o->dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(&o->assetsDir)) return false;
+        } else if (a == "--lang") {
+            if (!value(&o->language)) return false;
+        } else if (a == "--script") {
+            if (!value(&o->script)) return false;
+        } else if (a == "--headless") {
+            o->headless = true;
+        } else if (a == "--size") {
+            std::string s;
+            if (!value(&s)) return false;
+            if (!ParseSize(s, &o->width, &o->height)) {
+                *error = "bad --size " + s + " (WxH, at least 90x160)\n" + kUsage;
+                return false;
+            }
+            sizeGiven = true;
+        } else if (a == "--help" || a == "-h") {
+            *error = kUsage;
+            return false;
+        } else {
+            *error = "unknown argument " + a + "\n" + kUsage;
+            return false;
+        }
+    }
+    if (o->headless && !sizeGiven) {
+        o->width = 720;
+        o->height = 1280;
+    }
+    return true;
+}
+
+int RunApplication(int argc, char** argv, SetupFn setup) {
+    AppOptions options;
+    std::string error;
+    if (!ParseAppOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    return RunApplication(options, std::move(setup));
+}
+
+int RunApplication(const AppOptions& options, SetupFn setup) {
+    std::string assets = FindAssets(options.assetsDir);
+    if (assets.empty()) {
+        std::fprintf(stderr, "cannot find the assets folder%s\n",
+                     options.assetsDir.empty() ? "" : (" " + options.assetsDir).c_str());
+        return 1;
+    }
+    TextResources::SetRoot(assets);
+
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty()) {
+        if (char* pref = SDL_GetPrefPath("chess", "chess")) {
+            dataDir = pref;
+            SDL_free(pref);
+        }
+    }
+    std::shared_ptr<KeyValueStore> store;
+    if (dataDir.empty()) {
+        Log::Error("no folder for the saved data; the game runs on a store in memory");
+        store = std::make_shared<MemoryKeyValueStore>();
+    } else {
+        store = SqliteKeyValueStore::OpenOrMemory(dataDir);
+    }
+    KeyValueStore::SetInstance(store);
+    Device::SetLanguageOverride(options.language);
+    Advertising::SetInstance(nullptr);
+
+    std::string scriptText;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read the script %s\n", options.script.c_str());
+            return 1;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        scriptText = ss.str();
+    } else if (options.headless) {
+        std::fprintf(stderr, "--headless needs --script FILE\n%s\n", kUsage);
+        return 2;
+    }
+
+    Audio::Open();
+    int rc = 0;
+    {
+        EngineOptions eo;
+        eo.window = !options.headless;
+        eo.render = true;
+        eo.width = options.width;
+        eo.height = options.height;
+        eo.virtualClock = !options.script.empty();
+        Engine engine(eo);
+        if (eo.window && !engine.window()) {
+            std::fprintf(stderr, "cannot open the window\n");
+            return 1;
+        }
+        Device::SetOpenURLEnabled(eo.window);
+        if (setup) setup(engine);
+        if (!options.script.empty()) {
+            engine.Step();  // the first frame: Start of the scene objects
+            rc = ScriptRunner::RunScript(engine, scriptText);
+        } else {
+            rc = engine.Run();
+        }
+        engine.RequestQuit();
+        KeyValueStore::Instance().Save();
+    }
+    Audio::Close();
+    return rc;
+}
+
+// ---- script
+
+void ScriptRunner::AddCommand(const std::string& name, Command command) { Commands()[name] = std::move(command); }
+bool ScriptRunner::HasCommand(const std::string& name) { return Commands().count(name) != 0; }
+void ScriptRunner::AddDumpProvider(DumpProvider provider) { Providers().push_back(std::move(provider)); }
+void ScriptRunner::ClearRegistrations() {
+    Commands().clear();
+    Providers().clear();
+}
+
+nlohmann::ordered_json ScriptRunner::Dump(Engine& engine) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (auto& p : Providers())
+        if (p) p(j);
+    auto buttons = nlohmann::ordered_json::array();
+    for (Node* n : engine.TappableButtons()) buttons.push_back(n->name);
+    j["buttons"] = std::move(buttons);
+    auto texts = nlohmann::ordered_json::array();
+    engine.VisitShown([&](Node& n, float alpha) {
+        Text* t = n.text();
+        if (!t || !t->enabled || t->text.empty() || alpha * t->color.a <= 0.001f) return;
+        texts.push_back({{"node", n.name}, {"text", t->text}});
+    });
+    j["texts"] = std::move(texts);
+    j["clipboard"] = Device::GetClipboard();
+    j["logLines"] = Log::Lines();
+    return j;
+}
+
+bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::string& error, bool* quit) {
+    std::string line = Trim(rawLine);
+    if (line.empty() || line[0] == '#') return true;
+    std::size_t sp = line.find_first_of(" \t");
+    std::string name = line.substr(0, sp);
+    std::string rest = sp == std::string::npos ? "" : Trim(line.substr(sp));
+    if (name != "clipboard") {
+        // An inline comment: '#' after a space.
+        std::size_t hash = rest.find(" #");
+        if (rest.rfind('#', 0) == 0) rest.clear();
+        else if (hash != std::string::npos) rest = Trim(rest.substr(0, hash));
+    }
+    Args args;
+    args.rest = rest;
+    {
+        std::istringstream ws(rest);
+        std::string w;
+        while (ws >> w) args.words.push_back(w);
+    }
+    auto needWords = [&](std::size_t n) {
+        if (args.words.size() == n) return true;
+        error = name + " needs " + std::to_string(n) + (n == 1 ? " argument" : " arguments");
+        return false;
+    };
+
+    if (name == "wait") {
+        if (!needWords(1)) return false;
+        char* end = nullptr;
+        double s = std::strtod(args.words[0].c_str(), &end);
+        if (!end || *end || !(s >= 0) || s > 86400) {
+            error = "bad number of seconds " + args.words[0];
+            return false;
+        }
+        engine.AdvanceSeconds(s);
+        return true;
+    }
+    if (name == "back") {
+        if (!needWords(0)) return false;
+        engine.PressBackKey();
+        engine.Step();
+        return true;
+    }
+    if (name == "pause" || name == "resume") {
+        if (!needWords(0)) return false;
+        engine.SendPause(name == "pause");
+        return true;
+    }
+    if (name == "quit") {
+        if (!needWords(0)) return false;
+        engine.RequestQuit();
+        if (quit) *quit = true;
+        return true;
+    }
+    if (name == "clipboard") {
+        Device::SetClipboard(rest);
+        return true;
+    }
+    if (name == "screenshot") {
+        if (!needWords(1)) return false;
+        if (!engine.Screenshot(args.words[0])) {
+            error = "cannot write " + args.words[0];
+            return false;
+        }
+        return true;
+    }
+    if (name == "press") {
+        if (args.words.empty()) {
+            error = "press needs a button name";
+            return false;
+        }
+        Node* found = nullptr;
+        Vec2 point;
+        bool exists = false;
+        engine.VisitShown([&](Node& n, float) {
+            if (found || n.name != rest || !n.button()) return;
+            exists = true;
+            if (engine.TapPointFor(&n, &point)) found = &n;
+        });
+        if (!found) {
+            error = exists ? "the button " + rest + " does not take a tap now" : "no button named " + rest + " is shown";
+            return false;
+        }
+        TapAt(engine, point);
+        engine.Step();
+        return true;
+    }
+    if (name == "dump") {
+        if (!needWords(1)) return false;
+        std::ofstream out(args.words[0], std::ios::binary | std::ios::trunc);
+        if (out) out << Dump(engine).dump(2) << "\n";
+        if (!out) {
+            error = "cannot write " + args.words[0];
+            return false;
+        }
+        return true;
+    }
+    auto it = Commands().find(name);
+    if (it == Commands().end()) {
+        error = "unknown command " + name;
+        return false;
+    }
+    return it->second(engine, args, error);
+}
+
+int ScriptRunner::RunScript(Engine& engine, const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string error;
+        bool quit = false;
+        if (!RunLine(engine, line, error, &quit)) {
+            std::string message = "script line " + std::to_string(number) + " \"" + Trim(line) + "\": " + error;
+            Log::Error(message);
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 1;
+        }
+        if (quit || engine.QuitRequested()) break;
+    }
+    return 0;
+}
+
+}  // namespace eng

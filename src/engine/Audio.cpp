@@ -1,0 +1,76 @@
+#include "engine/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace eng {
+namespace {
+bool g_open = false;
+bool g_tried = false;
+int g_playCount = 0;
+std::string& LastName() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+AudioClip::~AudioClip() {
+    if (chunk_ && g_open) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+}
+
+bool Audio::Open() {
+    if (g_tried) return g_open;
+    g_tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Info(std::string("no sound: ") + SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Info(std::string("no sound: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(16);
+    g_open = true;
+    return true;
+}
+
+void Audio::Close() {
+    if (g_open) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    g_open = false;
+    g_tried = false;
+}
+
+bool Audio::Available() { return g_open; }
+
+void Audio::PlayOneShot(const AudioClipPtr& clip, float volume) {
+    if (!clip) return;
+    ++g_playCount;
+    LastName() = clip->name();
+    if (!g_open) return;
+    if (!clip->chunk_ && !clip->loadFailed_) {
+        clip->chunk_ = Mix_LoadWAV(clip->path().c_str());
+        if (!clip->chunk_) {
+            clip->loadFailed_ = true;
+            Log::Warning("cannot read sound " + clip->path() + ": " + Mix_GetError());
+        }
+    }
+    auto* chunk = static_cast<Mix_Chunk*>(clip->chunk_);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+int Audio::PlayCount() { return g_playCount; }
+const std::string& Audio::LastPlayed() { return LastName(); }
+
+}  // namespace eng

@@ -1,0 +1,167 @@
+#include "engine/Device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace eng {
+namespace {
+struct DeviceState {
+    int width = 720, height = 1280;
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
+    bool allowed[4] = {true, false, false, false};
+    std::string languageOverride;
+    std::string clipboard;
+    bool systemClipboard = false;
+    std::string lastUrl;
+    bool openUrls = false;
+};
+DeviceState& State() {
+    static DeviceState s;
+    return s;
+}
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+int Device::ScreenWidth() { return State().width; }
+int Device::ScreenHeight() { return State().height; }
+void Device::SetScreenSize(int width, int height) {
+    State().width = width;
+    State().height = height;
+}
+
+ScreenOrientation Device::Orientation() { return State().orientation; }
+
+void Device::SetOrientation(ScreenOrientation orientation) {
+    State().orientation = orientation;
+    const char* hint = "Portrait";
+    switch (orientation) {
+        case ScreenOrientation::Portrait: hint = "Portrait"; break;
+        case ScreenOrientation::PortraitUpsideDown: hint = "PortraitUpsideDown"; break;
+        case ScreenOrientation::LandscapeLeft: hint = "LandscapeLeft"; break;
+        case ScreenOrientation::LandscapeRight: hint = "LandscapeRight"; break;
+        case ScreenOrientation::AutoRotation: hint = nullptr; break;
+    }
+    if (hint) SDL_SetHint(SDL_HINT_ORIENTATIONS, hint);
+}
+
+void Device::SetAllowedRotations(bool portrait, bool upsideDown, bool left, bool right) {
+    auto& a = State().allowed;
+    a[0] = portrait;
+    a[1] = upsideDown;
+    a[2] = left;
+    a[3] = right;
+    std::string hint;
+    if (portrait) hint += "Portrait ";
+    if (upsideDown) hint += "PortraitUpsideDown ";
+    if (left) hint += "LandscapeLeft ";
+    if (right) hint += "LandscapeRight ";
+    if (!hint.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, hint.c_str());
+}
+
+bool Device::RotationAllowed(ScreenOrientation o) {
+    switch (o) {
+        case ScreenOrientation::Portrait: return State().allowed[0];
+        case ScreenOrientation::PortraitUpsideDown: return State().allowed[1];
+        case ScreenOrientation::LandscapeLeft: return State().allowed[2];
+        case ScreenOrientation::LandscapeRight: return State().allowed[3];
+        case ScreenOrientation::AutoRotation: return true;
+    }
+    return false;
+}
+
+std::string Device::LanguageFromLocale(const std::string& language, const std::string& country) {
+    std::string lang = Lower(language), ctry = Lower(country);
+    // "zh-Hant", "zh_TW" and the like.
+    std::string script;
+    if (auto dash = lang.find_first_of("-_"); dash != std::string::npos) {
+        script = lang.substr(dash + 1);
+        lang = lang.substr(0, dash);
+    }
+    if (lang == "zh") {
+        if (script == "hant" || ctry == "tw" || ctry == "hk" || ctry == "mo" || script == "tw" || script == "hk")
+            return "Traditional";
+        return "Chinese";
+    }
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"en", "English"},    {"fr", "French"},     {"de", "German"},    {"es", "Spanish"},   {"it", "Italian"},
+        {"pt", "Portuguese"}, {"ru", "Russian"},    {"ja", "Japanese"},  {"ko", "Korean"},    {"nl", "Dutch"},
+        {"sv", "Swedish"},    {"no", "Norwegian"},  {"nb", "Norwegian"}, {"da", "Danish"},    {"fi", "Finnish"},
+        {"pl", "Polish"},     {"cs", "Czech"},      {"tr", "Turkish"},   {"ar", "Arabic"},    {"he", "Hebrew"},
+        {"el", "Greek"},      {"hu", "Hungarian"},  {"ro", "Romanian"},  {"uk", "Ukrainian"}, {"th", "Thai"},
+        {"vi", "Vietnamese"}, {"id", "Indonesian"}, {"hi", "Hindi"},
+    };
+    for (auto& [code, name] : kNames)
+        if (lang == code) return name;
+    return "English";
+}
+
+std::string Device::SystemLanguage() {
+    if (!State().languageOverride.empty()) return State().languageOverride;
+    std::string result = "English";
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) result = LanguageFromLocale(locales[0].language, locales[0].country ? locales[0].country : "");
+        SDL_free(locales);
+    }
+    return result;
+}
+
+void Device::SetLanguageOverride(const std::string& language) { State().languageOverride = language; }
+
+std::string Device::GetClipboard() {
+    if (State().systemClipboard) {
+        if (char* text = SDL_GetClipboardText()) {
+            std::string s = text;
+            SDL_free(text);
+            return s;
+        }
+        return "";
+    }
+    return State().clipboard;
+}
+
+void Device::SetClipboard(const std::string& text) {
+    State().clipboard = text;
+    if (State().systemClipboard) SDL_SetClipboardText(text.c_str());
+}
+
+void Device::UseSystemClipboard(bool use) { State().systemClipboard = use; }
+
+bool Device::OpenURL(const std::string& url) {
+    std::string lower = Lower(url);
+    bool web = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
+    if (!web || url.find_first_of(" \t\r\n\"'") != std::string::npos) {
+        Log::Warning("not a web page address: " + url);
+        return false;
+    }
+    State().lastUrl = url;
+    Log::Info("open page " + url);
+    if (!State().openUrls) return true;
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+std::string Device::LastOpenedURL() { return State().lastUrl; }
+void Device::SetOpenURLEnabled(bool enabled) { State().openUrls = enabled; }
+
+SystemInfo Device::GetSystemInfo() {
+    SystemInfo info;
+    info.operatingSystem = SDL_GetPlatform();
+    bool handheld = info.operatingSystem == "Android" || info.operatingSystem == "iOS";
+    info.deviceType = handheld ? "Handheld" : "Desktop";
+    info.deviceModel = info.operatingSystem + " " + std::to_string(SDL_GetCPUCount()) + "-core " +
+                       std::to_string(SDL_GetSystemRAM()) + " MB";
+    return info;
+}
+
+void Device::Quit() {
+    if (Engine* e = Engine::Current()) e->RequestQuit();
+}
+
+}  // namespace eng

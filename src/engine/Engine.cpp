@@ -1,0 +1,685 @@
+#include "engine/Engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Device.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+
+namespace eng {
+namespace {
+Engine* g_current = nullptr;
+enum PointerKind { kDown, kMove, kUp };
+
+std::unique_ptr<Node> MakeRoot(const char* name) {
+    auto root = std::make_unique<Node>(name);
+    root->anchorMin = root->anchorMax = {0, 0};
+    root->pivot = {0, 0};
+    root->anchoredPosition = {0, 0};
+    root->sizeDelta = {Engine::kCanvasWidth, Engine::kCanvasHeight};
+    return root;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    if (g_current) Log::Warning("a second engine replaces the running one");
+    g_current = this;
+    Time::Reset();
+    sceneRoot_ = MakeRoot("Scene");
+    persistentRoot_ = MakeRoot("DontDestroyOnLoad");
+    vsync_ = options_.vsync;
+    if (options_.window) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("cannot start video: ") + SDL_GetError());
+        } else {
+            sdlVideo_ = true;
+            Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+            if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options_.width, options_.height, flags);
+            if (!window_) Log::Error(std::string("cannot open the window: ") + SDL_GetError());
+        }
+        if (window_) {
+            Uint32 rflags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+            SDL_Renderer* r = SDL_CreateRenderer(window_, -1, rflags);
+            if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (r) {
+                renderer_ = std::make_unique<Renderer>(r);
+                int w = 0, h = 0;
+                SDL_GetRendererOutputSize(r, &w, &h);
+                renderer_->SetOutputSize(w, h);
+            } else {
+                Log::Error(std::string("cannot make a renderer: ") + SDL_GetError());
+            }
+            Device::SetScreenSize(options_.width, options_.height);
+            Device::UseSystemClipboard(true);
+        }
+    } else if (options_.render) {
+        offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = offscreen_ ? SDL_CreateSoftwareRenderer(offscreen_) : nullptr;
+        if (r) {
+            renderer_ = std::make_unique<Renderer>(r);
+            renderer_->SetOutputSize(options_.width, options_.height);
+        } else {
+            Log::Error(std::string("cannot make the offscreen renderer: ") + SDL_GetError());
+        }
+        Device::SetScreenSize(options_.width, options_.height);
+    }
+    lastCounter_ = SDL_GetPerformanceCounter();
+}
+
+Engine::~Engine() {
+    // Scene objects first (their OnDestroy may still use the engine).
+    sceneRoot_.reset();
+    persistentRoot_.reset();
+    TweenManager::Instance().KillAll(false);
+    renderer_.reset();
+    if (offscreen_) SDL_FreeSurface(offscreen_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_) {
+        Device::UseSystemClipboard(false);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+Engine& Engine::Instance() {
+    if (!g_current) {
+        // Kept for the rest of the run; reachable, so not a leak.
+        static Engine* fallback = nullptr;
+        fallback = new Engine();
+        (void)fallback;
+    }
+    return *g_current;
+}
+
+// ---- scenes
+
+void Engine::DontDestroyOnLoad(Node* node) {
+    if (!node || !node->parent() || persistentRoot_->IsAncestorOf(node)) return;
+    node->SetParent(persistentRoot_.get(), true);
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+bool Engine::HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+
+bool Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("no scene named " + name);
+        return false;
+    }
+    if (inFrame_)
+        pendingScene_ = name;  // the scene objects running now finish their frame first
+    else
+        ReplaceScene(name);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("no scene named " + name);
+        return nullptr;
+    }
+    pendingLoad_ = std::make_shared<AsyncOperation>();
+    pendingLoad_->name_ = name;
+    return pendingLoad_;
+}
+
+void Engine::ReplaceScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return;
+    sceneRoot_.reset();
+    sceneRoot_ = MakeRoot("Scene");
+    sceneName_ = name;
+    auto builder = it->second;
+    builder(*this, *sceneRoot_);
+}
+
+void Engine::ActivatePendingScene() {
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        ReplaceScene(name);
+    }
+    if (pendingLoad_) {
+        auto op = pendingLoad_;
+        ++op->framesLoading_;
+        op->progress_ = std::min(0.9f, 0.3f * static_cast<float>(op->framesLoading_));
+        if (op->progress_ >= 0.9f && op->allowSceneActivation) {
+            pendingLoad_.reset();
+            ReplaceScene(op->name_);
+            op->progress_ = 1;
+            op->done_ = true;
+        }
+    }
+}
+
+// ---- scene objects
+
+void Engine::OnSceneObjectAdded(SceneObject* obj) { objects_.push_back(obj); }
+
+void Engine::OnSceneObjectRemoved(SceneObject* obj) {
+    for (auto& o : objects_)
+        if (o == obj) {
+            o = nullptr;
+            ++removedObjects_;
+        }
+}
+
+void Engine::RunSceneObjects() {
+    std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        SceneObject* obj = objects_[i];
+        if (!obj || !obj->node_ || !obj->node_->activeInHierarchy()) continue;
+        if (!obj->started_) {
+            obj->started_ = true;
+            obj->Start();
+            if (!objects_[i] || !obj->node_->activeInHierarchy()) continue;
+        }
+        obj->Update();
+    }
+}
+
+void Engine::RunTasks() {
+    std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (SceneObject* obj = objects_[i]) obj->ResumeTasks();
+}
+
+void Engine::OnNodeDestroyed(Node* node) {
+    if (pressedNode_ == node) pressedNode_ = nullptr;
+    if (pressedButton_ == node) pressedButton_ = nullptr;
+    if (dragNode_ == node) {
+        dragNode_ = nullptr;
+        dragging_ = false;
+    }
+}
+
+void Engine::QueueDestroy(Node* node) { destroyQueue_.push_back(node); }
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<Node*> batch;
+        batch.swap(destroyQueue_);
+        // Only the topmost pending nodes: their subtrees go with them.
+        std::vector<Node*> roots;
+        for (Node* n : batch) {
+            bool ancestorPending = false;
+            for (Node* p = n->parent(); p; p = p->parent())
+                if (p->destroyPending_) ancestorPending = true;
+            if (!ancestorPending && std::find(roots.begin(), roots.end(), n) == roots.end()) roots.push_back(n);
+        }
+        for (Node* n : roots) delete n->DetachFromParent().release();
+    }
+}
+
+// ---- frames
+
+void Engine::AdvanceClock(double realDelta) {
+    Time::frameCount += 1;
+    Time::unscaledDeltaTime = static_cast<float>(realDelta);
+    double scaled = realDelta * std::max(0.0f, Time::timeScale);
+    Time::deltaTime = static_cast<float>(scaled);
+    Time::unscaledTimeExact += realDelta;
+    Time::timeExact += scaled;
+    Time::unscaledTime = static_cast<float>(Time::unscaledTimeExact);
+    Time::time = static_cast<float>(Time::timeExact);
+}
+
+void Engine::Step() {
+    if (window_) PumpSdlEvents();
+    inFrame_ = true;
+    backThisFrame_ = false;
+    if (!paused_) {
+        double dt = fixedFrameTime_;
+        if (window_ && !options_.virtualClock) {
+            uint64_t now = SDL_GetPerformanceCounter();
+            dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+            lastCounter_ = now;
+            dt = std::clamp(dt, 0.0, 1.0 / 3.0);
+        }
+        AdvanceClock(dt);
+        backThisFrame_ = backQueued_;
+        backQueued_ = false;
+        ProcessInput();
+        RunSceneObjects();
+        RunTasks();
+        TweenManager::Instance().Update(Time::deltaTime, Time::unscaledDeltaTime);
+        FlushDestroyed();
+        if (removedObjects_) {
+            std::erase(objects_, nullptr);
+            removedObjects_ = 0;
+        }
+    } else {
+        // No frames reach the game while it is paused; the input is dropped.
+        pointerQueue_.clear();
+        backQueued_ = false;
+        if (window_) lastCounter_ = SDL_GetPerformanceCounter();
+    }
+    inFrame_ = false;
+    ActivatePendingScene();
+    if (renderer_) Draw(true);
+}
+
+void Engine::StepFrames(int frames) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) Step();
+}
+
+void Engine::AdvanceSeconds(double seconds) {
+    int frames = static_cast<int>(std::ceil(seconds / fixedFrameTime_ - 1e-6));
+    StepFrames(std::max(0, frames));
+}
+
+void Engine::SetTargetFrameRate(int fps) { targetFps_ = fps; }
+
+void Engine::SetVSync(bool on) {
+    vsync_ = on;
+    if (renderer_ && window_) SDL_RenderSetVSync(renderer_->sdl(), on ? 1 : 0);
+}
+
+int Engine::Run() {
+    while (!quitRequested_) {
+        uint64_t start = SDL_GetPerformanceCounter();
+        Step();
+        if (paused_) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        if (targetFps_ > 0 && !vsync_) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+            double wait = 1.0 / targetFps_ - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+    return 0;
+}
+
+// ---- notices
+
+void Engine::SendPause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    Log::Info(paused ? "application paused" : "application resumed");
+    std::vector<SceneObject*> snapshot = objects_;
+    for (SceneObject* obj : snapshot)
+        if (obj && std::find(objects_.begin(), objects_.end(), obj) != objects_.end()) obj->OnApplicationPause(paused);
+}
+
+void Engine::RequestQuit() {
+    if (quitNoticesSent_) return;
+    quitNoticesSent_ = true;
+    Log::Info("application quits");
+    std::vector<SceneObject*> snapshot = objects_;
+    for (SceneObject* obj : snapshot)
+        if (obj && std::find(objects_.begin(), objects_.end(), obj) != objects_.end()) obj->OnApplicationQuit();
+    quitRequested_ = true;
+}
+
+// ---- input
+
+void Engine::PointerDown(Vec2 p) { pointerQueue_.push_back({kDown, p}); }
+void Engine::PointerMove(Vec2 p) { pointerQueue_.push_back({kMove, p}); }
+void Engine::PointerUp(Vec2 p) { pointerQueue_.push_back({kUp, p}); }
+
+void Engine::ProcessInput() {
+    // Handlers may queue more events; those wait for the next frame.
+    if (pointerQueue_.empty()) return;
+    std::vector<PointerEventRec> events;
+    events.swap(pointerQueue_);
+    for (auto& e : events) ProcessPointer(e.kind, e.pos);
+    events.clear();
+    if (pointerQueue_.empty()) pointerQueue_.swap(events);  // keep the capacity
+}
+
+namespace {
+Node* NearestWith(Node* n, bool (*has)(const Node*)) {
+    for (; n; n = n->parent())
+        if (has(n)) return n;
+    return nullptr;
+}
+bool HasButton(const Node* n) { return n->button() != nullptr; }
+bool HasDrag(const Node* n) { return n->dragHandler() != nullptr || n->scrollContent() != nullptr; }
+}  // namespace
+
+void Engine::ProcessPointer(int kind, Vec2 pos) {
+    PointerEvent ev;
+    ev.position = pos;
+    ev.pressPosition = pressPos_;
+    ev.pressed = pressedNode_;
+    switch (kind) {
+        case kDown: {
+            if (pointerDown_) ProcessPointer(kUp, pointerPos_);
+            pointerDown_ = true;
+            pointerPos_ = lastPointerPos_ = pressPos_ = pos;
+            pressedNode_ = HitTest(pos);
+            pressedButton_ = NearestWith(pressedNode_, HasButton);
+            if (pressedButton_) pressedButton_->button()->pressed_ = true;
+            dragNode_ = NearestWith(pressedNode_, HasDrag);
+            dragging_ = false;
+            break;
+        }
+        case kMove: {
+            Vec2 delta = pos - lastPointerPos_;
+            pointerPos_ = pos;
+            if (!pointerDown_) break;
+            ev.delta = delta;
+            ev.pressPosition = pressPos_;
+            if (!dragging_ && dragNode_ && (pos - pressPos_).Length() >= kDragThreshold) {
+                dragging_ = true;
+                if (pressedButton_) {
+                    if (pressedButton_->button()) pressedButton_->button()->pressed_ = false;
+                    pressedButton_ = nullptr;  // a drag is not a tap
+                }
+                ev.dragged = dragNode_;
+                ev.nodeUnderPointer = HitTest(pos);
+                ev.delta = pos - pressPos_;
+                if (DragHandler* h = dragNode_->dragHandler()) {
+                    if (h->onBeginDrag) h->onBeginDrag(ev);
+                } else {
+                    DragScroll(dragNode_, ev.delta);
+                }
+                lastPointerPos_ = pos;
+                break;
+            }
+            if (dragging_ && dragNode_) {
+                ev.dragged = dragNode_;
+                ev.nodeUnderPointer = HitTest(pos);
+                if (DragHandler* h = dragNode_->dragHandler()) {
+                    if (h->onDrag) h->onDrag(ev);
+                } else {
+                    DragScroll(dragNode_, delta);
+                }
+            }
+            lastPointerPos_ = pos;
+            break;
+        }
+        case kUp: {
+            if (!pointerDown_) break;
+            if ((pos - lastPointerPos_).Length() > 0) ProcessPointer(kMove, pos);
+            pointerDown_ = false;
+            pointerPos_ = pos;
+            ev.position = pos;
+            ev.pressPosition = pressPos_;
+            ev.pressed = pressedNode_;
+            if (dragging_ && dragNode_) {
+                ev.dragged = dragNode_;
+                ev.nodeUnderPointer = HitTest(pos);
+                Node* target = dragNode_;
+                dragging_ = false;
+                dragNode_ = nullptr;
+                if (DragHandler* h = target->dragHandler())
+                    if (h->onEndDrag) h->onEndDrag(ev);
+            } else if (pressedButton_) {
+                Node* pressed = pressedButton_;
+                pressedButton_ = nullptr;
+                if (pressed->button()) pressed->button()->pressed_ = false;
+                Node* under = NearestWith(HitTest(pos), HasButton);
+                if (under == pressed && pressed->activeInHierarchy() && pressed->button()->interactable &&
+                    pressed->GroupsInteractable())
+                    pressed->button()->Invoke();
+            }
+            pressedNode_ = nullptr;
+            pressedButton_ = nullptr;
+            dragNode_ = nullptr;
+            dragging_ = false;
+            break;
+        }
+    }
+}
+
+void Engine::DragScroll(Node* viewport, Vec2 worldDelta) {
+    ScrollContent* sc = viewport->scrollContent();
+    if (!sc || !sc->content || sc->content->parent() != viewport) return;
+    Node* content = sc->content;
+    Vec2 local = viewport->LocalToWorld().Inverse().ApplyVector(worldDelta);
+    if (!sc->horizontal) local.x = 0;
+    if (!sc->vertical) local.y = 0;
+    content->anchoredPosition += local;
+    // Keep the content over the viewport: its edges may not come inside
+    // the viewport's edges unless it is smaller, then it sits at the top/left.
+    Rect v = viewport->LocalRect();
+    Rect c;
+    Affine toParent;
+    content->Layout(v, &c, &toParent);
+    Vec2 cmin = toParent.Apply(c.Min()), cmax = toParent.Apply(c.Max());
+    if (sc->vertical) {
+        float h = cmax.y - cmin.y;
+        float shift = 0;
+        if (h <= v.height) shift = v.Max().y - cmax.y;
+        else if (cmax.y < v.Max().y) shift = v.Max().y - cmax.y;
+        else if (cmin.y > v.Min().y) shift = v.Min().y - cmin.y;
+        content->anchoredPosition.y += shift;
+    }
+    if (sc->horizontal) {
+        float w = cmax.x - cmin.x;
+        float shift = 0;
+        if (w <= v.width) shift = v.Min().x - cmin.x;
+        else if (cmin.x > v.Min().x) shift = v.Min().x - cmin.x;
+        else if (cmax.x < v.Max().x) shift = v.Max().x - cmax.x;
+        content->anchoredPosition.x += shift;
+    }
+}
+
+Node* Engine::HitTestNode(Node* node, const Affine& parentWorld, const Rect& parentRect, Vec2 p) const {
+    if (!node->active_ || node->destroyPending_) return nullptr;
+    if (node->canvasGroup() && !node->canvasGroup()->blocksRaycasts) return nullptr;
+    Rect rect;
+    Affine toParent;
+    node->Layout(parentRect, &rect, &toParent);
+    Affine world = parentWorld * toParent;
+    bool invertible = std::fabs(world.Determinant()) > 1e-6f;
+    Vec2 local = invertible ? world.Inverse().Apply(p) : Vec2{};
+    bool inside = invertible && rect.Contains(local);
+    if (node->scrollContent() && node->scrollContent()->clip && !inside) return nullptr;
+    for (auto it = node->children_.rbegin(); it != node->children_.rend(); ++it)
+        if (Node* hit = HitTestNode(*it, world, rect, p)) return hit;
+    if (!inside) return nullptr;
+    bool target = (node->image() && node->image()->enabled && node->image()->raycastTarget) ||
+                  (node->text() && node->text()->enabled && node->text()->raycastTarget);
+    return target ? node : nullptr;
+}
+
+Node* Engine::HitTest(Vec2 p) const {
+    for (Node* root : {persistentRoot_.get(), sceneRoot_.get()}) {
+        if (!root) continue;
+        Rect parentRect{0, 0, kCanvasWidth, kCanvasHeight};
+        if (Node* hit = HitTestNode(root, Affine{}, parentRect, p)) return hit;
+    }
+    return nullptr;
+}
+
+Button* Engine::ButtonAt(Vec2 p, Node** buttonNode) const {
+    Node* n = NearestWith(HitTest(p), HasButton);
+    if (buttonNode) *buttonNode = n;
+    if (!n || !n->button()->interactable || !n->GroupsInteractable()) return nullptr;
+    return n->button();
+}
+
+bool Engine::TapPointFor(const Node* buttonNode, Vec2* point) const {
+    if (!buttonNode || !buttonNode->activeInHierarchy()) return false;
+    static constexpr float kSamples[] = {0.5f, 0.25f, 0.75f, 0.1f, 0.9f};
+    for (float sy : kSamples)
+        for (float sx : kSamples) {
+            Vec2 p = buttonNode->WorldPoint({sx, sy});
+            Node* hit = nullptr;
+            if (ButtonAt(p, &hit) && hit == buttonNode) {
+                if (point) *point = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+void Engine::VisitShown(const std::function<void(Node&, float alpha)>& visit) const {
+    struct Walker {
+        const std::function<void(Node&, float)>& fn;
+        void Walk(Node* n, float alpha) {
+            if (!n->activeSelf() || n->destroyed()) return;
+            if (n->canvasGroup()) alpha *= n->canvasGroup()->alpha;
+            fn(*n, alpha);
+            for (Node* c : n->children()) Walk(c, alpha);
+        }
+    } walker{visit};
+    walker.Walk(sceneRoot_.get(), 1);
+    walker.Walk(persistentRoot_.get(), 1);
+}
+
+std::vector<Node*> Engine::TappableButtons() const {
+    std::vector<Node*> out;
+    VisitShown([&](Node& n, float) {
+        if (n.button() && TapPointFor(&n, nullptr)) out.push_back(&n);
+    });
+    return out;
+}
+
+// ---- SDL events
+
+Vec2 Engine::WindowToCanvas(float px, float py) const {
+    if (!renderer_) return {px, kCanvasHeight - py};
+    float sx = px, sy = py;
+    if (window_) {
+        // Window coordinates -> output pixels (they differ on high-DPI screens).
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            sx = px * renderer_->OutputWidth() / ww;
+            sy = py * renderer_->OutputHeight() / wh;
+        }
+    }
+    return renderer_->PixelToCanvas({sx, sy});
+}
+
+void Engine::HandleSdlEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: RequestQuit(); break;
+        case SDL_APP_WILLENTERBACKGROUND: SendPause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SendPause(false); break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) PressBackKey();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                PointerDown(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                PointerUp(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                PointerMove(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.type == SDL_FINGERDOWN && fingerId_ < 0) fingerId_ = static_cast<long long>(e.tfinger.fingerId);
+            if (static_cast<long long>(e.tfinger.fingerId) != fingerId_) break;
+            int ww = options_.width, wh = options_.height;
+            if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+            Vec2 p = WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            if (e.type == SDL_FINGERDOWN) PointerDown(p);
+            else if (e.type == SDL_FINGERMOTION) PointerMove(p);
+            else {
+                PointerUp(p);
+                fingerId_ = -1;
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: SendPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED: SendPause(false); break;
+                case SDL_WINDOWEVENT_CLOSE: RequestQuit(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Device::SetScreenSize(e.window.data1, e.window.data2);
+                    if (renderer_) {
+                        int w = 0, h = 0;
+                        SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
+                        renderer_->SetOutputSize(w, h);
+                    }
+                    break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+void Engine::PumpSdlEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleSdlEvent(e);
+}
+
+// ---- drawing
+
+void Engine::Layout() {
+    struct Walker {
+        static void Walk(Node* n, const Affine& parentWorld, const Rect& parentRect, float alpha) {
+            if (!n->activeSelf() || n->destroyed()) return;
+            Rect rect;
+            Affine toParent;
+            n->Layout(parentRect, &rect, &toParent);
+            n->layoutWorld = parentWorld * toParent;
+            n->layoutRect = rect;
+            if (n->canvasGroup()) alpha *= n->canvasGroup()->alpha;
+            n->layoutAlpha = alpha;
+            for (Node* c : n->children()) Walk(c, n->layoutWorld, rect, alpha);
+        }
+    };
+    Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
+    Walker::Walk(sceneRoot_.get(), Affine{}, canvas, 1);
+    Walker::Walk(persistentRoot_.get(), Affine{}, canvas, 1);
+}
+
+void Engine::Draw(bool present) {
+    Layout();
+    struct Walker {
+        Renderer& r;
+        void Walk(Node* n) {
+            if (!n->activeSelf() || n->destroyed()) return;
+            float alpha = n->layoutAlpha;
+            if (alpha <= 0.001f) return;
+            if (Image* img = n->image(); img && img->enabled) {
+                bool pressed = n->button() && n->button()->pressed() && n->button()->interactable;
+                r.DrawImage(*img, n->layoutWorld, n->layoutRect, alpha, pressed);
+            }
+            if (Text* t = n->text(); t && t->enabled && !t->text.empty()) r.DrawText(*n, *t, n->layoutWorld, n->layoutRect, alpha);
+            bool clip = n->scrollContent() && n->scrollContent()->clip;
+            if (clip) r.PushClip(n->layoutWorld, n->layoutRect);
+            for (Node* c : n->children()) Walk(c);
+            if (clip) r.PopClip();
+        }
+    } walker{*renderer_};
+    renderer_->Begin(clearColor, Color::Black());
+    walker.Walk(sceneRoot_.get());
+    walker.Walk(persistentRoot_.get());
+    if (present) renderer_->Present();
+    drewFrame_ = true;
+}
+
+bool Engine::Screenshot(const std::string& path) {
+    if (!renderer_) {
+        Log::Error("screenshot needs a renderer: " + path);
+        return false;
+    }
+    Draw(false);
+    bool ok = renderer_->SavePNG(path);
+    if (window_) renderer_->Present();
+    return ok;
+}
+
+}  // namespace eng
