@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "StorageFixture.h"
+#include "engine/SqliteKeyValueStore.h"
+
+namespace {
+std::string TempDatabase(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / ("storage_tests_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto path = dir / name;
+    std::filesystem::remove(path);
+    return path.string();
+}
+
+// What one run of the game leaves behind: a saved game three moves in, a
+// changed setting and a counted, won game with a solved puzzle.
+void PlayAndSave(const std::string& path) {
+    auto disk = eng::SqliteKeyValueStore::Open(path);
+    ASSERT_TRUE(disk);
+    eng::KeyValueStore::SetInstance(disk);
+    GameData::Refresh();
+    PlayerData::Refresh();
+    ChessMng& e = ChessMng::Instance();
+    e.GameStart(ChessMng::DefaultPos);
+    for (const char* text : {"e2e4", "e7e5", "g1f3"}) e.ExecuteMove(*e.MoveFromCoordinate(text), true);
+    GameData& data = GameData::Instance();
+    data.Theme = 3;
+    data.Timer1 = 287.5f;
+    data.CanRestore = e.SaveToData();
+    PlayerData::Instance().P1LvGameWon[1] = 2;
+    PlayerData::Instance().RecordChallengeResult(105, true);
+    data.Save();
+    PlayerData::Instance().Save();
+    ASSERT_TRUE(disk->Save());
+}
+
+void ExpectSavedRun(const std::string& path) {
+    auto disk = eng::SqliteKeyValueStore::Open(path);
+    ASSERT_TRUE(disk);
+    eng::KeyValueStore::SetInstance(disk);
+    GameData::Refresh();
+    PlayerData::Refresh();
+    GameData& data = GameData::Instance();
+    EXPECT_EQ(data.Theme, 3);
+    EXPECT_EQ(data.Timer1, 287.5f);
+    ASSERT_TRUE(data.CanRestore);
+    ChessMng& e = ChessMng::Instance();
+    e.GameStart(ChessMng::DefaultPos);
+    e.LoadData();
+    EXPECT_EQ(e.GenerateFEN(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+    EXPECT_EQ(e.History.size(), 3u);
+    EXPECT_EQ(PlayerData::Instance().P1LvGameWon[1], 2);
+    EXPECT_TRUE(PlayerData::Instance().ChallengeData.Get(105));
+}
+}  // namespace
+
+TEST_F(StorageTest, RecordsSurviveClosingAndReopeningTheStore) {
+    const std::string path = TempDatabase("reopen.sqlite");
+    PlayAndSave(path);
+    eng::KeyValueStore::SetInstance(store);  // closes the database
+    ExpectSavedRun(path);
+    EXPECT_EQ(CountLines("error: "), 0);
+    eng::KeyValueStore::SetInstance(store);
+    std::filesystem::remove(path);
+}
+
+TEST_F(StorageTest, RecordsWrittenByOneProcessAreReadByTheNext) {
+    const std::string path = TempDatabase("process.sqlite");
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        PlayAndSave(path);
+        eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ExpectSavedRun(path);
+    eng::KeyValueStore::SetInstance(store);
+    std::filesystem::remove(path);
+}
