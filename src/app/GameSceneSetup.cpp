@@ -1,0 +1,67 @@
+#include "app/GameSceneSetup.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/AdManager.h"
+#include "app/SplashManager.h"
+#include "engine/Application.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "localization/CurrentLanguage.h"
+#include "screens/HomePanel.h"
+#include "screens/PanelUIMng.h"
+#include "screens/WinPanel.h"
+
+#if __has_include("game/GameScene.h")
+#include "game/GameScene.h"
+#define CHESS_HAS_GAME_SCENE 1
+#endif
+
+void BuildSplashScene(eng::Engine&, eng::Node& root) { SplashManager::Build(root); }
+
+void BuildGameScene(eng::Engine&, eng::Node& root) {
+    // Bottom: the game page; above it the screens.
+    auto* boardCanvas = root.AddChild("BoardCanvas");
+    boardCanvas->Stretch();
+    auto* panelCanvas = root.AddChild("PanelCanvas");
+    panelCanvas->Stretch();
+    auto* panels = panelCanvas->AddSceneObject<PanelUIMng>();
+#ifdef CHESS_HAS_GAME_SCENE
+    AddGameScene(boardCanvas, panelCanvas);
+#endif
+    // The board view's canvas stays hidden until a home-screen button needs
+    // the board (its scene objects keep running).
+    auto& group = boardCanvas->AddCanvasGroup();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    if (auto* home = panels->GetPanelAs<HomePanel>(PanelType::HomePanel)) home->MainBoardCanvas = boardCanvas;
+
+    auto* ads = root.AddChild("AdManager");
+    auto* ad = ads->AddSceneObject<AdManager>();
+    ad->MinimumToShowInt = 30;
+    ad->MaxmumToShowInt = 60;
+}
+
+void SetupApplication(eng::Engine& engine) {
+    CurrentLanguage::SetDeviceLanguageProvider([] { return eng::Device::SystemLanguage(); });
+#ifdef CHESS_HAS_GAME_SCENE
+    RegisterGameScripting();
+#endif
+    eng::ScriptRunner::AddDumpProvider([](nlohmann::ordered_json& j) {
+        eng::Engine* e = eng::Engine::Current();
+        j["scene"] = e ? e->CurrentSceneName() : "";
+        nlohmann::ordered_json stack = nlohmann::ordered_json::array();
+        if (PanelUIMng::instance)
+            for (const auto& name : PanelUIMng::instance->StackNames()) stack.push_back(name);
+        j["panels"] = stack;
+        WinPanel* win = PanelUIMng::instance ? PanelUIMng::instance->GetPanelAs<WinPanel>(PanelType::WinPanel) : nullptr;
+        if (win && win->IsActive())
+            j["result"] = {{"icon", win->IconIndex()}, {"title", win->Title()}, {"detail", win->Detail()}};
+        else
+            j["result"] = nullptr;
+    });
+    engine.RegisterScene("Splash", BuildSplashScene);
+    engine.RegisterScene("Game", BuildGameScene);
+    engine.LoadScene("Splash");
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The scenes of the game and what the headless runner learns of the screens.
+namespace eng {
+class Engine;
+class Node;
+}
+
+// The splash scene "Splash": logo, fade and SplashManager, which loads "Game".
+void BuildSplashScene(eng::Engine& engine, eng::Node& root);
+// The game scene "Game": the game page (board, strips, log, buttons), the
+// screens over it, the sound player and the advertising pacer.
+void BuildGameScene(eng::Engine& engine, eng::Node& root);
+// Registers both scenes, the language provider and the dump keys `scene`,
+// `panels` and `result`; then starts with the splash.
+void SetupApplication(eng::Engine& engine);

@@ -1,0 +1,17 @@
+#pragma once
+// A message with an OK button (the text comes with Show as a string).
+#include <any>
+
+#include "screens/BasePanel.h"
+
+namespace eng {
+class Node;
+}
+
+class AlertPanel : public BasePanel {
+public:
+    AlertPanel();
+    void Awake() override;
+    void Show(std::any arg) override;
+    eng::Node* Desc = nullptr;
+};

@@ -1,0 +1,202 @@
+#include "screens/ChallengePanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+#include "game/BoardUIMng.h"
+#include "game/Config.h"
+#include "localization/LanguageService.h"
+#include "screens/PanelUIMng.h"
+#include "screens/UiKit.h"
+#include "storage/GameData.h"
+#include "storage/PlayerData.h"
+
+namespace {
+
+constexpr float kTile = 112, kGap = 16;
+constexpr const char* kCheck = "\xE2\x9C\x93";
+
+bool Solved(int id) { return PlayerData::Instance().ChallengeData.Get(id); }
+
+// A padlock drawn from rounded shapes: shackle ring and body.
+void Padlock(eng::Node* parent, float cx, float cy, eng::Color color, eng::Color hole) {
+    UiKit::Rect(parent, "Shackle", cx - 16, cy - 30, 32, 36, color, 16);
+    UiKit::Rect(parent, "ShackleHole", cx - 9, cy - 23, 18, 30, hole, 9);
+    UiKit::Rect(parent, "Body", cx - 24, cy - 8, 48, 38, color, 8);
+    UiKit::Rect(parent, "Keyhole", cx - 4, cy + 2, 8, 16, hole, 4);
+}
+
+}  // namespace
+
+ChallengePanel::ChallengePanel() : BasePanel(PanelType::ChallengePanel, "ChallengePanel") {}
+
+void ChallengePanel::Awake() {
+    eng::Node* root = node();
+    UiKit::Page(root);
+    UiKit::Header(this, root, "Puzzles.Title", "Puzzles", "ChallengePanel/Hide", [this] { Hide(); });
+    UiKit::Caption(this, root, "Intro", 48, 132, 624, 72, "Screens", "Puzzles.Intro",
+                   "White to move and mate. Solve puzzles to unlock more.", UiKit::CaptionSize, false,
+                   UiKit::TextSecondary());
+
+    auto buildRow = [&](float top, const std::string& key, const std::string& fallback, int base,
+                        std::array<eng::Node*, 10>& tiles) {
+        UiKit::Caption(this, root, key, 48, top, 624, 48, "UI", key, fallback, UiKit::HeadingSize - 4, true,
+                       UiKit::TextPrimary(), eng::HAlign::Left);
+        for (int i = 0; i < 10; ++i) {
+            const int id = base + i;
+            const float x = 48 + static_cast<float>(i % 5) * (kTile + kGap);
+            const float y = top + 64 + static_cast<float>(i / 5) * (kTile + kGap);
+            const std::string number = std::to_string(base < 200 ? i + 1 : i + 11);
+            auto* tile = UiKit::Box(root, "ChallengePanel/ClickItem(" + std::to_string(id) + ")", x, y, kTile, kTile);
+            auto& img = tile->AddImage();
+            img.color = UiKit::SurfaceRaised();
+            img.cornerRadius = 16;
+            tile->AddButton().AddListener([this, id] { ClickItem(id); });
+            // 0: the number
+            UiKit::Label(tile, "Number", 0, 0, kTile, kTile, number, UiKit::HeadingSize, true);
+            // 1: selection frame, child 0 the not-solved mark (an amber dot)
+            auto* frame = UiKit::Box(tile, "Selection", 0, 0, kTile, kTile);
+            UiKit::Rect(frame, "Unsolved", kTile / 2 - 6, kTile - 22, 12, 12, UiKit::Accent(), 6);
+            UiKit::Ring(frame, "Ring", 0, 0, kTile, kTile, UiKit::Accent(), 5);
+            // 2: solved mark, child 0 normal look, child 1 selected look
+            auto* solved = UiKit::Box(tile, "Solved", 0, 0, kTile, kTile);
+            for (int look = 0; look < 2; ++look) {
+                auto* l = UiKit::Rect(solved, look == 0 ? "Normal" : "Selected", 0, 0, kTile, kTile,
+                                      look == 0 ? UiKit::Positive() : UiKit::Accent(), 16);
+                auto* fill = look == 0 ? l : UiKit::Rect(l, "Fill", 5, 5, kTile - 10, kTile - 10, UiKit::Positive(), 12);
+                UiKit::Label(fill, "Number", 0, -10, fill->sizeDelta.x, fill->sizeDelta.y, number,
+                             UiKit::HeadingSize, true, UiKit::OnAccent());
+                UiKit::Label(fill, "Check", 0, 34, fill->sizeDelta.x, fill->sizeDelta.y - 34, kCheck, 30, true,
+                             UiKit::OnAccent());
+            }
+            // 3: lock, covering the tile; its button does nothing, so a
+            // locked puzzle cannot be chosen.
+            auto* lock = UiKit::Rect(tile, "Lock", 0, 0, kTile, kTile, UiKit::Background(), 16);
+            lock->image()->raycastTarget = true;
+            lock->AddButton().interactable = false;
+            UiKit::Rect(lock, "Shade", 0, 0, kTile, kTile, UiKit::Locked(), 16);
+            Padlock(lock, kTile / 2, kTile / 2 - 4, UiKit::TextSecondary(), UiKit::Background());
+            tiles[static_cast<size_t>(i)] = tile;
+            FinishChallengeItem(tile, false);
+            frame->SetActive(false);
+        }
+    };
+    buildRow(224, "Challenge.OneMoveDown", "Mate in One", 100, Challenge1MoveBtn);
+    buildRow(584, "Challenge.TwoMoveDown", "Mate in Two", 200, Challenge2MoveBtn);
+
+    progress_ = UiKit::Label(root, "Progress", 48, 960, 624, 48, "", UiKit::BodySize, false, UiKit::TextSecondary());
+    UiKit::Button(this, root, "ChallengePanel/ClickStartChallenge", 48, 1120, 624, 96, UiKit::Style::Primary,
+                  "Screens", "Puzzles.Start", "Start Puzzle", [this] { ClickStartChallenge(); });
+}
+
+void ChallengePanel::Show(std::any arg) {
+    Init();
+    BasePanel::Show(std::move(arg));
+}
+
+void ChallengePanel::Hide() {
+    BasePanel::Hide();
+    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+}
+
+void ChallengePanel::FinishChallengeItem(eng::Node* btn, bool finish) {
+    if (!btn) return;
+    btn->GetChild(2)->SetActive(finish);
+    btn->GetChild(1)->GetChild(0)->SetActive(!finish);
+}
+
+void ChallengePanel::Init() {
+    int solvedCount = 0;
+    for (int i = 0; i < 10; ++i) {
+        eng::Node* btn = Challenge1MoveBtn[static_cast<size_t>(i)];
+        FinishChallengeItem(btn, false);
+        if (Solved(100 + i)) {
+            FinishChallengeItem(btn, true);
+            ++solvedCount;
+        } else if (i >= 4) {
+            break;
+        }
+    }
+    int run = 0;
+    for (; run < 10; ++run) {
+        eng::Node* btn = Challenge2MoveBtn[static_cast<size_t>(run)];
+        FinishChallengeItem(btn, false);
+        if (!Solved(200 + run)) break;
+        FinishChallengeItem(btn, true);
+    }
+    ClickItem(selectIndex);
+    const int open = std::clamp(solvedCount + 1, 5, 10);
+    Unlock1MoveItem(open, true);
+    Unlock2MoveItem(open, std::min(run, 10), true);
+
+    if (progress_) {
+        progress_->text()->text = LanguageService::Instance().GetFromFile(
+            "Screens", "Puzzles.Progress", "Solved {0} of {1}",
+            {std::to_string(PlayerData::Instance().GetChallengeFinished()),
+             std::to_string(Config::Challenge1MoveCount + Config::Challenge2MoveCount)});
+    }
+}
+
+void ChallengePanel::Unlock1MoveItem(int index, bool unlock) {
+    for (int i = 0; i < 10; ++i) {
+        eng::Node* btn = Challenge1MoveBtn[static_cast<size_t>(i)];
+        if (btn) btn->GetChild(3)->SetActive(i >= index ? unlock : !unlock);
+    }
+}
+
+void ChallengePanel::Unlock2MoveItem(int index1, int index2, bool unlock) {
+    for (eng::Node* btn : Challenge2MoveBtn)
+        if (btn) btn->GetChild(3)->SetActive(unlock);
+    if (index1 != 10) return;
+    if (index2 != 0) {
+        for (int i = 0; i < std::min(index2 + 1, 10); ++i) Challenge2MoveBtn[static_cast<size_t>(i)]->GetChild(3)->SetActive(!unlock);
+    } else if (Solved(109)) {
+        Challenge2MoveBtn[0]->GetChild(3)->SetActive(!unlock);
+    }
+}
+
+void ChallengePanel::ClickItem(int index) {
+    selectIndex = index;
+    for (auto* row : {&Challenge1MoveBtn, &Challenge2MoveBtn}) {
+        for (eng::Node* btn : *row) {
+            if (!btn) continue;
+            btn->GetChild(1)->SetActive(false);
+            btn->GetChild(2)->GetChild(0)->SetActive(true);
+            btn->GetChild(2)->GetChild(1)->SetActive(false);
+        }
+    }
+    const int pos = index < 200 ? index - 100 : index - 200;
+    if (pos < 0 || pos >= 10) return;
+    eng::Node* btn = (index < 200 ? Challenge1MoveBtn : Challenge2MoveBtn)[static_cast<size_t>(pos)];
+    if (!btn) return;
+    btn->GetChild(1)->SetActive(true);
+    btn->GetChild(2)->GetChild(0)->SetActive(false);
+    btn->GetChild(2)->GetChild(1)->SetActive(true);
+}
+
+void ChallengePanel::ClickStartChallenge() {
+    if (LoadLocalChallenge(selectIndex)) BasePanel::Hide();
+}
+
+bool ChallengePanel::LoadLocalChallenge(int index) {
+    const std::string path = "ChallengeData/" + std::to_string(index / 100) + "/" + std::to_string(index % 100);
+    auto text = eng::Resources::LoadText(path);
+    if (!text) {
+        eng::Log::Error("Load text error in : " + path);
+        return false;
+    }
+    GameData& data = GameData::Instance();
+    data.ChallengeID = index;
+    data.ChallengeMovecount = index / 100;
+    BoardUIMng::Instance().StartChallengeGame(*text);
+    return true;
+}
+
+bool ChallengePanel::IsLocked(const eng::Node* btn) { return btn && btn->GetChild(3)->activeSelf(); }
+
+bool ChallengePanel::ShowsSolved(const eng::Node* btn) { return btn && btn->GetChild(2)->activeSelf(); }
+
+bool ChallengePanel::IsSelected(const eng::Node* btn) { return btn && btn->GetChild(1)->activeSelf(); }

@@ -1,0 +1,34 @@
+#include "screens/ConfirmPanel.h"
+
+#include "engine/Node.h"
+#include "screens/PanelUIMng.h"
+#include "screens/Setting_StatisticPanel.h"
+#include "screens/UiKit.h"
+#include "storage/PlayerData.h"
+
+ConfirmPanel::ConfirmPanel() : BasePanel(PanelType::ConfirmPanel, "ConfirmPanel") {}
+
+void ConfirmPanel::Awake() {
+    eng::Node* root = node();
+    UiKit::Dim(root);
+    auto* card = UiKit::Card(root, "Card", 48, 400, 624, 440);
+    UiKit::Caption(this, card, "Title", 24, 32, 576, 56, "Screens", "Confirm.Title", "Reset statistics?",
+                   UiKit::HeadingSize, true);
+    UiKit::Caption(this, card, "Text", 32, 104, 560, 120, "Screens", "Confirm.Text",
+                   "Every game count goes back to zero. Solved puzzles stay solved.", UiKit::BodySize, false,
+                   UiKit::TextSecondary());
+    UiKit::Button(this, card, "ConfirmPanel/ClickCancel", 24, 312, 280, 96, UiKit::Style::Secondary, "Screens",
+                  "Confirm.Cancel", "Cancel", [this] { ClickCancel(); });
+    UiKit::Button(this, card, "ConfirmPanel/ClickReset", 320, 312, 280, 96, UiKit::Style::Danger, "Screens",
+                  "Confirm.Reset", "Reset", [this] { ClickReset(); });
+}
+
+void ConfirmPanel::ClickReset() {
+    PlayerData::Instance().ResetData();
+    // The statistics below show the new figures at once.
+    if (auto* stats = PanelUIMng::Instance().GetPanelAs<Setting_StatisticPanel>(PanelType::StatisticPanel))
+        stats->InitStatistics();
+    BasePanel::Hide();
+}
+
+void ConfirmPanel::ClickCancel() { BasePanel::Hide(); }

@@ -1,0 +1,11 @@
+#pragma once
+// Asks before the statistics are reset.
+#include "screens/BasePanel.h"
+
+class ConfirmPanel : public BasePanel {
+public:
+    ConfirmPanel();
+    void Awake() override;
+    void ClickReset();
+    void ClickCancel();
+};

@@ -1,0 +1,196 @@
+#include "screens/HomePanel.h"
+
+#include "engine/Device.h"
+#include "engine/Node.h"
+#include "game/BoardUIMng.h"
+#include "localization/LanguageService.h"
+#include "rules/ChessMng.h"
+#include "rules/FenProblem.h"
+#include "screens/PanelUIMng.h"
+#include "screens/UiKit.h"
+#include "storage/GameData.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const char* ws = " \t\r\n\f\v";
+    size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+const char* ProblemKey(FenProblem p) {
+    switch (p) {
+        case FenProblem::None: return "";
+        case FenProblem::TooFewFields: return "TooFewFields";
+        case FenProblem::RankCount: return "RankCount";
+        case FenProblem::RankLength: return "RankLength";
+        case FenProblem::UnknownLetter: return "UnknownLetter";
+        case FenProblem::WhiteNoKing: return "WhiteNoKing";
+        case FenProblem::BlackNoKing: return "BlackNoKing";
+        case FenProblem::WhiteManyKings: return "WhiteManyKings";
+        case FenProblem::BlackManyKings: return "BlackManyKings";
+        case FenProblem::WhiteTooManyPieces: return "WhiteTooManyPieces";
+        case FenProblem::BlackTooManyPieces: return "BlackTooManyPieces";
+        case FenProblem::WhiteTooManyPawns: return "WhiteTooManyPawns";
+        case FenProblem::BlackTooManyPawns: return "BlackTooManyPawns";
+        case FenProblem::PawnOnFirstRank: return "PawnOnFirstRank";
+        case FenProblem::PawnOnEighthRank: return "PawnOnEighthRank";
+        case FenProblem::BadSideToMove: return "BadSideToMove";
+        case FenProblem::BadCastlingField: return "BadCastlingField";
+        case FenProblem::CastlingPiecesMissing: return "CastlingPiecesMissing";
+        case FenProblem::BadEnPassantField: return "BadEnPassantField";
+        case FenProblem::BadEnPassantSquare: return "BadEnPassantSquare";
+        case FenProblem::BadHalfMoveCounter: return "BadHalfMoveCounter";
+        case FenProblem::BadFullMoveNumber: return "BadFullMoveNumber";
+        case FenProblem::SideNotToMoveInCheck: return "SideNotToMoveInCheck";
+    }
+    return "";
+}
+
+}  // namespace
+
+HomePanel::HomePanel() : BasePanel(PanelType::HomePanel, "HomePanel") {}
+
+void HomePanel::Awake() {
+    eng::Node* root = node();
+    UiKit::Page(root);
+
+    // Logo: a knight in a ring of amber, the name and a line under it.
+    auto* badge = UiKit::Rect(root, "LogoBadge", 264, 120, 192, 192, UiKit::Accent(), 96);
+    auto* inner = UiKit::Rect(badge, "LogoInner", 8, 8, 176, 176, UiKit::Surface(), 88);
+    UiKit::Label(inner, "LogoGlyph", 0, 0, 176, 170, "\xE2\x99\x9E", 128, false, UiKit::Accent());
+    UiKit::Caption(this, root, "Title", 48, 332, 624, 72, "Screens", "Home.Title", "Chess", UiKit::TitleSize, true);
+    UiKit::Caption(this, root, "Subtitle", 48, 404, 624, 48, "Screens", "Home.Subtitle",
+                   "Play the computer, a friend or a puzzle", UiKit::CaptionSize, false, UiKit::TextSecondary());
+
+    using S = UiKit::Style;
+    ResumeBtn = UiKit::Button(this, root, "HomePanel/ClickResumeGame", 48, 0, 624, 96, S::Primary, "Screens",
+                              "Home.Resume", "Resume Game", [this] { ClickResumeGame(); });
+    // The resume button stands out from the others: a green fill with a ring.
+    ResumeBtn->image()->color = UiKit::Positive();
+    ResumeBtn->Find("Fill")->image()->color = UiKit::Positive();
+    auto* one = UiKit::Button(this, root, "HomePanel/Click1playerGame", 48, 0, 624, 96, S::Primary, "Screens",
+                              "Home.OnePlayer", "One Player", [this] { Click1playerGame(); });
+    auto* two = UiKit::Button(this, root, "HomePanel/Click2playerGame", 48, 0, 624, 96, S::Primary, "Screens",
+                              "Home.TwoPlayers", "Two Players", [this] { Click2playerGame(); });
+    auto* puzzles = UiKit::Button(this, root, "HomePanel/ClickChallenge", 48, 0, 624, 96, S::Primary, "Screens",
+                                  "Home.Puzzles", "Puzzles", [this] { ClickChallenge(); });
+    auto* clip = UiKit::Button(this, root, "HomePanel/ClickCustomizedGame", 48, 0, 624, 96, S::Secondary,
+                               "Screens", "Home.Clipboard", "Game from Clipboard",
+                               [this] { ClickCustomizedGame(); });
+    auto* settings = UiKit::Button(this, root, "HomePanel/ClickSetting", 48, 0, 624, 96, S::Secondary, "Screens",
+                                   "Home.Settings", "Settings", [this] { ClickSetting(); });
+    stack_ = {ResumeBtn, one, two, puzzles, clip, settings};
+    Realign(false);
+}
+
+void HomePanel::Start() { Init(); }
+
+void HomePanel::Show(std::any args) {
+    BasePanel::Show(std::move(args));
+    Init();
+}
+
+void HomePanel::Register() { PanelUIMng::Instance().PanelOpen(this, false); }
+
+void HomePanel::Init() { Realign(GameData::Instance().CanRestore); }
+
+void HomePanel::Realign(bool restore) {
+    if (!ResumeBtn) return;
+    ResumeBtn->SetActive(restore);
+    // The column stays centred in the lower part of the screen; resume,
+    // when offered, comes first.
+    float y = restore ? 500 : 560;
+    for (eng::Node* b : stack_) {
+        if (!b->activeSelf()) continue;
+        b->PlaceTopLeft(48, y, 624, 96);
+        y += 96 + 24;
+    }
+}
+
+void HomePanel::DelayInitBoard() {
+    // The canvas is "off" while its node is off or its canvas group hides it.
+    if (MainBoardCanvas) {
+        eng::CanvasGroup* group = MainBoardCanvas->canvasGroup();
+        const bool on = MainBoardCanvas->activeSelf() && (!group || group->alpha > 0);
+        if (on) return;
+        MainBoardCanvas->SetActive(true);
+        if (group) {
+            group->alpha = 1;
+            group->blocksRaycasts = true;
+        }
+    }
+    if (!BoardUIMng::Instance().IsInit()) BoardUIMng::Instance().Init();
+}
+
+void HomePanel::Click1playerGame() {
+    DelayInitBoard();
+    BasePanel::Hide();
+    PanelUIMng::Instance().Show(PanelType::PvEstartPanel, {});
+}
+
+void HomePanel::Click2playerGame() {
+    DelayInitBoard();
+    BasePanel::Hide();
+    PanelUIMng::Instance().Show(PanelType::PvPstartPanel, {});
+}
+
+void HomePanel::ClickChallenge() {
+    DelayInitBoard();
+    BasePanel::Hide();
+    PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+}
+
+void HomePanel::ClickSetting() {
+    DelayInitBoard();
+    PanelUIMng::Instance().Show(PanelType::SettingPanel, {});
+}
+
+void HomePanel::ClickResumeGame() {
+    if (!GameData::Instance().CanRestore) return;
+    DelayInitBoard();
+    StartTask(StartLoadGame());
+}
+
+eng::Task HomePanel::StartLoadGame() {
+    co_await eng::NextFrame();
+    BoardUIMng::Instance().LoadGame();
+    BasePanel::Hide();
+}
+
+std::string HomePanel::ClipboardProblem(const std::string& text) {
+    auto& lang = LanguageService::Instance();
+    const std::string fen = Trim(text);
+    if (fen.empty())
+        return lang.GetFromFile("Screens", "Clipboard.Empty",
+                                "The clipboard is empty. Copy a position in FEN notation, then try again.");
+    const FenProblem problem = ChessMng::CheckFen(fen);
+    if (problem == FenProblem::None) return "";
+    const std::string reason =
+        lang.GetFromFile("Screens", std::string("Clipboard.Problem.") + ProblemKey(problem), FenProblemText(problem));
+    return lang.GetFromFile("Screens", "Clipboard.Invalid", "The clipboard does not hold a playable position:\n{0}",
+                            {reason});
+}
+
+void HomePanel::ClickCustomizedGame() {
+    // The text is checked before anything changes: a bad clipboard keeps the
+    // home screen and a saved game stays resumable.
+    const std::string text = eng::Device::GetClipboard();
+    const std::string problem = ClipboardProblem(text);
+    if (!problem.empty()) {
+        PanelUIMng::Instance().Show(PanelType::AlertPanel, problem);
+        return;
+    }
+    DelayInitBoard();
+    BasePanel::Hide();
+    if (!BoardUIMng::Instance().StartCustomizedGame(Trim(text))) {
+        // The controller refused the position after all: back to the home
+        // screen with the reason.
+        PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+        PanelUIMng::Instance().Show(
+            PanelType::AlertPanel,
+            LanguageService::Instance().GetFromFile("Game", "Game.BadPosition", "That position cannot be played."));
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The home screen: one player, two players, puzzles, resume, a game from the
+// clipboard and the settings. Not closable by back (back here quits).
+#include <any>
+#include <string>
+#include <vector>
+
+#include "engine/Task.h"
+#include "screens/BasePanel.h"
+
+namespace eng {
+class Node;
+}
+
+class HomePanel : public BasePanel {
+public:
+    HomePanel();
+
+    void Awake() override;
+    void Start() override;
+    void Show(std::any args) override;
+    void Register() override;
+
+    void Init();
+    void Realign(bool restore);
+    void DelayInitBoard();
+
+    void Click1playerGame();
+    void Click2playerGame();
+    void ClickChallenge();
+    void ClickSetting();
+    void ClickResumeGame();
+    void ClickCustomizedGame();
+
+    // The message shown for a clipboard text that cannot start a game, or
+    // empty when the text is a valid position (after trimming white space).
+    static std::string ClipboardProblem(const std::string& text);
+
+    eng::Node* ResumeBtn = nullptr;
+    // The board view's canvas, switched on the first time a button needs the board.
+    eng::Node* MainBoardCanvas = nullptr;
+
+private:
+    eng::Task StartLoadGame();
+    std::vector<eng::Node*> stack_;  // the button column, top to bottom
+};

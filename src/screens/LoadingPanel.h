@@ -1,0 +1,20 @@
+#pragma once
+// A loading screen with a spinning icon; not closable by back.
+#include <any>
+
+#include "screens/BasePanel.h"
+
+namespace eng {
+class Node;
+}
+
+class LoadingPanel : public BasePanel {
+public:
+    LoadingPanel();
+    void Awake() override;
+    void Show(std::any arg) override;
+    void Hide() override;
+    void Register() override;
+    void Loading();
+    eng::Node* LoadingIcon = nullptr;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// A sheet that slides up from the bottom edge and back down when closed.
+#include <any>
+
+#include "screens/BasePanel.h"
+
+class MorePanel : public BasePanel {
+public:
+    MorePanel();
+    void Awake() override;
+    void Show(std::any arg) override;
+    void Hide() override;
+    void ClickClose() { Hide(); }
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The settings screen: sound and legal-move marks switched at once, the
+// current board theme, and the ways to statistics, rules, the privacy policy
+// and support.
+#include <any>
+#include <array>
+#include <string>
+
+#include "engine/Sprite.h"
+#include "screens/BasePanel.h"
+#include "screens/SettingType.h"
+
+namespace eng {
+class Node;
+}
+
+class SettingPanel : public BasePanel {
+public:
+    SettingPanel();
+
+    // The privacy-policy page: a setting of the game (the default is the
+    // project's page); an embedder may point it elsewhere before it is used.
+    static std::string PrivacyPolicyUrl;
+
+    void Awake() override;
+    void Show(std::any arg) override;
+
+    void Init();
+    void UpdateUIAll();
+    void UpdateUI(SettingType settingType);
+    void ClickSoundOpen(bool isOpen);
+    void ClickMoveTipsOpen(bool isOpen);
+    void ClickThemes();
+    void ClickStatisticsBtn();
+    void ClickRuleBtn();
+    void ClickPrivacyBtn();
+    void ClickSupport();
+    // The operating system, device type and model in one text.
+    static std::string SupportInfo();
+
+    eng::Node* ThemeImage = nullptr;
+    std::array<eng::SpritePtr, 5> theme{};
+    eng::Node* soundBtn1 = nullptr;
+    eng::Node* soundBtn2 = nullptr;
+    eng::Node* moveTipsBtn1 = nullptr;
+    eng::Node* moveTipsBtn2 = nullptr;
+    eng::Node* OkBtn = nullptr;
+
+private:
+    eng::Node* themeName_ = nullptr;
+};

@@ -1,0 +1,297 @@
+#include "screens/StartPanel.h"
+
+#include "app/AdManager.h"
+#include "engine/Node.h"
+#include "game/BoardUIMng.h"
+#include "localization/LanguageService.h"
+#include "resources/Res.h"
+#include "screens/PanelUIMng.h"
+#include "screens/UiKit.h"
+#include "storage/GameData.h"
+
+namespace {
+
+constexpr float kCardX = 32, kCardW = 656, kInnerX = 24, kInnerW = 608;
+constexpr const char* kCheck = "\xE2\x9C\x93";  // check mark
+
+}  // namespace
+
+StartPanel::StartPanel(bool isOnePlayer)
+    : BasePanel(isOnePlayer ? PanelType::PvEstartPanel : PanelType::PvPstartPanel, "StartPanel"),
+      IsOnePlayer(isOnePlayer) {
+    SettingList = {&IsFlipBtns, &DifficultBtns, &TimerBtns, &AddTimeBtns};
+}
+
+void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::vector<std::string>& names,
+                           const std::vector<std::pair<std::string, std::string>>& captions,
+                           const std::vector<std::string>& subCaptions, std::vector<eng::Node*>& marks,
+                           const std::vector<std::function<void()>>& handlers) {
+    const int n = static_cast<int>(names.size());
+    const float gap = 8;
+    const float w = (kInnerW - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+    const float h = subCaptions.empty() ? 88 : 104;
+    for (int i = 0; i < n; ++i) {
+        const float x = kInnerX + static_cast<float>(i) * (w + gap);
+        auto* seg = UiKit::Button(this, parent, names[i], x, y, w, h, UiKit::Style::Secondary, "Screens",
+                                  captions[i].first, captions[i].second, handlers[i]);
+        auto* cap = UiKit::CaptionOf(seg);
+        cap->text()->fontSize = subCaptions.empty() ? UiKit::CaptionSize : 30;
+        if (!subCaptions.empty()) {
+            cap->Stretch(4, 44, 4, 8);
+            UiKit::Caption(this, seg, "Sub", 4, 56, w - 8, 40, "Screens", subCaptions[i], subCaptions[i],
+                           UiKit::CaptionSize, false, UiKit::TextSecondary());
+        } else {
+            cap->Stretch(4, 0, 4, 0);
+        }
+        // The selected look: amber fill, dark caption and a check mark.
+        auto* mark = UiKit::Rect(seg, "Selected", 0, 0, w, h, UiKit::Accent(), 12);
+        auto* mcap = UiKit::Caption(this, mark, "Caption", 4, 0, w - 8, subCaptions.empty() ? h : 60, "Screens",
+                                    captions[i].first, captions[i].second,
+                                    subCaptions.empty() ? UiKit::CaptionSize : 30, true, UiKit::OnAccent());
+        if (!subCaptions.empty()) {
+            mcap->PlaceTopLeft(4, 8, w - 8, 52);
+            UiKit::Caption(this, mark, "Sub", 4, 56, w - 8, 40, "Screens", subCaptions[i], subCaptions[i],
+                           UiKit::CaptionSize, true, UiKit::OnAccent());
+        }
+        auto* badge = UiKit::Rect(mark, "Check", w - 30, -10, 36, 36, UiKit::OnAccent(), 18);
+        UiKit::Label(badge, "Glyph", 0, 0, 36, 36, kCheck, 24, true, UiKit::Accent());
+        mark->SetActive(false);
+        marks.push_back(mark);
+    }
+}
+
+void StartPanel::Awake() {
+    eng::Node* root = node();
+    UiKit::Page(root);
+    const std::string owner = Owner();
+    UiKit::Header(this, root, IsOnePlayer ? "Setup.OnePlayerTitle" : "Setup.TwoPlayersTitle",
+                  IsOnePlayer ? "One Player" : "Two Players", owner + "/ClickBack", [this] { ClickBack(); });
+
+    auto* card = UiKit::Card(root, "Card", kCardX, 144, kCardW, IsOnePlayer ? 936 : 600);
+    float y = 24;
+    auto heading = [&](const std::string& key, const std::string& fallback) {
+        UiKit::Caption(this, card, key, kInnerX, y, kInnerW, 40, "Screens", key, fallback, UiKit::BodySize, true,
+                       UiKit::TextSecondary(), eng::HAlign::Left);
+        y += 52;
+    };
+
+    if (IsOnePlayer) {
+        heading("Setup.Color", "Play as");
+        // One button over both kings: a tap swaps the colour.
+        auto* colors = UiKit::Box(card, owner + "/SetColor", kInnerX, y, kInnerW, 200);
+        colors->AddImage().color = eng::Color::Clear();
+        colors->AddButton().AddListener([this] { SetColor(); });
+        for (int side = 0; side < 2; ++side) {
+            const bool white = side == 0;
+            auto* holder = UiKit::Box(colors, white ? "White" : "Black", white ? 40 : 328, 0, 240, 200);
+            // child 0: unselected look; child 1: selected look (lifted, amber ring)
+            auto* off = UiKit::Rect(holder, "Unselected", 0, 16, 240, 184, UiKit::SurfaceRaised(), 16);
+            auto* on = UiKit::Rect(holder, "Selected", 0, 0, 240, 184, UiKit::Accent(), 16);
+            UiKit::Rect(on, "Inner", 4, 4, 232, 176, UiKit::SurfaceRaised(), 13);
+            for (eng::Node* look : {off, on}) {
+                auto* kingHolder = UiKit::Box(look, "King", 70, 14, 100, 100);
+                kingHolder->scale = {1.6f, 1.6f};
+                auto* img = kingHolder->AddChild("Image");
+                img->SetAnchor({0.5f, 0.5f});
+                img->AddImage().preserveAspect = true;
+                img->image()->raycastTarget = false;
+                (white ? WhiteIconImage : BlackIconImage).push_back(img);
+                UiKit::Caption(this, look, "Name", 0, 132, 240, 44, "Screens", white ? "Setup.White" : "Setup.Black",
+                               white ? "White" : "Black", UiKit::BodySize, look == on,
+                               look == on ? UiKit::Accent() : UiKit::TextSecondary());
+            }
+            (white ? whiteIcon : blackIcon) = holder;
+        }
+        y += 224;
+
+        heading("Setup.Difficulty", "Difficulty");
+        std::vector<std::string> names, subs;
+        std::vector<std::pair<std::string, std::string>> caps;
+        std::vector<std::function<void()>> fns;
+        for (int i = 1; i <= 5; ++i) {
+            names.push_back(owner + "/SetDifficult(" + std::to_string(i) + ")");
+            caps.emplace_back("", std::to_string(i));
+            subs.push_back("Setup.Level" + std::to_string(i));
+            fns.push_back([this, i] { SetDifficult(i); });
+        }
+        ChoiceRow(card, y, names, caps, subs, DifficultBtns, fns);
+        y += 104 + 32;
+    } else {
+        heading("Setup.Flip", "Turn the pieces towards the player to move");
+        ChoiceRow(card, y, {owner + "/SetFlip(true)", owner + "/SetFlip(false)"},
+                  {{"Common.On", "On"}, {"Common.Off", "Off"}}, {}, IsFlipBtns,
+                  {[this] { SetFlip(true); }, [this] { SetFlip(false); }});
+        y += 88 + 32;
+    }
+
+    heading("Setup.Clock", "Clock");
+    {
+        std::vector<std::string> names;
+        std::vector<std::pair<std::string, std::string>> caps;
+        std::vector<std::function<void()>> fns;
+        const int minutes[] = {0, 5, 15, 30, 60};
+        for (int i = 1; i <= 5; ++i) {
+            names.push_back(owner + "/SetTimer(" + std::to_string(i) + ")");
+            fns.push_back([this, i] { SetTimer(i); });
+            caps.emplace_back(i == 1 ? "Setup.NoClock" : "", i == 1 ? "No clock" : "");
+            (void)minutes;
+        }
+        ChoiceRow(card, y, names, caps, {}, TimerBtns, fns);
+        // Minutes are filled in from one pattern ("{0} min").
+        for (int i = 2; i <= 5; ++i) {
+            const std::string text = LanguageService::Instance().GetFromFile(
+                "Screens", "Setup.Minutes", "{0} min", {std::to_string(minutes[i - 1])});
+            auto* seg = card->Find(names[i - 1]);
+            UiKit::CaptionOf(seg)->text()->text = text;
+            seg->Find("Selected/Caption")->text()->text = text;
+        }
+        y += 88 + 32;
+    }
+
+    AddTimeTransform = UiKit::Box(card, "AddTimeRow", 0, y, kCardW, 180);
+    {
+        float saveY = y;
+        y = 0;
+        UiKit::Caption(this, AddTimeTransform, "Setup.Increment", kInnerX, 0, kInnerW, 40, "Screens",
+                       "Setup.Increment", "Increment per move", UiKit::BodySize, true, UiKit::TextSecondary(),
+                       eng::HAlign::Left);
+        std::vector<std::string> names;
+        std::vector<std::pair<std::string, std::string>> caps;
+        std::vector<std::function<void()>> fns;
+        const int seconds[] = {0, 5, 15, 30, 60};
+        for (int i = 1; i <= 5; ++i) {
+            names.push_back(owner + "/SetAddTime(" + std::to_string(i) + ")");
+            fns.push_back([this, i] { SetAddTime(i); });
+            caps.emplace_back(i == 1 ? "Setup.NoIncrement" : "", i == 1 ? "None" : "");
+        }
+        ChoiceRow(AddTimeTransform, 52, names, caps, {}, AddTimeBtns, fns);
+        for (int i = 2; i <= 5; ++i) {
+            const std::string text = LanguageService::Instance().GetFromFile(
+                "Screens", "Setup.Seconds", "+{0} s", {std::to_string(seconds[i - 1])});
+            auto* seg = AddTimeTransform->Find(names[i - 1]);
+            UiKit::CaptionOf(seg)->text()->text = text;
+            seg->Find("Selected/Caption")->text()->text = text;
+        }
+        y = saveY;
+    }
+
+    UiKit::Button(this, root, IsOnePlayer ? owner + "/ClickPvEStart" : owner + "/ClickPvPStart", 48, 1120, 624, 96,
+                  UiKit::Style::Primary, "Screens", "Setup.Start", "Start Game",
+                  [this] { IsOnePlayer ? ClickPvEStart() : ClickPvPStart(); });
+}
+
+void StartPanel::Show(std::any args) {
+    BasePanel::Show(std::move(args));
+    Init();
+}
+
+void StartPanel::Hide() {
+    BasePanel::Hide();
+    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+}
+
+void StartPanel::Init() {
+    const GameData& data = GameData::Instance();
+    difficult = data.PvEDifficultySetting;
+    timer = IsOnePlayer ? data.PvETimerSetting : data.PvPTimerSetting;
+    addTime = IsOnePlayer ? data.PvEAddTimeSetting : data.PvPAddTimeSetting;
+    playerColor = data.PvEPlayerColorSetting;
+    flipUI = data.IsFlip;
+    UpdateUserIcon();
+    if (IsOnePlayer) {
+        UpdateColor(playerColor);
+        UpdateBtnUI(1, difficult);
+    } else {
+        UpdateBtnUI(0, flipUI ? 1 : 2);
+    }
+    UpdateBtnUI(2, timer);
+    UpdateBtnUI(3, addTime);
+    ShowAddTimeSelect(timer != 1);
+}
+
+void StartPanel::UpdateUserIcon() {
+    const bool is3D = GameData::Instance().Theme == 4;
+    const eng::Vec2 size = is3D ? eng::Vec2{40, 80} : eng::Vec2{60, 60};
+    for (int side = 0; side < 2; ++side) {
+        const bool white = side == 0;
+        auto sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath('k', white));
+        for (eng::Node* img : white ? WhiteIconImage : BlackIconImage) {
+            img->image()->sprite = sprite;
+            img->sizeDelta = size;
+        }
+    }
+}
+
+void StartPanel::UpdateBtnUI(int set, int index) {
+    if (set < 0 || set > 3) return;
+    auto& marks = *SettingList[static_cast<size_t>(set)];
+    for (eng::Node* m : marks) m->SetActive(false);
+    if (index >= 1 && index <= static_cast<int>(marks.size())) marks[static_cast<size_t>(index - 1)]->SetActive(true);
+}
+
+void StartPanel::UpdateColor(bool isWhite) {
+    for (eng::Node* icon : {whiteIcon, blackIcon}) {
+        if (!icon) continue;
+        const bool selected = (icon == whiteIcon) == isWhite;
+        icon->GetChild(0)->SetActive(!selected);
+        icon->GetChild(1)->SetActive(selected);
+    }
+}
+
+void StartPanel::ShowAddTimeSelect(bool show) {
+    if (AddTimeTransform) AddTimeTransform->SetActive(show);
+}
+
+void StartPanel::SetColor() {
+    playerColor = !playerColor;
+    UpdateColor(playerColor);
+}
+
+void StartPanel::SetDifficult(int num) {
+    difficult = num;
+    UpdateBtnUI(1, num);
+}
+
+void StartPanel::SetTimer(int num) {
+    timer = num;
+    if (num == 1) {
+        addTime = 1;
+        UpdateBtnUI(3, 1);
+        ShowAddTimeSelect(false);
+    } else {
+        ShowAddTimeSelect(true);
+    }
+    UpdateBtnUI(2, num);
+}
+
+void StartPanel::SetAddTime(int num) {
+    addTime = num;
+    UpdateBtnUI(3, num);
+}
+
+void StartPanel::SetFlip(bool isFlip) {
+    flipUI = isFlip;
+    UpdateBtnUI(0, isFlip ? 1 : 2);
+}
+
+void StartPanel::ClickPvEStart() {
+    BasePanel::Hide();
+    GameData& data = GameData::Instance();
+    data.IsFlip = flipUI;
+    data.PvETimerSetting = timer;
+    data.PvEDifficultySetting = difficult;
+    data.PvEPlayerColorSetting = playerColor;
+    data.PvEAddTimeSetting = addTime;
+    BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, true);
+    AdManager::Instance().ShowInt();
+}
+
+void StartPanel::ClickPvPStart() {
+    BasePanel::Hide();
+    GameData& data = GameData::Instance();
+    data.IsFlip = flipUI;
+    data.PvPTimerSetting = timer;
+    data.PvPAddTimeSetting = addTime;
+    BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, false);
+    AdManager::Instance().ShowInt();
+}

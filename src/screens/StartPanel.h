@@ -1,0 +1,65 @@
+#pragma once
+// The new-game setup screen, once for one-player games (colour, difficulty,
+// clock, increment) and once for two-player games (piece flipping, clock,
+// increment). The choices come from GameData each time it opens and are
+// stored there when the game starts; back forgets them.
+#include <any>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screens/BasePanel.h"
+
+namespace eng {
+class Node;
+}
+
+class StartPanel : public BasePanel {
+public:
+    explicit StartPanel(bool isOnePlayer);
+
+    void Awake() override;
+    void Show(std::any args) override;
+    void Hide() override;
+
+    void Init();
+    void UpdateUserIcon();
+    void UpdateBtnUI(int set, int index);
+    void UpdateColor(bool isWhite);
+    void ShowAddTimeSelect(bool show);
+
+    void SetColor();
+    void SetDifficult(int num);
+    void SetTimer(int num);
+    void SetAddTime(int num);
+    void SetFlip(bool isFlip);
+    void ClickBack() { Hide(); }
+    void ClickPvEStart();
+    void ClickPvPStart();
+
+    const bool IsOnePlayer;
+    int difficult = 3;
+    int timer = 1;
+    int addTime = 1;
+    bool playerColor = true;
+    bool flipUI = true;
+
+    std::vector<eng::Node*> IsFlipBtns;
+    std::vector<eng::Node*> DifficultBtns;
+    std::vector<eng::Node*> TimerBtns;
+    std::vector<eng::Node*> AddTimeBtns;
+    std::array<std::vector<eng::Node*>*, 4> SettingList{};
+    eng::Node* whiteIcon = nullptr;
+    eng::Node* blackIcon = nullptr;
+    eng::Node* AddTimeTransform = nullptr;
+    std::vector<eng::Node*> WhiteIconImage;
+    std::vector<eng::Node*> BlackIconImage;
+
+private:
+    // A row of equal choice segments; the marks go into `marks`.
+    void ChoiceRow(eng::Node* parent, float y, const std::vector<std::string>& names,
+                   const std::vector<std::pair<std::string, std::string>>& captions,
+                   const std::vector<std::string>& subCaptions, std::vector<eng::Node*>& marks,
+                   const std::vector<std::function<void()>>& handlers);
+    std::string Owner() const { return IsOnePlayer ? "PvEstartPanel" : "PvPstartPanel"; }
+};

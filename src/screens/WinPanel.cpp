@@ -1,0 +1,240 @@
+#include "screens/WinPanel.h"
+
+#include "app/AdManager.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "game/BoardUIMng.h"
+#include "localization/LanguageService.h"
+#include "localization/TextFormat.h"
+#include "resources/AudioMng.h"
+#include "screens/PanelUIMng.h"
+#include "screens/UiKit.h"
+#include "storage/GameData.h"
+
+namespace {
+
+const char* EndInfoName(GameEndInfo info) {
+    switch (info) {
+        case GameEndInfo::Win: return "Win";
+        case GameEndInfo::TimeOut: return "TimeOut";
+        case GameEndInfo::Fail: return "Fail";
+        case GameEndInfo::Draw: return "Draw";
+        case GameEndInfo::Stalemate: return "Stalemate";
+        case GameEndInfo::InsufficientMaterial: return "InsufficientMaterial";
+        case GameEndInfo::ThreefoldRepeat: return "ThreefoldRepeat";
+        case GameEndInfo::FiftyRoundDraw: return "FiftyRoundDraw";
+    }
+    return "";
+}
+
+constexpr float kCardY = 300;
+
+}  // namespace
+
+WinPanel::WinPanel() : BasePanel(PanelType::WinPanel, "WinPanel") {}
+
+void WinPanel::Awake() {
+    eng::Node* root = node();
+    UiKit::Dim(root);
+    card_ = UiKit::Card(root, "Card", 48, kCardY, 624, 700);
+    // The four result pictures share one place at the top of the card.
+    const char* names[4] = {"Win", "Draw", "Lose", "TimeOut"};
+    const eng::Color tints[4] = {UiKit::Positive(), UiKit::Accent(), UiKit::Danger(), UiKit::Accent()};
+    for (int i = 0; i < 4; ++i) {
+        auto* holder = UiKit::Box(card_, std::string("Icon") + names[i], 192, 40, 240, 240);
+        auto sprite = eng::Resources::LoadSprite(std::string("Textures/Result/") + names[i]);
+        if (sprite) {
+            auto& img = holder->AddImage();
+            img.sprite = sprite;
+            img.preserveAspect = true;
+            img.raycastTarget = false;
+        } else {
+            // Without the picture: a coloured disc with a symbol.
+            const char* glyphs[4] = {"\xE2\x99\x9A", "\xC2\xBD", "\xE2\x9C\x97", "\xE2\x8F\xB1"};
+            auto* disc = UiKit::Rect(holder, "Disc", 20, 20, 200, 200, tints[i], 100);
+            UiKit::Label(disc, "Glyph", 0, 0, 200, 200, glyphs[i], 110, true, UiKit::OnAccent());
+        }
+        holder->SetActive(false);
+        WinIcon[static_cast<size_t>(i)] = holder;
+    }
+    WinInfo = UiKit::Label(card_, "WinInfo", 24, 300, 576, 72, "", UiKit::TitleSize - 8, true);
+    PlayerInfo = UiKit::Label(card_, "PlayerInfo", 24, 380, 576, 120, "", UiKit::BodySize, false,
+                              UiKit::TextSecondary());
+    using S = UiKit::Style;
+    NewGameButton = UiKit::Button(this, card_, "WinPanel/ClickNewGame", 24, 472, 576, 96, S::Primary, "Screens",
+                                  "Result.NewGame", "New Game", [this] { ClickNewGame(); });
+    MainMenuButton = UiKit::Button(this, card_, "WinPanel/ClickMainMenu", 24, 584, 576, 96, S::Secondary, "Screens",
+                                   "Result.Home", "Home", [this] { ClickMainMenu(); });
+    TryUndoButton = UiKit::Button(this, card_, "WinPanel/ClickRetry", 24, 472, 576, 96, S::Primary, "UI", "UI.Retry",
+                                  "Retry", [this] { ClickRetry(); });
+    OkButton = UiKit::Button(this, card_, "WinPanel/ClickOK", 24, 584, 576, 96, S::Secondary, "Screens",
+                             "Result.PuzzleList", "All Puzzles", [this] { ClickOK(); });
+}
+
+void WinPanel::Show(std::any info) {
+    BasePanel::Show({});
+    GameEndInfo end = GameEndInfo::Draw;
+    if (auto* p = std::any_cast<GameEndInfo>(&info)) end = *p;
+    else if (auto* i = std::any_cast<int>(&info)) end = static_cast<GameEndInfo>(*i);
+    Init(end);
+    // The card rises over the dimmed board.
+    if (card_) {
+        const eng::Vec2 at = card_->anchoredPosition;
+        card_->anchoredPosition = at - eng::Vec2{0, 120};
+        eng::Tweens::MoveAnchored(card_, at, 0.3f)->SetEase(eng::Ease::OutCubic)->SetUpdate(true);
+    }
+}
+
+void WinPanel::Register() { RegisterNotClosable(); }
+
+std::string WinPanel::GetText(const std::string& text1, const std::string& text2, const std::string& text3) const {
+    return LanguageService::Instance().GetFromFile(text1, text2, text3);
+}
+
+void WinPanel::Init(GameEndInfo info) {
+    GameData& data = GameData::Instance();
+    const bool challenge = data.IsChallenge;
+    if (TryUndoButton) TryUndoButton->SetActive(challenge);
+    if (OkButton) OkButton->SetActive(challenge);
+    if (NewGameButton) NewGameButton->SetActive(!challenge);
+    if (MainMenuButton) MainMenuButton->SetActive(!challenge);
+
+    int icon = 1;
+    std::string title, detail;
+    if (!challenge) {
+        const bool playerToMove = data.IsPlayerRound();
+        const bool whiteToMove = data.CurPlayer();
+        auto winner = [&] {
+            if (data.IsOnePlayer)
+                return playerToMove ? GetText("UI", "GameEnd.COMWins", "Computer Wins !")
+                                    : GetText("UI", "GameEnd.YouWins", "You Win !");
+            return whiteToMove ? GetText("UI", "GameEnd.Player2Wins", "Player 2 Wins !")
+                               : GetText("UI", "GameEnd.Player1Wins", "Player 1 Wins !");
+        };
+        const std::string drawTitle = GetText("UI", "GameEnd.Draw", "Draw Game");
+        switch (info) {
+            case GameEndInfo::Win:
+                icon = data.IsOnePlayer && playerToMove ? 2 : 0;
+                title = GetText("UI", "GameEnd.Checkmate", "Checkmate !");
+                detail = winner();
+                break;
+            case GameEndInfo::TimeOut:
+                icon = 3;
+                title = GetText("UI", "GameEnd.TimeOut", "Time Out !");
+                detail = winner();
+                break;
+            case GameEndInfo::Stalemate:
+                title = drawTitle;
+                detail = GetText("UI", "GameEnd.Stalemate", "Draw by Stalemate");
+                break;
+            case GameEndInfo::InsufficientMaterial:
+                title = drawTitle;
+                detail = GetText("UI", "GameEnd.InsufficientMaterial", "Draw by Insufficient Material");
+                break;
+            case GameEndInfo::ThreefoldRepeat:
+                title = drawTitle;
+                detail = GetText("UI", "GameEnd.Threefold", "Draw by Threefold");
+                break;
+            case GameEndInfo::FiftyRoundDraw:
+                title = drawTitle;
+                detail = GetText("UI", "GameEnd.FiftyMove", "Draw by Fifty-move rule");
+                break;
+            case GameEndInfo::Draw:
+            case GameEndInfo::Fail:
+                title = drawTitle;
+                detail = drawTitle;
+                break;
+        }
+        // The hidden OK button's label follows the result.
+        if (auto* c = UiKit::CaptionOf(OkButton); c && c->text())
+            c->text()->text = info == GameEndInfo::Win ? GetText("UI", "UI.OK", "OK") : GetText("UI", "UI.Retry", "Retry");
+        InitWinIcon(icon);
+        PlayGameEndSound(icon);
+    } else {
+        const int id = data.ChallengeID;
+        if (info == GameEndInfo::Win && !data.IsPlayerRound()) {
+            icon = 0;
+            InitWinIcon(icon);
+            PlayGameEndSound(icon);
+            const int level = id < 200 ? id % 100 + 1 : id % 100 + 11;
+            const std::string kind = id < 200 ? GetText("UI", "Challenge.OneMoveDown", "One Move")
+                                              : GetText("UI", "Challenge.TwoMoveDown", "Two Move");
+            title = GetText("UI", "GameEnd.ChallengeComplete", "Challenge Completed !");
+            detail = FormatNumbered(GetText("UI", "GameEnd.ChallengeDesc", "You solved for Challenge: Lvl.{0} {1}"),
+                                    {std::to_string(level), kind});
+        } else {
+            if (info != GameEndInfo::Fail) eng::Log::Error(std::string("Wrong GameEndInfo: ") + EndInfoName(info));
+            icon = 2;
+            InitWinIcon(icon);
+            PlayGameEndSound(icon);
+            title = GetText("UI", "GameEnd.ChallengeFail", "Keep it Up !");
+            detail = FormatNumbered(
+                GetText("UI", "GameEnd.ChallengeFailDesc", "Challenge failed, but you can do better with more practice :)"),
+                {});
+        }
+        // The puzzle OK button leads to the puzzle list and says so.
+        if (auto* c = UiKit::CaptionOf(OkButton); c && c->text())
+            c->text()->text = GetText("Screens", "Result.PuzzleList", "All Puzzles");
+    }
+    iconIndex_ = icon;
+    if (WinInfo) WinInfo->text()->text = title;
+    if (PlayerInfo) PlayerInfo->text()->text = detail;
+    if (WinInfo) WinInfo->text()->color = icon == 0 ? UiKit::Positive() : icon == 2 ? UiKit::Danger() : UiKit::TextPrimary();
+}
+
+void WinPanel::InitWinIcon(int index) {
+    for (size_t i = 0; i < WinIcon.size(); ++i)
+        if (WinIcon[i]) WinIcon[i]->SetActive(static_cast<int>(i) == index);
+}
+
+void WinPanel::PlayGameEndSound(int index) {
+    switch (index) {
+        case 0: AudioMng::Instance().PlayAudio(SoundType::Win); break;
+        case 1: AudioMng::Instance().PlayAudio(SoundType::Draw); break;
+        case 2: AudioMng::Instance().PlayAudio(SoundType::Lose); break;
+        case 3: AudioMng::Instance().PlayAudio(SoundType::TimeOut); break;
+        default: break;
+    }
+}
+
+std::string WinPanel::Title() const { return WinInfo && WinInfo->text() ? WinInfo->text()->text : ""; }
+
+std::string WinPanel::Detail() const { return PlayerInfo && PlayerInfo->text() ? PlayerInfo->text()->text : ""; }
+
+void WinPanel::ReloadGame() {
+    const int id = GameData::Instance().ChallengeID;
+    const std::string path = "ChallengeData/" + std::to_string(id / 100) + "/" + std::to_string(id % 100);
+    auto text = eng::Resources::LoadText(path);
+    if (!text) {
+        eng::Log::Error("Load text error in : " + path);
+        return;
+    }
+    BoardUIMng::Instance().StartChallengeGame(*text);
+}
+
+void WinPanel::ClickNewGame() {
+    Hide();
+    const GameData& d = GameData::Instance();
+    BoardUIMng::Instance().StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(),
+                                        d.IsOnePlayer);
+}
+
+void WinPanel::ClickMainMenu() {
+    AdManager::Instance().ShowInt();
+    Hide();
+    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+}
+
+void WinPanel::ClickRetry() {
+    AdManager::Instance().ShowInt();
+    ReloadGame();
+    Hide();
+}
+
+void WinPanel::ClickOK() {
+    AdManager::Instance().ShowInt();
+    Hide();
+    PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+}
