@@ -197,6 +197,13 @@ TEST_F(StorageTest, ReadingAcceptsAnyOrderAndWhiteSpace) {
     // Missing elements keep the initial values.
     EXPECT_EQ(r->PvEDifficultySetting, 3);
     EXPECT_TRUE(r->CheckPromotion);
+    for (const char* text : {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><GameData><Theme>3</Theme></GameData>",
+                             " \r\n <?xml version=\"1.0\"?>\r\n<GameData>\r\n\t<Theme>3</Theme>\r\n</GameData>\r\n\r\n",
+                             "<!-- saved --><GameData ><Theme><![CDATA[3]]></Theme></GameData >"}) {
+        auto other = SerializerManager::Deserialize<GameData>(text);
+        ASSERT_TRUE(other) << text;
+        EXPECT_EQ(other->Theme, 3);
+    }
     EXPECT_EQ(CountLines("error: "), 0);
 }
 
