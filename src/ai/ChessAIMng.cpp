@@ -101,16 +101,51 @@ constexpr int kOrderBase = 1000000;
 
 // ---- ValuedMove ------------------------------------------------------------
 
-ValuedMove::ValuedMove(const Move& m, const int (&history)[128][128]) : move(m) {
+int ValuedMove::Score(const Move& m, const int (&history)[128][128]) {
     if (m.moveType & MoveType::Capture) {
         int v = ChessAIMng::GetPieceValue(m.CapturePiece);
-        score = kOrderBase + v * 10 - v;
-    } else if (m.moveType & MoveType::Promotion) {
-        score = kOrderBase + ChessAIMng::GetPieceValue(m.promotion) * 10;
-    } else {
-        score = history[m.from][m.to];
+        return kOrderBase + v * 10 - v;
+    }
+    if (m.moveType & MoveType::Promotion) return kOrderBase + ChessAIMng::GetPieceValue(m.promotion) * 10;
+    return history[m.from][m.to];
+}
+
+namespace {
+
+// The sort and its partition step, for ValuedMove and for the search's own
+// (score, index) keys: the same steps give the same order for both.
+template <class T>
+int Partition(T* array, int low, int high) {
+    const T pivot = array[low];
+    while (low < high) {
+        while (low < high && array[high].score >= pivot.score) --high;
+        array[low] = array[high];
+        while (low < high && array[low].score <= pivot.score) ++low;
+        array[high] = array[low];
+    }
+    array[low] = pivot;
+    return low;
+}
+
+// scratch holds at least high + 1 ints.
+template <class T>
+void QuickSort(T* array, int low, int high, int* scratch) {
+    while (low < high) {
+        // A partition step whose pivot is not above any later element of the
+        // range finds nothing to move and leaves the pivot in place, so the
+        // sort goes on with low + 1 as if nothing happened: skip such steps
+        // at once. scratch[i] is the smallest score after i in the range.
+        scratch[high] = array[high].score;
+        for (int i = high - 1; i > low; --i) scratch[i] = std::min(scratch[i + 1], array[i].score);
+        while (low < high && array[low].score <= scratch[low + 1]) ++low;
+        if (low >= high) return;
+        int p = Partition(array, low, high);
+        QuickSort(array, low, p - 1, scratch);
+        low = p + 1;
     }
 }
+
+}  // namespace
 
 // ---- construction ------------------------------------------------------------
 
@@ -168,7 +203,7 @@ double ChessAIMng::GetPieceValue(Piece piece, int index) const {
     return kBaseValues[k] + tables[k][row][column];
 }
 
-int ChessAIMng::HalfUnitSum() const {
+int ChessAIMng::WhiteHalfUnits() const {
     // Every entry is a multiple of 0.5, so the sum in half units is exact and
     // equals the sum of the doubles; white counts up, black down.
     int sum2 = 0;
@@ -187,7 +222,32 @@ int ChessAIMng::HalfUnitSum() const {
         else
             sum2 -= halfUnits[1][k][i];
     }
+    return sum2;
+}
+
+int ChessAIMng::HalfUnitSum() const {
+    int sum2 = WhiteHalfUnits();
     return chessMng->Turn ? sum2 : -sum2;
+}
+
+int ChessAIMng::MoveDelta(const Move& m) const {
+    // The change of WhiteHalfUnits() that m makes, from the move's own fields.
+    const int us = m.color ? 0 : 1, them = 1 - us;
+    const int moved = KindOrThrow(m.Piece);
+    const int placed = (m.moveType & MoveType::Promotion) ? KindOrThrow(m.promotion) : moved;
+    int gain = halfUnits[us][placed][m.to] - halfUnits[us][moved][m.from];
+    if (m.moveType & MoveType::Capture) gain += halfUnits[them][KindOrThrow(m.CapturePiece)][m.to];
+    if (m.moveType & MoveType::EnPassant) gain += halfUnits[them][0][m.color ? m.to - 16 : m.to + 16];
+    if (m.moveType & MoveType::KSideCastle) gain += halfUnits[us][3][m.to - 1] - halfUnits[us][3][m.to + 1];
+    if (m.moveType & MoveType::QSideCastle) gain += halfUnits[us][3][m.to + 1] - halfUnits[us][3][m.to - 2];
+    return m.color ? gain : -gain;
+}
+
+int ChessAIMng::NodeEval() {
+    // The evaluation kept along the search path; equal to EvaluateBoardInt().
+    const int sum2 = chessMng->Turn ? evalStack[ply] : -evalStack[ply];
+    if (checkIncremental && sum2 != HalfUnitSum()) ++incrementalMismatches;
+    return sum2 / 2;
 }
 
 double ChessAIMng::EvaluateBoard() const { return HalfUnitSum() / 2.0; }
@@ -349,41 +409,42 @@ void ChessAIMng::Think(int depth) {
 Move ChessAIMng::FirstLegalInSearchOrder() {
     MoveList& list = genList[0];
     chessMng->GetMove(false, -1, list);
-    int count = static_cast<int>(list.size());
-    ValuedMove* vm = valued[0];
-    for (int i = 0; i < count; ++i) vm[i] = ValuedMove(list[static_cast<std::size_t>(i)], heuristicHistory);
-    QuickSortMoveList(vm, 0, count - 1);
-    for (int i = count - 1; i >= 0; --i) {
-        if (chessMng->ExecuteMove(vm[i].move, true)) {
+    followPV = false;
+    MovePicker order(keyStack[0], OrderMoves(list, keyStack[0]), sortScratch);
+    for (int i; (i = order.Next()) >= 0;) {
+        const Move move = list[static_cast<std::size_t>(i)];
+        if (chessMng->ExecuteMove(move, true)) {
             chessMng->UndoMove();
-            return vm[i].move;
+            return move;
         }
     }
     return Move::Empty();
 }
 
 int ChessAIMng::Negamax(int alpha, int beta, int depth) {
-    ++nodes;
-    if (CheckTimeOut()) return -kWindow;
+    if (CheckTimeOut()) {
+        ++nodes;
+        return -kWindow;
+    }
+    // A depth-0 node is the capture search's, which counts it.
     if (depth == 0) return QuiescenceSearch(alpha, beta);
+    ++nodes;
+    if (ply == 0) evalStack[0] = WhiteHalfUnits();
     pvLength[ply] = ply;
     if (chessMng->ThreefoldRepeat()) return 0;
-    if (ply > 30) return EvaluateBoardInt();
+    if (ply > 30) return NodeEval();
     const int inCheck = chessMng->CheckKingAttacked(chessMng->Turn) ? 1 : 0;
 
     MoveList& list = genList[ply];
     chessMng->GetMove(false, -1, list);
-    const int count = static_cast<int>(list.size());
-    ValuedMove* vm = valued[ply];
-    for (int i = 0; i < count; ++i) vm[i] = ValuedMove(list[static_cast<std::size_t>(i)], heuristicHistory);
-    if (followPV) SortPV(vm, count);
-    QuickSortMoveList(vm, 0, count - 1);
+    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch);
 
     bool searched = false;
-    for (int i = count - 1; i >= 0 && !CheckTimeOut(); --i) {
-        const Move move = vm[i].move;
+    for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
+        const Move move = list[static_cast<std::size_t>(i)];
         if (!chessMng->ExecuteMove(move, true)) continue;
         if (ply == 0 && rootFirstLegal.IsEmpty()) rootFirstLegal = move;
+        evalStack[ply + 1] = evalStack[ply] + MoveDelta(move);
         ++ply;
         int g = Negamax(-beta, -alpha, depth + inCheck - 1);
         if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
@@ -403,24 +464,23 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
 int ChessAIMng::QuiescenceSearch(int alpha, int beta) {
     ++nodes;
     if (CheckTimeOut()) return -kWindow;
+    if (ply == 0) evalStack[0] = WhiteHalfUnits();
     pvLength[ply] = ply;
-    if (ply >= qsearchLimit) return EvaluateBoardInt();
-    const int stand = EvaluateBoardInt();
+    if (ply >= qsearchLimit) return NodeEval();
+    const int stand = NodeEval();
     if (stand >= beta) return beta;
     alpha = std::max(alpha, stand);
 
     MoveList& list = genList[ply];
     chessMng->GetAttackMove(false, list);
-    const int count = static_cast<int>(list.size());
-    ValuedMove* vm = valued[ply];
-    for (int i = 0; i < count; ++i) vm[i] = ValuedMove(list[static_cast<std::size_t>(i)], heuristicHistory);
-    if (followPV) SortPV(vm, count);
-    if (count == 0) return alpha;
-    QuickSortMoveList(vm, 0, count - 1);
+    // SortPV runs on the empty list too: it clears followPV.
+    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch);
+    if (order.count == 0) return alpha;
 
-    for (int i = count - 1; i >= 0 && !CheckTimeOut(); --i) {
-        const Move move = vm[i].move;
+    for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
+        const Move move = list[static_cast<std::size_t>(i)];
         if (!chessMng->ExecuteMove(move, true)) continue;
+        evalStack[ply + 1] = evalStack[ply] + MoveDelta(move);
         ++ply;
         int c = QuiescenceSearch(-beta, -alpha);
         if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
@@ -454,22 +514,61 @@ void ChessAIMng::SortPV(ValuedMove* moveList, int count) {
     }
 }
 
-void ChessAIMng::QuickSortMoveList(ValuedMove* array, int low, int high) {
-    while (low < high) {
-        int p = SortUnit(array, low, high);
-        QuickSortMoveList(array, low, p - 1);
-        low = p + 1;
+int ChessAIMng::MovePicker::Next() {
+    if (taken >= count) return -1;
+    if (!sorted) {
+        // The highest score, when no other move has it, ends the sorted list
+        // whatever the sort does with ties: hand it out without sorting, as a
+        // cutoff after the first moves is common.
+        if (taken < kPeel) {
+            int best = -1;
+            bool unique = false;
+            for (int i = 0; i < count; ++i) {
+                bool done = false;
+                for (int t = 0; t < taken; ++t) done = done || peeled[t] == i;
+                if (done) continue;
+                if (best < 0 || keys[i].score > keys[best].score) {
+                    best = i;
+                    unique = true;
+                } else if (keys[i].score == keys[best].score) {
+                    unique = false;
+                }
+            }
+            if (unique) {
+                peeled[taken++] = best;
+                return keys[best].index;
+            }
+        }
+        // The moves handed out so far are the top of the sorted list.
+        QuickSort(keys, 0, count - 1, scratch);
+        sorted = true;
     }
+    return keys[count - 1 - taken++].index;
 }
 
-int ChessAIMng::SortUnit(ValuedMove* array, int low, int high) {
-    const ValuedMove pivot = array[low];
-    while (low < high) {
-        while (low < high && array[high].score >= pivot.score) --high;
-        array[low] = array[high];
-        while (low < high && array[low].score <= pivot.score) ++low;
-        array[high] = array[low];
+int ChessAIMng::OrderMoves(const MoveList& list, SortKey* keys) {
+    // ValuedMove scores and SortPV, on (score, index) keys: the sort then
+    // moves eight bytes instead of a whole move.
+    const int count = static_cast<int>(list.size());
+    for (int i = 0; i < count; ++i) keys[i] = {ValuedMove::Score(list[static_cast<std::size_t>(i)], heuristicHistory), i};
+    if (followPV) {
+        followPV = false;
+        const Move& pv = recordMoves[0][ply];
+        for (int i = 0; i < count; ++i) {
+            if (list[static_cast<std::size_t>(i)] == pv) {
+                keys[i].score += kPvBonus;
+                followPV = true;
+                break;
+            }
+        }
     }
-    array[low] = pivot;
-    return low;
+    return count;
 }
+
+void ChessAIMng::QuickSortMoveList(ValuedMove* array, int low, int high) {
+    if (low >= high) return;
+    std::vector<int> scratch(static_cast<std::size_t>(high) + 1);
+    QuickSort(array, low, high, scratch.data());
+}
+
+int ChessAIMng::SortUnit(ValuedMove* array, int low, int high) { return Partition(array, low, high); }

@@ -130,14 +130,23 @@ public:
     // Called on the worker after every iteration that ran to its end: depth,
     // score, nodes so far, the best line and its length. Set while idle.
     std::function<void(int, int, std::uint64_t, const Move*, int)> OnIteration;
+    // Tests: compare the evaluation kept along the search path with a full
+    // count of the board at every leaf, counting the differences.
+    bool checkIncremental = false;
+    std::uint64_t incrementalMismatches = 0;
 
 private:
     void Construct();
     // The first legal move in the order the root would search it.
     Move FirstLegalInSearchOrder();
     int DifficultyIndex() const;
-    // Twice the evaluation, for the side to move.
+    // Twice the evaluation, for white and for the side to move.
+    int WhiteHalfUnits() const;
     int HalfUnitSum() const;
+    // What a move changes in WhiteHalfUnits().
+    int MoveDelta(const Move& m) const;
+    // The truncated evaluation of the node at ply, kept incrementally.
+    int NodeEval();
     // This ply's line: move, then the line of the ply below.
     void RecordLine(const Move& move);
     GameData& Data() const;
@@ -156,9 +165,34 @@ private:
     int qsearchLimit = 0;
     bool searchStopped = false;
     Move rootFirstLegal{};
+    // WhiteHalfUnits() of the node at each ply of the current path.
+    int evalStack[MaxPly + 1]{};
     std::mt19937 random{std::random_device{}()};
 
-    // Per ply: the generated list and its ordering copy; no allocation per node.
+    // An ordering score and the place of its move in the generated list.
+    struct SortKey {
+        int score;
+        int index;
+    };
+    // Scores and SortPV of list into keys; answers the count.
+    int OrderMoves(const MoveList& list, SortKey* keys);
+    // Hands out the moves of a scored list in the order of the sorted list
+    // tried from its end, sorting only when a cutoff has not come early.
+    struct MovePicker {
+        static constexpr int kPeel = 2;
+        SortKey* keys;
+        int count;
+        int* scratch;
+        int taken = 0;
+        bool sorted = false;
+        int peeled[kPeel]{};
+        MovePicker(SortKey* k, int n, int* s) : keys(k), count(n), scratch(s) {}
+        // Index in the generated list of the next move, or -1 after the last.
+        int Next();
+    };
+
+    // Per ply: the generated list and its ordering keys; no allocation per node.
     MoveList genList[MaxPly + 1];
-    ValuedMove valued[MaxPly + 1][MoveList::Capacity];
+    SortKey keyStack[MaxPly + 1][MoveList::Capacity];
+    int sortScratch[MoveList::Capacity];
 };

@@ -9,5 +9,8 @@ struct ValuedMove {
     int score = 0;
 
     ValuedMove() = default;
-    ValuedMove(const Move& m, const int (&history)[128][128]);
+    ValuedMove(const Move& m, const int (&history)[128][128]) : move(m), score(Score(m, history)) {}
+
+    // The ordering score of m with the history table history[from][to].
+    static int Score(const Move& m, const int (&history)[128][128]);
 };

@@ -206,6 +206,27 @@ TEST_F(Search, SameMoveEveryRunAndThePositionComesBackExactly) {
     }
 }
 
+TEST_F(Search, EvaluationAlongThePathMatchesAFullCount) {
+    // Castling both ways, en passant, promotions with and without capture.
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "4k3/1P6/8/3pP3/8/8/6p1/4K2R w K d6 0 1",
+    };
+    ai->checkIncremental = true;
+    for (const char* fen : fens) {
+        Start(fen);
+        data->SetDifficulty(4);
+        data->SetPlayerColor(!engine->Turn);
+        ai->GetMove(10, true);
+        WaitForResult();
+        EXPECT_GT(ai->nodes, 100u) << fen;
+    }
+    EXPECT_EQ(ai->incrementalMismatches, 0u);
+}
+
 TEST_F(Search, BackupHoldsThePositionOfTheStart) {
     Start(ChessMng::DefaultPos);
     Play("e2e4 e7e5 g1f3");
