@@ -1,0 +1,92 @@
+#include "notation/GameReplay.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "engine/Log.h"
+#include "notation/SanNotation.h"
+
+GameReplay::GameReplay(const std::string& startFen, const std::vector<Move>& moves) {
+    // The engine holds two move lists' worth of fixed storage and more: on
+    // the heap, not on the caller's stack.
+    auto engine = std::make_unique<ChessMng>();
+    ChessMng& e = *engine;
+    if (!e.GameStart(startFen)) {
+        eng::Log::Error("notation: start position refused: " + startFen);
+        startFen_ = startFen;
+        finalFen_ = startFen;
+        return;
+    }
+    startFen_ = e.GenerateFEN();
+    startStandard_ = startFen_ == ChessMng::DefaultPos;
+    startTurn_ = e.Turn;
+    startRound_ = e.Round;
+
+    moves_.reserve(moves.size());
+    san_.reserve(moves.size());
+    auto legal = std::make_unique<MoveList>();
+    e.GetMove(true, -1, *legal);
+    bool check = e.CheckKingAttacked(e.Turn);
+    complete_ = true;
+    for (const Move& wanted : moves) {
+        const Move* found = SanNotation::Find(*legal, wanted);
+        if (found == nullptr) {
+            eng::Log::Error("notation: move " + std::to_string(moves_.size() + 1) + " (" + wanted.ToCoordinate() +
+                            ") is not legal in " + e.GenerateFEN());
+            complete_ = false;
+            break;
+        }
+        const Move played = *found;
+        std::string text;
+        SanNotation::AppendMove(*legal, played, text);
+        e.ExecuteMove(played, false);
+        // The next position's legal moves serve twice: for the mate mark of
+        // this move and for finding the next one.
+        e.GetMove(true, -1, *legal);
+        check = e.CheckKingAttacked(e.Turn);
+        SanNotation::AppendCheck(check, check && legal->empty(), text);
+        moves_.push_back(played);
+        san_.push_back(std::move(text));
+    }
+
+    finalFen_ = e.GenerateFEN();
+    finalTurn_ = e.Turn;
+    if (legal->empty()) {
+        ending_ = check ? Ending::Checkmate : Ending::Stalemate;
+    } else if (e.InsufficientMaterial()) {
+        ending_ = Ending::InsufficientMaterial;
+    } else if (e.ThreefoldRepeat()) {
+        ending_ = Ending::ThreefoldRepeat;
+    } else if (e.HalfRound >= 100) {
+        ending_ = Ending::FiftyMoves;
+    }
+}
+
+GameReplay GameReplay::FromEngine(const ChessMng& engine) {
+    auto copy = std::make_unique<ChessMng>(engine);
+    std::vector<Move> moves;
+    moves.reserve(copy->History.size());
+    try {
+        while (!copy->History.empty()) moves.push_back(copy->UndoMove());
+    } catch (const std::exception& ex) {
+        eng::Log::Error(std::string("notation: the game's moves cannot be taken back: ") + ex.what());
+        return GameReplay(engine.GenerateFEN(), {});
+    }
+    std::reverse(moves.begin(), moves.end());
+    return GameReplay(copy->GenerateFEN(), moves);
+}
+
+std::int32_t GameReplay::MoveNumber(std::size_t ply) const {
+    // Counted in plies from white's move of the start round.
+    const std::size_t fromWhite = ply + (startTurn_ ? 0 : 1);
+    return startRound_ + static_cast<std::int32_t>(fromWhite / 2);
+}
+
+bool GameReplay::IsWhiteMove(std::size_t ply) const { return (ply % 2 == 0) == startTurn_; }
+
+void GameReplay::AppendMoveNumber(std::size_t ply, std::string& out) const {
+    out += std::to_string(MoveNumber(ply));
+    out += IsWhiteMove(ply) ? ". " : "... ";
+}
