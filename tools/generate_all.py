@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""Makes every generated asset of the game from this repository alone.
+
+    /usr/bin/python3 tools/generate_all.py            # writes into assets/
+    /usr/bin/python3 tools/generate_all.py --out DIR  # writes into DIR
+    /usr/bin/python3 tools/generate_all.py --check    # makes a fresh set in a
+        temporary folder and compares it with assets/: texts byte for byte,
+        PNG images pixel by pixel (each channel within 2 levels, so that a
+        different build of numpy or cairo still passes), WAV samples within
+        2 steps; exits 1 naming every file that differs or is missing.
+
+The language files (assets/Localization) and the fonts (assets/Fonts) are
+written by hand and are not generated."""
+import argparse
+import os
+import sys
+import tempfile
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "art"))
+sys.path.insert(0, os.path.join(HERE, "sound"))
+sys.path.insert(0, os.path.join(HERE, "puzzles"))
+
+import numpy as np  # noqa: E402
+from PIL import Image  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+KINDS = "PNBRQK"
+
+
+def piece_name(theme, white, kind):
+    return "%d_%s%s@2x" % (theme, "w" if white else "b", kind.upper())
+
+
+def generate(out):
+    import boards
+    import flat_pieces
+    import make_puzzles
+    import pieces3d
+    import sounds
+    import ui_art
+    from common import save_png
+
+    game = os.path.join(out, "Textures", "Game")
+    pieces = {}
+    for theme in (1, 2, 3, 4):
+        for white in (True, False):
+            for kind in KINDS:
+                k = kind.lower()
+                if theme == 4:
+                    img = pieces3d.render(k, white)
+                else:
+                    img = flat_pieces.draw_piece(theme, white, k)
+                pieces[(theme, white, k)] = img
+                save_png(img, os.path.join(game, piece_name(theme, white, kind) + ".png"))
+    board_imgs = {}
+    for theme in (1, 2, 3, 4):
+        board_imgs[theme] = boards.draw_board(theme)
+        save_png(board_imgs[theme], os.path.join(game, "ChessBoards", "Board%d.png" % theme))
+    for theme in (1, 2, 3, 4):
+        own = {(w, k): pieces[(theme, w, k)] for (t, w, k) in pieces if t == theme}
+        save_png(ui_art.draw_theme_picture(theme, board_imgs[theme], own),
+                 os.path.join(out, "Textures", "Setting", "Theme%d.png" % theme))
+    ui = os.path.join(out, "Textures", "UI")
+    for name, img in sorted(ui_art.draw_icons().items()):
+        save_png(img, os.path.join(ui, name + ".png"))
+    for name, img in sorted(ui_art.draw_marks().items()):
+        save_png(img, os.path.join(ui, name + ".png"))
+    for name, img in sorted(ui_art.draw_results().items()):
+        save_png(img, os.path.join(ui, name + ".png"))
+    for name, img in sorted(ui_art.draw_splash().items()):
+        save_png(img, os.path.join(out, "Textures", "Splash", name + ".png"))
+    sounds.write_all(os.path.join(out, "Sounds"))
+    sys.argv = ["make_puzzles.py", "--out", out]
+    if make_puzzles.main() != 0:
+        raise SystemExit("a puzzle failed its proof")
+
+
+GENERATED_DIRS = ("Textures", "Sounds", "ChallengeData")
+
+
+def _files(base):
+    found = set()
+    for d in GENERATED_DIRS:
+        for dirpath, _, names in os.walk(os.path.join(base, d)):
+            for n in names:
+                found.add(os.path.relpath(os.path.join(dirpath, n), base))
+    return found
+
+
+def _same_png(a, b):
+    ia, ib = Image.open(a).convert("RGBA"), Image.open(b).convert("RGBA")
+    if ia.size != ib.size:
+        return "size %s against %s" % (ia.size, ib.size)
+    da = np.asarray(ia, dtype=np.int16)
+    db = np.asarray(ib, dtype=np.int16)
+    diff = int(np.abs(da - db).max())
+    return None if diff <= 2 else "pixels differ by up to %d levels" % diff
+
+
+def _same_wav(a, b):
+    with wave.open(a) as wa, wave.open(b) as wb:
+        if wa.getparams()[:3] != wb.getparams()[:3] or wa.getnframes() != wb.getnframes():
+            return "different format or length"
+        xa = np.frombuffer(wa.readframes(wa.getnframes()), dtype="<i2").astype(np.int32)
+        xb = np.frombuffer(wb.readframes(wb.getnframes()), dtype="<i2").astype(np.int32)
+    diff = int(np.abs(xa - xb).max()) if len(xa) else 0
+    return None if diff <= 2 else "samples differ by up to %d" % diff
+
+
+def check(committed):
+    with tempfile.TemporaryDirectory() as tmp:
+        generate(tmp)
+        fresh, have = _files(tmp), _files(committed)
+        problems = ["missing from assets: " + f for f in sorted(fresh - have)]
+        problems += ["not made by the generators: " + f for f in sorted(have - fresh)]
+        for f in sorted(fresh & have):
+            a, b = os.path.join(tmp, f), os.path.join(committed, f)
+            with open(a, "rb") as fa, open(b, "rb") as fb:
+                if fa.read() == fb.read():
+                    continue
+            if f.endswith(".png"):
+                why = _same_png(a, b)
+            elif f.endswith(".wav"):
+                why = _same_wav(a, b)
+            else:
+                why = "bytes differ"
+            if why:
+                problems.append("%s: %s" % (f, why))
+    for p in problems:
+        print(p)
+    print("%d generated files checked, %d differ" % (len(fresh), len(problems)))
+    return 1 if problems else 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(ROOT, "assets"))
+    ap.add_argument("--check", action="store_true")
+    args = ap.parse_args()
+    if args.check:
+        return check(args.out)
+    generate(args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
