@@ -175,15 +175,26 @@ void Engine::OnSceneObjectRemoved(SceneObject* obj) {
         }
 }
 
+bool Engine::Runs(const Node* node) const {
+    // Active up to one of the engine's roots; templates kept outside the
+    // scene do not run.
+    const Node* top = node;
+    for (const Node* n = node; n; n = n->parent_) {
+        if (!n->active_ || n->destroyPending_) return false;
+        top = n;
+    }
+    return top == sceneRoot_.get() || top == persistentRoot_.get();
+}
+
 void Engine::RunSceneObjects() {
     std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
         SceneObject* obj = objects_[i];
-        if (!obj || !obj->node_ || !obj->node_->activeInHierarchy()) continue;
+        if (!obj || !obj->node_ || !Runs(obj->node_)) continue;
         if (!obj->started_) {
             obj->started_ = true;
             obj->Start();
-            if (!objects_[i] || !obj->node_->activeInHierarchy()) continue;
+            if (!objects_[i] || !Runs(obj->node_)) continue;
         }
         obj->Update();
     }
@@ -248,12 +259,13 @@ void Engine::Step() {
             dt = std::clamp(dt, 0.0, 1.0 / 3.0);
         }
         AdvanceClock(dt);
+        double scaledDt = dt * std::max(0.0f, Time::timeScale);
         backThisFrame_ = backQueued_;
         backQueued_ = false;
         ProcessInput();
         RunSceneObjects();
         RunTasks();
-        TweenManager::Instance().Update(Time::deltaTime, Time::unscaledDeltaTime);
+        TweenManager::Instance().Update(scaledDt, dt);
         FlushDestroyed();
         if (removedObjects_) {
             std::erase(objects_, nullptr);

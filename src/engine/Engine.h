@@ -174,6 +174,7 @@ private:
     void ProcessInput();
     void ProcessPointer(int kind, Vec2 pos);
     void RunSceneObjects();
+    bool Runs(const Node* node) const;
     void RunTasks();
     void FlushDestroyed();
     void PumpSdlEvents();

@@ -199,24 +199,15 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
 }
 
 Node* Node::Find(const std::string& path) const {
-    const Node* cur = this;
-    std::size_t start = 0;
-    while (cur && start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        const Node* next = nullptr;
-        for (Node* c : cur->children_)
-            if (c->name == part) { next = c; break; }
-        if (!next && slash != std::string::npos) {
-            // Names may hold '/' themselves ("HomePanel/ClickStart").
-            for (Node* c : cur->children_)
-                if (path.compare(start, std::string::npos, c->name) == 0) return c;
-        }
-        cur = next;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
+    // Names may hold '/' themselves ("HomePanel/ClickStart"), so every child
+    // whose name starts the path is tried.
+    for (Node* c : children_) {
+        const std::string& n = c->name;
+        if (path == n) return c;
+        if (path.size() > n.size() && path.compare(0, n.size(), n) == 0 && path[n.size()] == '/')
+            if (Node* found = c->Find(path.substr(n.size() + 1))) return found;
     }
-    return const_cast<Node*>(cur == this ? nullptr : cur);
+    return nullptr;
 }
 
 Node* Node::FindDeep(const std::string& childName) {

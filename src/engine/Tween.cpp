@@ -140,10 +140,11 @@ void Tween::Finish() {
     if (autoKill_) killed_ = true;
 }
 
-void Tween::Advance(float scaledDelta, float unscaledDelta) {
+void Tween::Advance(double scaledDelta, double unscaledDelta) {
     if (killed_ || !playing_ || complete_ || inSequence_) return;
     elapsed_ += unscaled_ ? unscaledDelta : scaledDelta;
-    if (loops_ >= 0 && elapsed_ >= TotalDuration()) {
+    // A small tolerance: frame times summed in floating point fall just short.
+    if (loops_ >= 0 && elapsed_ + 1e-9 >= TotalDuration()) {
         Finish();
         return;
     }
@@ -357,7 +358,7 @@ void TweenManager::Add(const TweenPtr& tween) {
     if (tween) tweens_.push_back(tween);
 }
 
-void TweenManager::Update(float scaledDelta, float unscaledDelta) {
+void TweenManager::Update(double scaledDelta, double unscaledDelta) {
     // Tweens made during this update (in callbacks) start next frame.
     std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -88,7 +88,7 @@ public:
     double Elapsed() const { return elapsed_; }
 
     // Advances by the frame's time (called by the tween manager).
-    void Advance(float scaledDelta, float unscaledDelta);
+    void Advance(double scaledDelta, double unscaledDelta);
 
 protected:
     friend class Sequence;
@@ -137,6 +137,11 @@ public:
     Sequence* Append(const TweenPtr& tween);           // after everything so far
     Sequence* Join(const TweenPtr& tween);             // together with the last appended
     Sequence* Insert(float at, const TweenPtr& tween); // at a time from the start
+    // The same for a tween given by the pointer the settings return:
+    //   seq->Append(Tweens::Rotate(icon, 180, 0.5f)->SetEase(Ease::Linear));
+    Sequence* Append(Tween* tween) { return Append(Shared(tween)); }
+    Sequence* Join(Tween* tween) { return Join(Shared(tween)); }
+    Sequence* Insert(float at, Tween* tween) { return Insert(at, Shared(tween)); }
     Sequence* AppendInterval(float seconds);
     Sequence* AppendCallback(std::function<void()> callback);
     std::size_t ItemCount() const { return items_.size(); }
@@ -156,6 +161,7 @@ private:
         Phase phase = Phase::Before;
     };
     void Add(double at, const TweenPtr& tween);
+    static TweenPtr Shared(Tween* t) { return t ? t->shared_from_this() : nullptr; }
     void SetPosition(double pos);
     void RewindAll();
     std::vector<Item> items_;
@@ -170,7 +176,7 @@ class TweenManager {
 public:
     static TweenManager& Instance();
     void Add(const TweenPtr& tween);
-    void Update(float scaledDelta, float unscaledDelta);
+    void Update(double scaledDelta, double unscaledDelta);
     int Kill(const void* target, bool complete);
     bool IsTweening(const void* target) const;
     void KillAll(bool complete = false);

@@ -1,0 +1,175 @@
+// Drawing: text with the fallback font, screenshots of the demonstration
+// scene, and the demo program headless and in a window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/FontSet.h"
+#include "engine/Log.h"
+#include "engine/TextResources.h"
+#include "engine/demo/DemoScene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pixels in a canvas-space rectangle (top-left based) much brighter than
+// the background.
+int BrightPixels(SDL_Surface* s, int x0, int y0, int w, int h) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    int count = 0;
+    for (int y = y0; y < y0 + h && y < rgba->h; ++y)
+        for (int x = x0; x < x0 + w && x < rgba->w; ++x) {
+            Uint32 p = static_cast<Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+            Uint8 r, g, b;
+            SDL_GetRGB(p, rgba->format, &r, &g, &b);
+            if (r + g + b > 400) ++count;
+        }
+    SDL_FreeSurface(rgba);
+    return count;
+}
+
+int OpaquePixels(SDL_Surface* s) {
+    int count = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+            if ((p >> 24) > 128) ++count;
+        }
+    return count;
+}
+
+fs::path TempDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::SetEcho(false);
+        eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
+    }
+};
+
+TEST_F(RenderTest, ChineseComesFromTheFallbackFontAndLinesWrap) {
+    auto& fonts = eng::FontSet::Instance();
+    ASSERT_TRUE(fonts.Ready());
+    SDL_Surface* cjk = fonts.Render("国际象棋", 30, false, 0, 1, false, eng::HAlign::Left);
+    ASSERT_NE(cjk, nullptr);
+    EXPECT_GT(OpaquePixels(cjk), 200);
+    EXPECT_NEAR(cjk->w, 4 * 30, 8);  // full-width glyphs
+    SDL_FreeSurface(cjk);
+
+    eng::Vec2 one = fonts.Measure("Knight", 30, false, 0, 1, true);
+    eng::Vec2 wrapped = fonts.Measure("Knight takes the bishop on e5", 30, false, 150, 1, true);
+    EXPECT_LE(wrapped.x, 150);
+    EXPECT_GE(wrapped.y, 3 * one.y);
+    eng::Vec2 cjkWrapped = fonts.Measure("国际象棋国际象棋国际象棋", 30, false, 130, 1, true);
+    EXPECT_LE(cjkWrapped.x, 130);
+    EXPECT_NEAR(cjkWrapped.y, 3 * one.y, 1);
+    eng::Vec2 lines = fonts.Measure("a\nb\nc", 30, false, 0, 1, false);
+    EXPECT_NEAR(lines.y, 3 * one.y, 1);
+    // Bad UTF-8 is drawn, not a crash.
+    EXPECT_GT(fonts.Measure("ok \xff\xfe bad", 30, false, 0, 1, true).x, 0);
+}
+
+TEST_F(RenderTest, ScreenshotOfTheDemoShowsLatinAndChineseText) {
+    fs::path dir = TempDir("engine-render");
+    eng::EngineOptions options;
+    options.render = true;
+    options.width = 720;
+    options.height = 1280;
+    eng::Engine engine(options);
+    demo::BuildDemoScene(engine, engine.Root());
+    engine.StepFrames(3);
+    fs::path png = dir / "demo.png";
+    ASSERT_TRUE(engine.Screenshot(png.string()));
+    SDL_Surface* shot = IMG_Load(png.string().c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 720);
+    EXPECT_EQ(shot->h, 1280);
+    EXPECT_GT(BrightPixels(shot, 60, 40, 600, 70), 500);    // "Chess engine demo"
+    EXPECT_GT(BrightPixels(shot, 100, 112, 520, 46), 300);  // the Chinese subtitle
+    EXPECT_EQ(BrightPixels(shot, 0, 1250, 40, 30), 0);      // bare background
+    SDL_FreeSurface(shot);
+    fs::remove_all(dir);
+}
+
+TEST_F(RenderTest, LetterboxedCanvasMapsWindowPixelsBack) {
+    eng::EngineOptions options;
+    options.render = true;
+    options.width = 900;
+    options.height = 800;  // wider than 9:16: bars left and right
+    eng::Engine engine(options);
+    eng::Vec2 topLeft = engine.WindowToCanvas(450 - 225, 0);
+    EXPECT_NEAR(topLeft.x, 0, 1e-3);
+    EXPECT_NEAR(topLeft.y, 1280, 1e-3);
+    eng::Vec2 centre = engine.WindowToCanvas(450, 400);
+    EXPECT_NEAR(centre.x, 360, 1e-3);
+    EXPECT_NEAR(centre.y, 640, 1e-3);
+}
+
+int Shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(RenderTest, DemoProgramRunsAScriptHeadless) {
+    fs::path dir = TempDir("engine-demo-headless");
+    std::ofstream(dir / "run.txt") << "wait 0.2\npress Demo/ClickCount\nwait 0.2\nscreenshot " << (dir / "shot.png").string()
+                                   << "\ndump " << (dir / "state.json").string() << "\n";
+    std::string cmd = std::string(ENGINE_DEMO_PATH) + " --headless --script " + (dir / "run.txt").string() +
+                      " --data-dir " + (dir / "data").string() + " 2>" + (dir / "err.txt").string();
+    ASSERT_EQ(Shell(cmd), 0) << ReadFile(dir / "err.txt");
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "store.sqlite"));
+    auto j = nlohmann::json::parse(ReadFile(dir / "state.json"));
+    bool counted = false;
+    for (auto& t : j["texts"]) counted |= t["text"] == "Taps 点击: 1";
+    EXPECT_TRUE(counted);
+
+    std::ofstream(dir / "bad.txt") << "wait 0.1\nfly away\n";
+    cmd = std::string(ENGINE_DEMO_PATH) + " --headless --script " + (dir / "bad.txt").string() + " --data-dir " +
+          (dir / "data").string() + " 2>" + (dir / "err.txt").string();
+    EXPECT_EQ(Shell(cmd), 1);
+    EXPECT_NE(ReadFile(dir / "err.txt").find("script line 2 \"fly away\""), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
+    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = TempDir("engine-demo-window");
+    std::ofstream(dir / "run.txt") << "wait 0.3\npress Demo/ClickCount\nwait 0.1\ndump " << (dir / "state.json").string()
+                                   << "\nquit\n";
+    std::string cmd = "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 720x1280x24' " + std::string(ENGINE_DEMO_PATH) +
+                      " --script " + (dir / "run.txt").string() + " --data-dir " + (dir / "data").string() + " 2>" +
+                      (dir / "err.txt").string();
+    ASSERT_EQ(Shell(cmd), 0) << ReadFile(dir / "err.txt");
+    auto j = nlohmann::json::parse(ReadFile(dir / "state.json"));
+    std::vector<std::string> lines = j["logLines"];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "info: demo: button pressed 1"), lines.end());
+    EXPECT_EQ(ReadFile(dir / "err.txt").find("error:"), std::string::npos) << ReadFile(dir / "err.txt");
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Frame tasks: waits in game and real time, stopping, nesting, ownership.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace {
+
+class Owner : public eng::SceneObject {};
+
+struct Flag {
+    bool* set;
+    ~Flag() { *set = true; }
+};
+
+class TaskTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::Log::SetEcho(false); }
+    eng::Engine engine;
+    Owner* owner = engine.Root().AddChild("Owner")->AddSceneObject<Owner>();
+};
+
+enum class Clock { Game, Real };
+struct WaitCase {
+    Clock clock;
+    float timeScale;
+    double seconds;
+    int expectedFrame;  // frame after the start in which the task goes on; -1: never
+};
+
+class WaitTest : public TaskTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitTest, ResumesInTheFrameItsTimeIsReached) {
+    const WaitCase c = GetParam();
+    eng::Time::timeScale = c.timeScale;
+    engine.Step();  // a frame has run already when the task starts
+    int startFrame = eng::Time::frameCount;
+    int resumedAt = -1;
+    owner->StartTask([](WaitCase c, int* resumedAt) -> eng::Task {
+        if (c.clock == Clock::Game) co_await eng::WaitForSeconds(c.seconds);
+        else co_await eng::WaitForSecondsRealtime(c.seconds);
+        *resumedAt = eng::Time::frameCount;
+    }(c, &resumedAt));
+    for (int i = 0; i < 200 && resumedAt < 0; ++i) engine.Step();
+    if (c.expectedFrame < 0) EXPECT_EQ(resumedAt, -1);
+    else EXPECT_EQ(resumedAt - startFrame, c.expectedFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WaitTest,
+                         ::testing::Values(WaitCase{Clock::Game, 1, 0.5, 30}, WaitCase{Clock::Real, 1, 0.5, 30},
+                                           WaitCase{Clock::Game, 0.5f, 0.5, 60}, WaitCase{Clock::Real, 0.5f, 0.5, 30},
+                                           WaitCase{Clock::Game, 0, 0.5, -1}, WaitCase{Clock::Real, 0, 0.5, 30},
+                                           WaitCase{Clock::Game, 1, 0, 1}, WaitCase{Clock::Game, 1, 1.0 / 60, 1},
+                                           WaitCase{Clock::Game, 2, 1, 30}));
+
+TEST_F(TaskTest, RunsAtOnceUpToTheFirstWaitThenFrameByFrame) {
+    std::vector<int> log;
+    owner->StartTask([](std::vector<int>* log) -> eng::Task {
+        log->push_back(eng::Time::frameCount);
+        co_await eng::NextFrame();
+        log->push_back(eng::Time::frameCount);
+        co_await eng::NextFrame();
+        log->push_back(eng::Time::frameCount);
+    }(&log));
+    EXPECT_EQ(log, (std::vector<int>{0}));
+    engine.StepFrames(3);
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(owner->RunningTaskCount(), 0u);
+}
+
+TEST_F(TaskTest, WaitUntilChecksOncePerFrame) {
+    bool ready = false, done = false;
+    int checks = 0;
+    owner->StartTask([](bool* ready, bool* done, int* checks) -> eng::Task {
+        co_await eng::WaitUntil([=] { ++*checks; return *ready; });
+        *done = true;
+    }(&ready, &done, &checks));
+    engine.StepFrames(5);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(checks, 5);
+    ready = true;
+    engine.Step();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(TaskTest, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
+    std::vector<std::string> log;
+    auto inner = [](std::vector<std::string>* log) -> eng::Task {
+        log->push_back("inner start");
+        co_await eng::WaitForSeconds(0.1);
+        log->push_back("inner end");
+    };
+    owner->StartTask([](std::vector<std::string>* log, decltype(inner) inner) -> eng::Task {
+        log->push_back("outer start");
+        co_await inner(log);
+        log->push_back("outer end");
+    }(&log, inner));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
+    engine.StepFrames(6);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+}
+
+TEST_F(TaskTest, StoppedTaskNeverGoesOnAndFreesItsFrame) {
+    bool freed = false, resumed = false;
+    auto handle = owner->StartTask([](bool* freed, bool* resumed) -> eng::Task {
+        Flag f{freed};
+        co_await eng::WaitForSeconds(0.1);
+        *resumed = true;
+    }(&freed, &resumed));
+    EXPECT_TRUE(owner->IsTaskRunning(handle));
+    owner->StopTask(handle);
+    EXPECT_TRUE(freed);
+    EXPECT_FALSE(owner->IsTaskRunning(handle));
+    engine.StepFrames(20);
+    EXPECT_FALSE(resumed);
+}
+
+TEST_F(TaskTest, TaskStoppingItselfEndsAtItsWait) {
+    int steps = 0;
+    eng::TaskHandle h;
+    h = owner->StartTask([](Owner* o, eng::TaskHandle* h, int* steps) -> eng::Task {
+        for (;;) {
+            co_await eng::NextFrame();
+            ++*steps;
+            o->StopTask(*h);
+        }
+    }(owner, &h, &steps));
+    engine.StepFrames(5);
+    EXPECT_EQ(steps, 1);
+}
+
+TEST_F(TaskTest, TasksEndWithTheirOwner) {
+    bool freed = false, resumed = false;
+    eng::Node* node = engine.Root().AddChild("Temp");
+    auto* temp = node->AddSceneObject<Owner>();
+    temp->StartTask([](bool* freed, bool* resumed) -> eng::Task {
+        Flag f{freed};
+        co_await eng::WaitForSecondsRealtime(0.05);
+        *resumed = true;
+    }(&freed, &resumed));
+    eng::Node::Destroy(node);
+    EXPECT_FALSE(freed);  // removal waits for the end of the frame
+    engine.Step();
+    EXPECT_TRUE(freed);
+    engine.StepFrames(10);
+    EXPECT_FALSE(resumed);
+}
+
+TEST_F(TaskTest, TasksGoOnWhileTheirNodeIsInactive) {
+    int ticks = 0;
+    owner->StartTask([](int* ticks) -> eng::Task {
+        for (;;) {
+            co_await eng::NextFrame();
+            ++*ticks;
+        }
+    }(&ticks));
+    owner->node()->SetActive(false);
+    engine.StepFrames(3);
+    EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
