@@ -3,57 +3,103 @@
 // kind, the board of 64 cells with its pool of 32 pieces, move input, the turn
 // loop with the computer, clocks, hints, take-back, the end of a game, saving
 // and resuming.
+//
+// The node tree it works on (cells, strips, icons, ...) is made by the game
+// page layout (game/GameScene.h) and handed in as BoardUIMng::Nodes before the
+// scene object is added.
 #include <array>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/SceneObject.h"
+#include "engine/Tween.h"
+#include "resources/SoundType.h"
 #include "rules/Move.h"
 #include "storage/GameEndInfo.h"
 #include "storage/GameState.h"
 
+namespace eng {
+class Node;
+}
 class PieceUI;
 class ChessMng;
 
-class BoardUIMng {
+class BoardUIMng : public eng::SceneObject {
 public:
-    BoardUIMng();
-    ~BoardUIMng();
-    BoardUIMng(const BoardUIMng&) = delete;
-    BoardUIMng& operator=(const BoardUIMng&) = delete;
+    // The nodes of the board view and of the two player strips.
+    struct Nodes {
+        eng::Node* Fade = nullptr;               // cover that fades out at scene start
+        eng::Node* chessBoardUI = nullptr;       // board picture (image)
+        eng::Node* BoardGroup = nullptr;         // turned 180 degrees for a black player
+        eng::Node* SelectTransform = nullptr;    // layer above the cells for lifted pieces
+        eng::Node* unusedPieces = nullptr;       // parent of the pool
+        eng::Node* pieceTemplate = nullptr;      // touch area, flat child, 3-D child
+        std::array<eng::Node*, 64> ChessGridTrans{};  // cells by view index
+        // Containers of eight coordinate labels each (files, ranks), laid out
+        // in child order over the board; their order is reversed whenever the
+        // board is seen from black's side.
+        std::vector<eng::Node*> BoardColumn;
+        eng::Node* CoordGroup = nullptr;         // parent of BoardColumn, outside BoardGroup
+        std::array<eng::Node*, 2> ShowPiece{};   // turn icons: white's, black's
+        std::array<eng::Node*, 10> CapturedUIArr{};
+        eng::Node* Player1 = nullptr;            // text nodes
+        eng::Node* Player2 = nullptr;
+        eng::Node* ComLevel = nullptr;
+        eng::Node* LevelWinRate = nullptr;
+        eng::Node* PvETransform = nullptr;
+        eng::Node* PvPTransform = nullptr;
+        eng::Node* TimerUI1 = nullptr;           // text nodes of the clocks
+        eng::Node* TimerUI2 = nullptr;
+        std::array<eng::Node*, 2> ClockFrames{}; // white's, black's clock boxes
+        std::array<eng::Node*, 2> Strips{};      // white's and black's strips
+        std::array<float, 2> StripY{};           // top and bottom strip positions (anchored y)
+        eng::Node* ThinkingMark = nullptr;       // shown while the computer or a hint searches
+    };
 
-    // The controller of the running scene; a standalone one is made on first
-    // use when no scene made one (tests).
+    BoardUIMng();
+    explicit BoardUIMng(const Nodes& nodes);
+    ~BoardUIMng() override;
+
+    // The controller of the running scene; when no scene made one, the game
+    // page is built on the current engine's root first.
     static BoardUIMng& Instance();
     static BoardUIMng* instance;
 
     static constexpr float MoveTime = 0.3f;
+    static constexpr std::array<char, 10> TypeIndex{'q', 'r', 'b', 'n', 'p', 'Q', 'R', 'B', 'N', 'P'};
 
-    // ---- Set-up and starting games (home, setup, puzzle and result screens) ----
-    // Builds the board view once (cells, pool of 32 pieces); later calls do nothing.
+    // ---- scene object ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // ---- set-up and starting games (home, setup, puzzle and result screens) ----
+    // Builds the pool of 32 pieces and binds the cells, once; later calls do nothing.
     void Init();
     bool IsInit() const { return isInit_; }
     void StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer);
-    // A two-player game without clocks from fen; an invalid FEN or one with
-    // more than 32 pieces is refused: false, an error line, nothing changed.
+    // A two-player game without clocks from fen. A text that is not a playable
+    // position is refused: false, an error line, the current game kept.
     bool StartCustomizedGame(const std::string& fen);
     void StartChallengeGame(const std::string& fen);
     void GameInit();
     void InitGameInfo();
-    // Resumes the saved game (the home screen's resume button).
-    void LoadGame();
+    // Resumes the saved game (the home screen's resume button). False, with
+    // an error line, when the stored game cannot be read back.
+    bool LoadGame();
     // Saves the game (the game menu's buttons before they leave the game).
     void StartDataSave();
 
-    // ---- Application notices (the game scene forwards them) ----
-    void OnApplicationPause(bool paused);
-    void OnApplicationQuit();
-
-    // ---- Board view ----
+    // ---- board view ----
     void ClearChessBoard();
     void InitChessPiece();
+    void UpdatePiece(PieceUI* piece, int index);
     void ChangeTheme();
     void UpdateUIRes();
     void UpdateLogUIRes();
@@ -62,83 +108,110 @@ public:
     void FlipPiecesNow(bool isWhite);
     void PiecesInactive();
     void PiecesBlock(bool isBlock);
+    void RotateIcon(bool color);
     void CheckIconRotate(bool isStart);
     void StopRotate();
-    void RotateIcon(bool color);
     std::string GetPieceUIPath(char pieceType, bool isWhite) const;
     bool IsColumnRotated() const { return isColumnRotated_; }
-    bool BoardRotated() const { return boardRotated_; }
+    bool BoardRotated() const;
+    eng::Node* Cell(int viewIndex) const { return nodes_.ChessGridTrans[viewIndex]; }
+    const Nodes& SceneNodes() const { return nodes_; }
 
-    // ---- Moves ----
+    // ---- moves ----
     void ShowMove(PieceUI* piece);        // select a piece and show its targets
     void ShowMove(const Move& move);      // play a move
     void UndoShowMove(const Move& move);  // show a move the engine has taken back
+    void ToSelectStorage(PieceUI* piece);
     void ClickMovableGrid(int index);     // tap on the cell of view index `index`
     void ChangePlayer();
     bool CheckComputerPlay() const;
+    void PlayMoveSound(const Move& move);
     void StopShakeAll(bool checkFlip, bool isUndo);
     void ShowGameLog(const Move& move);
     void ShowGameLog(const Move& move, const std::string& moveIndex);
+    void PlaySound(SoundType sound);
     PieceUI* SelectPiece() const { return selectPiece_; }
     void SetSelectPiece(PieceUI* piece) { selectPiece_ = piece; }
 
-    // ---- Square marking ----
+    // ---- square marking ----
     void ShowRangeInBoard(const std::vector<Move>& targets);
     void ShowRangeInBoard(const Move& hint);
     void ShowSelect(int column, int row);
     void ClearRange();
     const std::map<int, Move>& MoveDic() const { return moveDic_; }
 
-    // ---- Clocks ----
+    // ---- clocks ----
     void InitTimer();
     void UpdateTimer(float deltaTime);
     void AdjustTimer(bool add);
+    // "{minutes:D2} : {seconds:D2}"; a negative value shows as 00 : 00.
     static std::string FormatTimer(float seconds);
 
-    // ---- Hints, take-back ----
+    // ---- hints, take-back ----
+    // Starts a hint for the player to move. Refused while a search, a
+    // computer turn or a take-back runs, and when it is not a human's turn.
     void GetHint();
     bool HintThinking() const { return hintThinking_; }
-    void ClickUndo();  // the take-back button's work (GamePageMng::ClickUndo)
+    // The take-back button.
+    void ClickUndo();
 
-    // ---- End of game ----
+    // ---- end of game ----
     bool CheckGameEnd();
     void StartShowGameEnd(GameEndInfo info);
 
-    // ---- Captured pieces ----
+    // ---- captured pieces ----
     void CheckChessEat(int index);
     void ResumeEatenPiece(int index, char pieceType);
     void UpdateCapturedLog();
     void SaveCapturedDict();
     void LoadCapturedDict();
     const std::vector<std::pair<char, int>>& CapturedPieceDict() const { return capturedPieceDict_; }
+    size_t CapturedPieceStackSize() const { return capturedPieceStack_.size(); }
 
-    // ---- State for screens, scripts and tests ----
-    // A computer turn (its pause or its search) or a hint is under way.
+    // ---- state for screens, scripts and tests ----
+    // A computer turn (its pause or search), a hint or a take-back during a
+    // search is under way.
     bool Busy() const;
-    // True while the computer's turn is pending or searching.
-    bool ComputerTurnPending() const { return computerTask_ != 0; }
+    bool ComputerTurnPending() const;
     bool IsWhiteMove() const { return isWhiteMove_; }
     std::optional<std::pair<int, int>> HintSquares() const { return hintSquares_; }
-    // Scripted input: tap or drag by square name ("e2"), wherever the board is
-    // turned. False when the square name is bad or nothing there takes it.
-    bool TapSquare(const std::string& square);
-    bool DragSquare(const std::string& from, const std::string& to);
-
+    // Board index of the square shown in a cell now (the board may be turned
+    // and its columns reversed).
+    int CellSquare(int viewIndex) const;
     std::array<PieceUI*, 32>& PieceArr() { return pieceArr_; }
     std::array<PieceUI*, 64>& BoardPiece() { return boardPiece_; }
     std::array<PieceUI*, 2>& Kings() { return kings_; }
-    size_t CapturedPieceStackSize() const { return capturedPieceStack_.size(); }
-    static constexpr std::array<char, 10> TypeIndex{'q', 'r', 'b', 'n', 'p', 'Q', 'R', 'B', 'N', 'P'};
+    std::array<char, 2> Last2Move() const { return last2Move_; }
+    bool IconRotate() const { return iconRotate_; }
 
 private:
-    struct View;  // the node tree of the board and its strips
-    friend class PieceUI;
+    eng::Task ComputerMove();
+    eng::Task ShowShake(bool isWhite);
+    eng::Task FlipPieces(bool isWhite);
+    eng::Task TryGetMove();
+    eng::Task ComputeThinkingUndo();
+    eng::Task ShowGameEnd(GameEndInfo info);
+    eng::Task DataSave();
 
+    // Stops a running search at once and puts the position it started from
+    // back on the rules engine; ends a pending computer turn and hint.
+    void StopSearchNow();
+    void CancelTurnTasks();
+    void UndoOnePly();
+    void PlaceInCell(PieceUI* piece, int viewIndex);
+    void ApplyColumnLayout();
+    void ApplyStripLayout();
+    void ShowTimer(bool white);
+    void SetText(eng::Node* node, const std::string& text);
+    void ResetCell(int viewIndex);
+    float BudgetSeconds() const;
+
+    Nodes nodes_;
+    ChessMng* chessMng = nullptr;
     bool isInit_ = false;
     bool hintThinking_ = false;
     bool isWhiteMove_ = true;
     bool isColumnRotated_ = false;
-    bool boardRotated_ = false;
     bool iconRotate_ = false;
     GameState gameStateForPause_ = GameState::GameStart;
     PieceUI* selectPiece_ = nullptr;
@@ -150,6 +223,10 @@ private:
     std::map<int, Move> moveDic_;
     std::array<char, 2> last2Move_{'k', 'k'};
     std::optional<std::pair<int, int>> hintSquares_;
-    int computerTask_ = 0;
-    std::unique_ptr<View> view_;
+    eng::SequencePtr wRotate, bRotate;
+    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_;
+    int shakeGeneration_ = 0;
+    // A computer turn or hint that a pause interrupted, to start again on resume.
+    bool resumeComputerTurn_ = false;
+    bool resumeHint_ = false;
 };

@@ -6,27 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "engine/SceneObject.h"
+
 class MoveLogCtrl;
 
 namespace eng {
 class Node;
 }
 
-class GamePageMng {
+class GamePageMng : public eng::SceneObject {
 public:
-    GamePageMng();
-    ~GamePageMng();
-    GamePageMng(const GamePageMng&) = delete;
-    GamePageMng& operator=(const GamePageMng&) = delete;
+    // logContent: the scrolled content of the move log; rowTemplate: one log
+    // entry (index text, moving piece, captured piece, move text).
+    GamePageMng(eng::Node* logContent = nullptr, eng::Node* rowTemplate = nullptr);
+    ~GamePageMng() override;
 
-    // The page of the running scene; a standalone one is made on first use
-    // when no scene made one (tests).
+    // The page of the running scene; when no scene made one, the game page is
+    // built on the current engine's root first.
     static GamePageMng& Instance();
     static GamePageMng* instance;
 
     // Height of one log line and of the log's visible window, in log units.
     static constexpr float LogHeight = 50.0f;
     static constexpr float ViewHeight = 480.0f;
+
+    void Awake() override;
 
     // Move log.
     void ShowLog(bool color, const std::string& moveIndex, char piece1, const std::string& log);
@@ -43,25 +47,19 @@ public:
     void ClickSettingPanel();
     void ClickGameMenu();
 
-    // The log as shown, oldest first (for dumps and tests).
-    const std::vector<MoveLogCtrl*>& Entries() const { return entries_; }
+    // The log as shown, oldest first (GameLogStack with its top last).
+    const std::vector<MoveLogCtrl*>& Entries() const { return gameLogStack_; }
     float CurHeight() const { return curHeight; }
-    // Vertical size and scroll offset of the log content.
-    float ContentHeight() const;
-    float ContentOffset() const;
-
-    // The log's content node (made by the game page layout; null until then).
     eng::Node* MoveLogContent = nullptr;
 
 private:
+    eng::Task GetHintWithAds();
+    void AddEntry(bool color, const std::string& moveIndex, char piece1, char piece2, const std::string& log);
     void Scroll();
-    MoveLogCtrl* TakeRow();
 
+    eng::Node* rowTemplate_ = nullptr;
     float curHeight = -35.0f;
-    std::vector<MoveLogCtrl*> entries_;  // GameLogStack, newest last
-    std::vector<std::unique_ptr<MoveLogCtrl>> rowPool_;
-    std::vector<MoveLogCtrl*> freeRows_;
-    float contentHeight_ = 35.0f;
-    float contentOffset_ = 0.0f;
-    bool hintTaskRunning_ = false;
+    std::vector<MoveLogCtrl*> gameLogStack_;
+    // Rows taken off the log wait here to be used again.
+    std::vector<MoveLogCtrl*> spareRows_;
 };

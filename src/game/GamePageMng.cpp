@@ -1,0 +1,156 @@
+#include "game/GamePageMng.h"
+
+#include <cmath>
+
+#include "ai/ChessAIMng.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "game/BoardUIMng.h"
+#include "game/GameScene.h"
+#include "game/MoveLogCtrl.h"
+#include "rules/ChessMng.h"
+#include "screens/PanelType.h"
+#include "screens/PanelUIMng.h"
+#include "storage/GameData.h"
+
+GamePageMng* GamePageMng::instance = nullptr;
+
+GamePageMng::GamePageMng(eng::Node* logContent, eng::Node* rowTemplate)
+    : MoveLogContent(logContent), rowTemplate_(rowTemplate) {}
+
+GamePageMng::~GamePageMng() {
+    if (instance == this) instance = nullptr;
+}
+
+GamePageMng& GamePageMng::Instance() {
+    if (!instance) AddGameScene(&eng::Engine::Instance().Root(), nullptr);
+    return *instance;
+}
+
+void GamePageMng::Awake() {
+    instance = this;
+    curHeight = -35.0f;
+}
+
+// ---------------------------------------------------------------- move log
+
+void GamePageMng::ShowLog(bool color, const std::string& moveIndex, char piece1, const std::string& log) {
+    AddEntry(color, moveIndex, piece1, '\0', log);
+}
+
+void GamePageMng::ShowLog(bool color, const std::string& moveIndex, char piece1, char piece2,
+                          const std::string& log) {
+    AddEntry(color, moveIndex, piece1, piece2, log);
+}
+
+void GamePageMng::AddEntry(bool color, const std::string& moveIndex, char piece1, char piece2,
+                           const std::string& log) {
+    std::string text = log;
+    if (!text.empty() && std::string("BKNPQR").find(text[0]) != std::string::npos) text.erase(0, 1);
+    MoveLogCtrl* row = nullptr;
+    if (!spareRows_.empty()) {
+        row = spareRows_.back();
+        spareRows_.pop_back();
+        row->mTransform->SetActive(true);
+    } else if (rowTemplate_ && MoveLogContent) {
+        eng::Node* n = eng::Node::Instantiate(*rowTemplate_, MoveLogContent);
+        n->SetActive(true);
+        row = n->GetSceneObject<MoveLogCtrl>();
+    }
+    if (color) {
+        if (row) row->mTransform->anchoredPosition = {-100, curHeight};
+        curHeight -= LogHeight;
+        if (MoveLogContent) MoveLogContent->sizeDelta.y = std::fabs(curHeight);
+    } else if (row) {
+        row->mTransform->anchoredPosition = {140, curHeight + LogHeight};
+    }
+    Scroll();
+    if (!row) return;
+    if (piece2 != '\0') row->ShowLog(moveIndex, color, piece1, piece2, text);
+    else row->ShowLog(moveIndex, color, piece1, text);
+    gameLogStack_.push_back(row);
+}
+
+void GamePageMng::Scroll() {
+    if (!MoveLogContent) return;
+    float h = std::fabs(curHeight);
+    MoveLogContent->anchoredPosition = {0, h > ViewHeight ? h - ViewHeight : 0.0f};
+}
+
+void GamePageMng::DeleteLastLog() {
+    if (!gameLogStack_.empty()) {
+        MoveLogCtrl* row = gameLogStack_.back();
+        gameLogStack_.pop_back();
+        row->mTransform->SetActive(false);
+        spareRows_.push_back(row);
+    }
+    if (GameData::Instance().CurPlayer()) {
+        curHeight += LogHeight;
+        if (MoveLogContent) MoveLogContent->sizeDelta.y = std::fabs(curHeight);
+    }
+    Scroll();
+}
+
+void GamePageMng::DeleteAllLog() {
+    for (MoveLogCtrl* row : gameLogStack_) {
+        row->mTransform->SetActive(false);
+        spareRows_.push_back(row);
+    }
+    gameLogStack_.clear();
+    curHeight = -35.0f;
+    if (MoveLogContent) {
+        MoveLogContent->sizeDelta.y = 35.0f;
+        MoveLogContent->anchoredPosition = {0, 0};
+    }
+}
+
+void GamePageMng::UpdateLogUI() {
+    if (gameLogStack_.empty()) return;
+    ChessAIMng& ai = ChessAIMng::Instance();
+    // While a search runs the live history is the search's: use its copy,
+    // which is newest first; the engine's own stack has its newest last.
+    std::vector<Move> newestFirst;
+    if (ai.thinking.load(std::memory_order_acquire)) {
+        for (const auto& h : ai.HistoryBackup) newestFirst.push_back(h.move);
+    } else {
+        const auto& history = ChessMng::Instance().History;
+        for (auto it = history.rbegin(); it != history.rend(); ++it) newestFirst.push_back(it->move);
+    }
+    size_t n = std::min(newestFirst.size(), gameLogStack_.size());
+    for (size_t i = 0; i < n; ++i) {
+        MoveLogCtrl* row = gameLogStack_[gameLogStack_.size() - 1 - i];
+        const Move& m = newestFirst[i];
+        row->Reskin(m.color, m.Piece, (m.moveType & MoveType::Capture) ? m.CapturePiece : '\0');
+    }
+}
+
+// ---------------------------------------------------------------- buttons
+
+void GamePageMng::ClickHint() {
+    const GameData& gd = GameData::Instance();
+    if (gd.GameState != GameState::Playing) return;
+    if (gd.IsChallenge) {
+        StartTask(GetHintWithAds());
+        return;
+    }
+    BoardUIMng::Instance().GetHint();
+}
+
+eng::Task GamePageMng::GetHintWithAds() {
+    BoardUIMng::Instance().GetHint();
+    while (BoardUIMng::Instance().HintThinking()) co_await eng::NextFrame();
+}
+
+void GamePageMng::ClickUndo() { BoardUIMng::Instance().ClickUndo(); }
+
+void GamePageMng::ClickTheme() {
+    GameData& gd = GameData::Instance();
+    gd.Theme = gd.Theme % 4 + 1;
+    BoardUIMng::Instance().ChangeTheme();
+}
+
+void GamePageMng::ClickHistoryButton() { PanelUIMng::Instance().Show(PanelType::HistoryPanel); }
+
+void GamePageMng::ClickSettingPanel() { PanelUIMng::Instance().Show(PanelType::SettingPanel); }
+
+void GamePageMng::ClickGameMenu() { PanelUIMng::Instance().Show(PanelType::GameMenuPanel); }

@@ -1,0 +1,512 @@
+#include "game/GameScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/ChessAIMng.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+#include "game/BoardUIMng.h"
+#include "game/GamePageMng.h"
+#include "game/HistoryPanel.h"
+#include "game/MoveLogCtrl.h"
+#include "game/PieceUI.h"
+#include "game/PromotionPanel.h"
+#include "localization/LanguageService.h"
+#include "resources/AudioMng.h"
+#include "rules/ChessMng.h"
+#include "rules/Helper.h"
+#include "screens/PanelUIMng.h"
+#include "screens/UiKit.h"
+#include "storage/GameData.h"
+
+using eng::Color;
+using eng::Node;
+using eng::Vec2;
+
+namespace {
+
+// Page geometry, top-down in reference units.
+constexpr float kStripH = 84;
+constexpr float kBoardY = 84;
+constexpr float kBoard = 720;
+constexpr float kCell = 90;
+constexpr float kBottomStripY = kBoardY + kBoard;  // 804
+constexpr float kLogY = kBottomStripY + kStripH;   // 888
+constexpr float kLogH = 300;
+constexpr float kBarY = kLogY + kLogH;             // 1188
+constexpr float kBarH = 1280 - kBarY;              // 92
+constexpr float kLogScale = 288.0f / GamePageMng::ViewHeight;  // the log's 480 units in 288
+
+// Square colours of the stand-in board, per theme (light, dark).
+const char* kSquares[4][2] = {
+    {"#EEDDBB", "#B58863"}, {"#DEE3E6", "#8CA2AD"}, {"#E8EDC8", "#6F8F58"}, {"#E6D3B3", "#9E6E4A"}};
+
+Node* gStandInBoard = nullptr;  // squares drawn when the theme's board picture is missing
+Node* gPageRoot = nullptr;
+
+std::string GameText(const std::string& key, const std::string& fallback) {
+    return LanguageService::Instance().GetFromFile("Game", key, fallback);
+}
+
+Node* TextNode(Node* parent, const std::string& name, float x, float y, float w, float h, float size, bool bold,
+               Color color, eng::HAlign align) {
+    return UiKit::Label(parent, name, x, y, w, h, "", size, bold, color, align);
+}
+
+// A centred child that can be turned and resized about its middle.
+Node* Centred(Node* parent, const std::string& name, Vec2 size) {
+    Node* n = parent->AddChild(name);
+    n->SetAnchor({0.5f, 0.5f});
+    n->sizeDelta = size;
+    return n;
+}
+
+struct Strip {
+    Node* root;
+    Node* icon;
+    Node* name;
+    Node* clockText;
+    Node* clockRing;
+    std::array<Node*, 5> slots;
+};
+
+Strip MakeStrip(Node* page, bool white, float y) {
+    Strip s{};
+    s.root = UiKit::Box(page, white ? "WhiteStrip" : "BlackStrip", 0, y, 720, kStripH);
+    UiKit::Card(s.root, "Card", 8, 4, 704, kStripH - 8);
+    Node* iconBox = UiKit::Box(s.root, "TurnIcon", 18, 12, 60, 60);
+    s.icon = Centred(iconBox, white ? "ShowPiece0" : "ShowPiece1", {60, 60});
+    s.icon->AddImage().raycastTarget = false;
+    s.icon->image()->preserveAspect = true;
+    s.name = TextNode(s.root, white ? "Player1" : "Player2", 90, 8, 180, 38, 28, true, UiKit::TextPrimary(),
+                      eng::HAlign::Left);
+    for (int k = 0; k < 5; ++k) {
+        int slot = (white ? 0 : 5) + k;
+        Node* holder = UiKit::Box(s.root, "CapturedSlot" + std::to_string(slot), 272 + k * 48.0f, 14, 48, 56);
+        Node* n = Centred(holder, std::string("Captured_") + BoardUIMng::TypeIndex[slot], {48, 48});
+        n->AddImage().raycastTarget = false;
+        n->image()->preserveAspect = true;
+        n->AddCanvasGroup().alpha = 0.3f;
+        Node* count = n->AddChild("Count");
+        count->anchorMin = count->anchorMax = {1, 0};
+        count->sizeDelta = {26, 26};
+        count->anchoredPosition = {-4, 4};
+        auto& badge = count->AddImage();
+        badge.color = Color::Hex("#161A23").WithAlpha(0.85f);
+        badge.cornerRadius = 13;
+        badge.raycastTarget = false;
+        auto& t = count->AddText();
+        t.text = "0";
+        t.fontSize = 20;
+        t.bold = true;
+        s.slots[k] = n;
+    }
+    Node* clock = UiKit::Box(s.root, "Clock", 524, 12, 176, 60);
+    UiKit::Rect(clock, "Face", 0, 0, 176, 60, UiKit::SurfaceRaised(), 12);
+    s.clockRing = UiKit::Ring(clock, "Frame", 0, 0, 176, 60, UiKit::Accent(), 3);
+    s.clockText = TextNode(clock, white ? "TimerUI1" : "TimerUI2", 0, 0, 176, 60, 40, true, UiKit::TextPrimary(),
+                           eng::HAlign::Center);
+    return s;
+}
+
+void MakeBottomBar(Node* page) {
+    UiKit::Rect(page, "BottomBar", 0, kBarY, 720, kBarH, UiKit::BackgroundDeep());
+    struct Item {
+        const char* handler;
+        const char* glyph;
+        const char* key;
+        const char* fallback;
+    };
+    const Item items[6] = {
+        {"ClickHint", "✦", "Game.Hint", "Hint"},
+        {"ClickUndo", "↶", "Game.Undo", "Undo"},
+        {"ClickHistoryButton", "☰", "Game.History", "Moves"},
+        {"ClickTheme", "◐", "Game.Theme", "Theme"},
+        {"ClickSettingPanel", "⚙", "Game.Settings", "Settings"},
+        {"ClickGameMenu", "≡", "Game.Menu", "Menu"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const Item& it = items[i];
+        Node* b = UiKit::Box(page, std::string("GamePageMng/") + it.handler, i * 120.0f, kBarY, 120, kBarH);
+        b->AddImage().color = Color::Clear();
+        b->AddButton();
+        TextNode(b, "Icon", 0, 4, 120, 52, 40, false, UiKit::TextPrimary(), eng::HAlign::Center);
+        b->Find("Icon")->text()->text = it.glyph;
+        Node* caption = TextNode(b, "Caption", 0, 56, 120, 30, 22, false, UiKit::TextSecondary(),
+                                 eng::HAlign::Center);
+        caption->text()->text = GameText(it.key, it.fallback);
+    }
+}
+
+}  // namespace
+
+std::string GameSceneBoardSpriteName(int theme) {
+    auto sprites = eng::Resources::LoadAllSprites("Textures/Game/ChessBoards");
+    std::vector<std::string> names;
+    for (const auto& s : sprites) {
+        if (s) names.push_back(s->name());
+    }
+    std::sort(names.begin(), names.end());
+    if (theme < 1 || theme > static_cast<int>(names.size())) return "";
+    return names[theme - 1];
+}
+
+void GameSceneApplyTheme(int theme) {
+    if (!gStandInBoard) return;
+    int t = std::clamp(theme, 1, 4) - 1;
+    Node* board = gStandInBoard->parent();
+    bool missing = !board || !board->image() || !board->image()->sprite;
+    gStandInBoard->SetActive(missing);
+    for (size_t i = 0; i < gStandInBoard->childCount(); ++i) {
+        Node* sq = gStandInBoard->GetChild(i);
+        int file = static_cast<int>(i) % 8, rank = static_cast<int>(i) / 8;
+        sq->image()->color = Color::Hex(kSquares[t][(file + rank) % 2 == 0 ? 1 : 0]);
+    }
+}
+
+Node* AddGameScene(Node* parent, Node* panelParent) {
+    if (!panelParent) panelParent = parent;
+    Node* page = parent->AddChild("GamePage");
+    page->Stretch();
+    gPageRoot = page;
+    // Background: a soft vertical gradient from the page colour to the deep one.
+    for (int band = 0; band < 16; ++band) {
+        Color c = Color::Lerp(UiKit::Background(), UiKit::BackgroundDeep(), band / 15.0f);
+        UiKit::Rect(page, "Background" + std::to_string(band), 0, band * 80.0f, 720, 80, c);
+    }
+
+    BoardUIMng::Nodes n;
+    Strip black = MakeStrip(page, false, 0);
+    Strip white = MakeStrip(page, true, kBottomStripY);
+    n.Strips = {white.root, black.root};
+    // Anchored y of the top and the bottom strip (top-left placement).
+    n.StripY = {black.root->anchoredPosition.y, white.root->anchoredPosition.y};
+    n.ShowPiece = {white.icon, black.icon};
+    n.Player1 = white.name;
+    n.Player2 = black.name;
+    n.TimerUI1 = white.clockText;
+    n.TimerUI2 = black.clockText;
+    n.ClockFrames = {white.clockRing, black.clockRing};
+    for (int k = 0; k < 5; ++k) {
+        n.CapturedUIArr[k] = white.slots[k];
+        n.CapturedUIArr[5 + k] = black.slots[k];
+    }
+
+    // Level and win-rate lines under the names (the computer above, the player
+    // below), or the colours in a two-player game.
+    n.PvETransform = page->AddChild("PvETransform");
+    n.PvETransform->Stretch();
+    n.ComLevel = TextNode(n.PvETransform, "ComLevel", 90, 44, 180, 32, 22, false, UiKit::TextSecondary(),
+                          eng::HAlign::Left);
+    n.LevelWinRate = TextNode(n.PvETransform, "LevelWinRate", 90, kBottomStripY + 44, 180, 32, 22, false,
+                              UiKit::TextSecondary(), eng::HAlign::Left);
+    n.PvPTransform = page->AddChild("PvPTransform");
+    n.PvPTransform->Stretch();
+    Node* blackCaption = TextNode(n.PvPTransform, "BlackSide", 90, 44, 180, 32, 22, false, UiKit::TextSecondary(),
+                                  eng::HAlign::Left);
+    blackCaption->text()->text = GameText("Game.Black", "Black");
+    Node* whiteCaption = TextNode(n.PvPTransform, "WhiteSide", 90, kBottomStripY + 44, 180, 32, 22, false,
+                                  UiKit::TextSecondary(), eng::HAlign::Left);
+    whiteCaption->text()->text = GameText("Game.White", "White");
+    n.PvPTransform->SetActive(false);
+
+    // The board.
+    Node* area = UiKit::Box(page, "Board", 0, kBoardY, kBoard, kBoard);
+    n.BoardGroup = area->AddChild("BoardGroup");
+    n.BoardGroup->Stretch();
+    n.chessBoardUI = n.BoardGroup->AddChild("ChessBoard");
+    n.chessBoardUI->Stretch();
+    n.chessBoardUI->AddImage().raycastTarget = false;
+    gStandInBoard = n.chessBoardUI->AddChild("Squares");
+    gStandInBoard->Stretch();
+    for (int i = 0; i < 64; ++i) {
+        Node* sq = gStandInBoard->AddChild("Square");
+        sq->anchorMin = sq->anchorMax = {0, 0};
+        sq->pivot = {0, 0};
+        sq->sizeDelta = {kCell, kCell};
+        sq->anchoredPosition = {(i % 8) * kCell, (i / 8) * kCell};
+        sq->AddImage().raycastTarget = false;
+    }
+    Node* cells = n.BoardGroup->AddChild("Cells");
+    cells->Stretch();
+    for (int view = 0; view < 64; ++view) {
+        int file = view / 8, rank = view % 8;
+        Node* cell = cells->AddChild("Cell_" + Helper::GetGrid(file, rank));
+        cell->anchorMin = cell->anchorMax = {0, 0};
+        cell->sizeDelta = {kCell, kCell};
+        cell->anchoredPosition = {file * kCell + kCell / 2, rank * kCell + kCell / 2};
+        auto& img = cell->AddImage();
+        img.color = Color(1, 1, 1, 0);
+        img.raycastTarget = false;
+        cell->AddButton();
+        cell->tag = "BoardGrid_error";
+        n.ChessGridTrans[view] = cell;
+    }
+    n.SelectTransform = n.BoardGroup->AddChild("SelectTransform");
+    n.SelectTransform->Stretch();
+    n.CoordGroup = area->AddChild("Coordinates");
+    n.CoordGroup->Stretch();
+    for (int c = 0; c < 2; ++c) {
+        Node* column = n.CoordGroup->AddChild(c == 0 ? "Files" : "Ranks");
+        column->Stretch();
+        for (int i = 0; i < 8; ++i) {
+            Node* label = column->AddChild(c == 0 ? Helper::IntToABC(i) : std::to_string(i + 1));
+            label->anchorMin = label->anchorMax = {0, 0};
+            label->sizeDelta = {22, 22};
+            auto& t = label->AddText();
+            t.text = label->name;
+            t.fontSize = 18;
+            t.bold = true;
+            t.color = Color(0.08f, 0.09f, 0.12f, 0.55f);
+        }
+        n.BoardColumn.push_back(column);
+    }
+
+    // The pool's parent and the piece template: a touch area over the cell
+    // with the flat picture first and the tall three-dimensional one second.
+    n.unusedPieces = page->AddChild("UnusedPieces");
+    n.unusedPieces->Stretch();
+    n.pieceTemplate = n.unusedPieces->AddChild("PieceTemplate");
+    n.pieceTemplate->SetAnchor({0.5f, 0.5f});
+    n.pieceTemplate->sizeDelta = {kCell, kCell};
+    n.pieceTemplate->AddImage().color = Color(1, 1, 1, 0);
+    Node* flat = Centred(n.pieceTemplate, "Flat", {84, 84});
+    flat->AddImage().preserveAspect = true;
+    Node* tall = Centred(n.pieceTemplate, "Tall", {44, 88});
+    tall->AddImage().preserveAspect = true;
+    tall->anchoredPosition = {0, 4};
+    tall->SetActive(false);
+    n.pieceTemplate->AddSceneObject<PieceUI>();
+    n.pieceTemplate->SetActive(false);
+
+    // The move log card: title and thinking mark on the left, the log on the right.
+    Node* logCard = UiKit::Card(page, "MoveLogCard", 8, kLogY + 4, 704, kLogH - 8);
+    Node* title = TextNode(logCard, "MoveLogTitle", 24, 16, 200, 40, 28, true, UiKit::TextPrimary(),
+                           eng::HAlign::Left);
+    title->text()->text = GameText("Game.MoveLog", "Moves");
+    n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", 24, 64, 180, 44);
+    n.ThinkingMark->AddImage().color = UiKit::Accent();
+    n.ThinkingMark->image()->cornerRadius = 22;
+    n.ThinkingMark->image()->raycastTarget = false;
+    Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, 180, 44, 22, true, UiKit::OnAccent(),
+                                  eng::HAlign::Center);
+    thinkingText->text()->text = GameText("Game.Thinking", "Thinking…");
+    n.ThinkingMark->SetActive(false);
+    // 540 log units span both columns; the viewport is centred on them.
+    constexpr float viewW = 580;
+    Node* view = UiKit::Box(logCard, "MoveLogView", 696 - viewW * kLogScale, 6, viewW, GamePageMng::ViewHeight);
+    view->pivot = {0, 1};
+    view->anchoredPosition = {696 - viewW * kLogScale, -6};
+    view->scale = {kLogScale, kLogScale};
+    view->AddImage().color = Color::Clear();
+    auto& scroll = view->AddScrollContent();
+    Node* content = view->AddChild("MoveLogContent");
+    content->anchorMin = content->anchorMax = {(viewW / 2 - 110) / viewW, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {540, 35};
+    scroll.content = content;
+    Node* row = content->AddChild("LogRow");
+    row->anchorMin = row->anchorMax = {0.5f, 1};
+    row->pivot = {0, 0.5f};
+    row->sizeDelta = {240, GamePageMng::LogHeight};
+    Node* index = row->AddChild("Index");
+    index->anchorMin = index->anchorMax = {0, 0.5f};
+    index->pivot = {1, 0.5f};
+    index->sizeDelta = {70, 50};
+    index->anchoredPosition = {-6, 0};
+    auto& it = index->AddText();
+    it.fontSize = 40;
+    it.color = UiKit::TextSecondary();
+    it.hAlign = eng::HAlign::Right;
+    for (int k = 0; k < 2; ++k) {
+        Node* pic = row->AddChild(k == 0 ? "Piece1" : "Piece2");
+        pic->anchorMin = pic->anchorMax = {0, 0.5f};
+        pic->sizeDelta = {40, 40};
+        pic->anchoredPosition = {22.0f + k * 46.0f, 0};
+        pic->AddImage().preserveAspect = true;
+        pic->image()->raycastTarget = false;
+    }
+    Node* logText = row->AddChild("Log");
+    logText->anchorMin = logText->anchorMax = {0, 0.5f};
+    logText->pivot = {0, 0.5f};
+    logText->sizeDelta = {190, 50};
+    auto& lt = logText->AddText();
+    lt.fontSize = 40;
+    lt.hAlign = eng::HAlign::Left;
+    lt.wrap = false;
+    row->AddSceneObject<MoveLogCtrl>();
+    row->SetActive(false);
+
+    MakeBottomBar(page);
+
+    // The cover that fades out when the scene starts.
+    n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
+    n.Fade->AddCanvasGroup().blocksRaycasts = false;
+
+    Node* objects = page->AddChild("Managers");
+    objects->AddSceneObject<AudioMng>();
+    objects->AddSceneObject<BoardUIMng>(n);
+    GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(content, row);
+    // The bar's handlers.
+    page->Find("GamePageMng/ClickHint")->button()->AddListener([pageMng] { pageMng->ClickHint(); });
+    page->Find("GamePageMng/ClickUndo")->button()->AddListener([pageMng] { pageMng->ClickUndo(); });
+    page->Find("GamePageMng/ClickHistoryButton")->button()->AddListener([pageMng] { pageMng->ClickHistoryButton(); });
+    page->Find("GamePageMng/ClickTheme")->button()->AddListener([pageMng] { pageMng->ClickTheme(); });
+    page->Find("GamePageMng/ClickSettingPanel")->button()->AddListener([pageMng] { pageMng->ClickSettingPanel(); });
+    page->Find("GamePageMng/ClickGameMenu")->button()->AddListener([pageMng] { pageMng->ClickGameMenu(); });
+
+    GameSceneApplyTheme(GameData::Instance().Theme);
+
+    // The two screens of the game page.
+    Node* promotion = panelParent->AddChild("PromotionPanel");
+    promotion->Stretch();
+    auto* promotionPanel = promotion->AddSceneObject<PromotionPanel>();
+    Node* history = panelParent->AddChild("HistoryPanel");
+    history->Stretch();
+    auto* historyPanel = history->AddSceneObject<HistoryPanel>();
+    PanelUIMng::Instance().AddPanel(PanelType::PromotionPanel, promotionPanel);
+    PanelUIMng::Instance().AddPanel(PanelType::HistoryPanel, historyPanel);
+    return page;
+}
+
+// ---------------------------------------------------------------- scripting
+
+namespace {
+
+const char* StateName(GameState s) {
+    switch (s) {
+        case GameState::GameStart: return "GameStart";
+        case GameState::Playing: return "Playing";
+        case GameState::GameEnd: return "GameEnd";
+    }
+    return "";
+}
+
+std::optional<int> SquareIndex(const std::string& name) {
+    auto it = ChessMng::Squares.find(name);
+    if (it == ChessMng::Squares.end()) return std::nullopt;
+    return it->second;
+}
+
+Vec2 CellPoint(int boardIndex) {
+    return BoardUIMng::Instance().Cell(Helper::Index128ToUIBoard(boardIndex))->Position();
+}
+
+std::string TextOf(const Node* n) { return n && n->text() ? n->text()->text : std::string(); }
+
+}  // namespace
+
+void RegisterGameScripting() {
+    using Args = eng::ScriptRunner::Args;
+    eng::ScriptRunner::AddCommand("tap", [](eng::Engine& engine, const Args& a, std::string& error) {
+        auto sq = a.words.size() == 1 ? SquareIndex(a.words[0]) : std::nullopt;
+        if (!sq) {
+            error = "tap needs one square name (e2)";
+            return false;
+        }
+        engine.Tap(CellPoint(*sq));
+        engine.Step();
+        return true;
+    });
+    eng::ScriptRunner::AddCommand("drag", [](eng::Engine& engine, const Args& a, std::string& error) {
+        auto from = a.words.size() == 2 ? SquareIndex(a.words[0]) : std::nullopt;
+        auto to = a.words.size() == 2 ? SquareIndex(a.words[1]) : std::nullopt;
+        if (!from || !to) {
+            error = "drag needs two square names (e2 e4)";
+            return false;
+        }
+        Vec2 p1 = CellPoint(*from), p2 = CellPoint(*to);
+        engine.PointerDown(p1);
+        engine.Step();
+        // A drop on the starting square still needs a real drag: go out and back.
+        std::vector<Vec2> path;
+        if (*from == *to) {
+            path = {p1 + Vec2{30, 30}, p1 + Vec2{40, 0}, p1};
+        } else {
+            for (int i = 1; i <= 6; ++i) path.push_back(Vec2::Lerp(p1, p2, i / 6.0f));
+        }
+        for (Vec2 p : path) {
+            engine.PointerMove(p);
+            engine.Step();
+        }
+        engine.PointerUp(p2);
+        engine.Step();
+        return true;
+    });
+    eng::ScriptRunner::AddCommand("think", [](eng::Engine& engine, const Args&, std::string& error) {
+        const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
+        for (int i = 0; i < limit; ++i) {
+            if (!BoardUIMng::Instance().Busy()) return true;
+            engine.Step();
+        }
+        error = "the computer is still thinking after 600 s";
+        return false;
+    });
+    eng::ScriptRunner::AddDumpProvider([](nlohmann::ordered_json& j) {
+        BoardUIMng& board = BoardUIMng::Instance();
+        ChessAIMng& ai = ChessAIMng::Instance();
+        const GameData& gd = GameData::Instance();
+        bool thinking = ai.thinking.load(std::memory_order_acquire);
+        j["fen"] = thinking ? ai.FenBackup : ChessMng::Instance().GenerateFEN();
+        j["gameState"] = StateName(gd.GameState);
+        auto log = nlohmann::ordered_json::array();
+        for (const MoveLogCtrl* row : GamePageMng::Instance().Entries()) {
+            nlohmann::ordered_json e;
+            e["index"] = row->moveIndexText;
+            e["white"] = row->white;
+            e["piece"] = std::string(1, row->piece);
+            e["captured"] = row->captured ? std::string(1, row->captured) : std::string();
+            e["text"] = row->text;
+            log.push_back(e);
+        }
+        j["log"] = log;
+        const auto& nodes = board.SceneNodes();
+        j["timers"] = {TextOf(nodes.TimerUI1), TextOf(nodes.TimerUI2)};
+        j["labels"] = {{"Player1", TextOf(nodes.Player1)},
+                       {"Player2", TextOf(nodes.Player2)},
+                       {"ComLevel", TextOf(nodes.ComLevel)},
+                       {"LevelWinRate", TextOf(nodes.LevelWinRate)}};
+        auto captured = nlohmann::ordered_json::array();
+        for (int i = 0; i < 10; ++i) {
+            const Node* slot = nodes.CapturedUIArr[i];
+            float alpha = slot && slot->canvasGroup() ? slot->canvasGroup()->alpha : 0.0f;
+            captured.push_back({{"letter", std::string(1, BoardUIMng::TypeIndex[i])},
+                                {"text", TextOf(slot ? slot->GetChild(0) : nullptr)},
+                                {"alpha", std::round(alpha * 100.0f) / 100.0f}});
+        }
+        j["captured"] = captured;
+        j["theme"] = gd.Theme;
+        j["rotated"] = board.BoardRotated();
+        j["columnsReversed"] = board.IsColumnRotated();
+        if (board.SelectPiece()) j["selected"] = Helper::GetAlge(board.SelectPiece()->Index);
+        else j["selected"] = nullptr;
+        auto targets = nlohmann::ordered_json::array();
+        for (const auto& [view, move] : board.MoveDic()) targets.push_back(Helper::GetAlge(move.to));
+        j["targets"] = targets;
+        if (auto h = board.HintSquares()) j["hint"] = {Helper::GetAlge(h->first), Helper::GetAlge(h->second)};
+        else j["hint"] = nullptr;
+        j["thinking"] = thinking;
+        auto pieces = nlohmann::ordered_json::array();
+        for (PieceUI* p : board.PieceArr()) {
+            if (!p || !p->InGame || !p->mTransform->activeSelf()) continue;
+            // The square the view shows it on: the cell it stands in, or for
+            // a piece on its way, the cell under its centre.
+            std::string square;
+            const Node* parent = p->mTransform->parent();
+            for (int v = 0; v < 64 && square.empty(); ++v) {
+                if (board.Cell(v) == parent) square = Helper::GetGrid(v);
+            }
+            for (int v = 0; v < 64 && square.empty(); ++v) {
+                if (board.Cell(v)->ContainsWorldPoint(p->mTransform->Position())) square = Helper::GetGrid(v);
+            }
+            float rot = std::fmod(std::round(p->mTransform->WorldRotation()) + 360.0f, 360.0f);
+            pieces.push_back({{"square", square}, {"sprite", p->SpriteName()}, {"rotation", rot}});
+        }
+        j["pieces"] = pieces;
+        j["lastMove"] = nullptr;
+    });
+}

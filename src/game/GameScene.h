@@ -1,0 +1,25 @@
+#pragma once
+// The game page: its node tree (player strips, board, move log, the bottom bar
+// of buttons) and the scene objects that run it (BoardUIMng, GamePageMng,
+// AudioMng), plus the promotion chooser and the move history screens.
+namespace eng {
+class Node;
+}
+
+// Builds the game page under `parent` (normally the scene's canvas root) and
+// the PromotionPanel and HistoryPanel under `panelParent` (the layer of the
+// screens; `parent` when null), registering both with PanelUIMng. Answers
+// the page's root node. Call once per scene.
+eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent);
+
+// The headless runner's board lines `tap SQ`, `drag SQ1 SQ2`, `think` and the
+// game's keys of `dump`. Call once, in the application's setup.
+void RegisterGameScripting();
+
+// Name of the board picture of a theme (1..4) in the "ChessBoard" directory,
+// "" when the assets have none.
+#include <string>
+std::string GameSceneBoardSpriteName(int theme);
+// Re-colours what the page draws itself for a theme (the stand-in squares
+// shown when a board picture is missing).
+void GameSceneApplyTheme(int theme);

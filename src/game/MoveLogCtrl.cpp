@@ -1,0 +1,56 @@
+#include "game/MoveLogCtrl.h"
+
+#include "engine/Node.h"
+#include "resources/Res.h"
+#include "storage/GameData.h"
+
+void MoveLogCtrl::Awake() {
+    mTransform = node();
+    auto child = [this](size_t i) { return mTransform->GetChild(i); };
+    if (child(0)) index = &child(0)->AddText();
+    if (child(1)) Piece1 = &child(1)->AddImage();
+    if (child(2)) Piece2 = &child(2)->AddImage();
+    if (child(3)) Log = &child(3)->AddText();
+}
+
+void MoveLogCtrl::Reskin(bool isWhite, char piece1, char piece2) {
+    eng::Vec2 size = GameData::Instance().IsTheme3D() ? eng::Vec2{32, 64} : eng::Vec2{40, 40};
+    if (Piece1) {
+        Piece1->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(piece1, isWhite));
+        mTransform->GetChild(1)->sizeDelta = size;
+    }
+    if (Piece2 && piece2 != '\0') {
+        Piece2->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(piece2, !isWhite));
+        mTransform->GetChild(2)->sizeDelta = size;
+    }
+}
+
+void MoveLogCtrl::ShowLog(const std::string& moveIndex, bool isWhite, char piece1, const std::string& log) {
+    Fill(moveIndex, isWhite, piece1, '\0', log);
+}
+
+void MoveLogCtrl::ShowLog(const std::string& moveIndex, bool color, char piece1, char piece2,
+                          const std::string& log) {
+    Fill(moveIndex, color, piece1, piece2, log);
+}
+
+void MoveLogCtrl::Fill(const std::string& moveIndex, bool isWhite, char piece1, char piece2,
+                       const std::string& log) {
+    white = isWhite;
+    piece = piece1;
+    captured = piece2;
+    moveIndexText = moveIndex;
+    text = log;
+    if (index) index->text = moveIndex;
+    if (eng::Node* second = mTransform->GetChild(2)) second->SetActive(piece2 != '\0');
+    Reskin(isWhite, piece1, piece2);
+    if (Log) Log->text = log;
+    Layout();
+}
+
+void MoveLogCtrl::Layout() {
+    // The text follows the last picture shown.
+    if (eng::Node* textNode = mTransform->GetChild(3)) {
+        textNode->anchoredPosition.x = captured != '\0' ? 96.0f : 50.0f;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The promotion chooser: four pieces (knight, bishop, rook, queen) in the
+// colour of the side to move; the back key cannot close it.
+#include <any>
+#include <array>
+
+#include "rules/Move.h"
+#include "screens/BasePanel.h"
+
+namespace eng {
+class Image;
+class Node;
+}  // namespace eng
+
+class PromotionPanel : public BasePanel {
+public:
+    PromotionPanel();
+
+    void Awake() override;
+    void Show(std::any arg) override;
+    void Hide() override;
+    void Register() override;
+    void Init();
+    // 1 knight, 2 bishop, 3 rook, 4 queen; any other index keeps the queen.
+    void ClickPiece(int index);
+
+    std::array<eng::Node*, 4> PieceImage{};
+    Move move{};
+};

@@ -1,0 +1,83 @@
+#include "resources/Res.h"
+
+#include <cctype>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "storage/GameData.h"
+
+namespace {
+
+struct Cache {
+    std::map<std::string, std::map<std::string, eng::SpritePtr>> Textures;
+    std::map<std::string, eng::AudioClipPtr> AudioClips;
+    bool clipsLoaded = false;
+    int directoryLoads = 0;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+void EnsureClips() {
+    Cache& c = TheCache();
+    if (c.clipsLoaded) return;
+    c.clipsLoaded = true;
+    for (const auto& clip : eng::Resources::LoadAllAudioClips("Sounds")) {
+        if (clip) c.AudioClips[clip->name()] = clip;
+    }
+}
+
+}  // namespace
+
+const std::map<std::string, std::string>& Res::TextureDirectName() {
+    static const std::map<std::string, std::string> table{
+        {"ChessPiece", "Textures/Game"},
+        {"ChessBoard", "Textures/Game/ChessBoards"},
+        {"ThemeIcon", "Textures/Setting"},
+    };
+    return table;
+}
+
+eng::SpritePtr Res::GetSprite(const std::string& directoryName, const std::string& name) {
+    if (directoryName.empty() || name.empty()) return nullptr;
+    EnsureClips();
+    Cache& c = TheCache();
+    auto dir = c.Textures.find(directoryName);
+    if (dir == c.Textures.end()) {
+        auto path = TextureDirectName().find(directoryName);
+        if (path == TextureDirectName().end()) {
+            eng::Log::Error("reading " + directoryName + " error");
+            return nullptr;
+        }
+        std::map<std::string, eng::SpritePtr> sprites;
+        for (const auto& sprite : eng::Resources::LoadAllSprites(path->second)) {
+            if (sprite) sprites[sprite->name()] = sprite;
+        }
+        ++c.directoryLoads;
+        dir = c.Textures.emplace(directoryName, std::move(sprites)).first;
+    }
+    auto it = dir->second.find(name);
+    return it == dir->second.end() ? nullptr : it->second;
+}
+
+std::string Res::GetPieceUIPath(char pieceType, bool isWhite) {
+    std::string name = std::to_string(GameData::Instance().Theme);
+    name += '_';
+    name += isWhite ? 'w' : 'b';
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(pieceType)));
+    name += "@2x";
+    return name;
+}
+
+eng::AudioClipPtr Res::GetAudioClip(const std::string& name) {
+    EnsureClips();
+    auto& clips = TheCache().AudioClips;
+    auto it = clips.find(name);
+    return it == clips.end() ? nullptr : it->second;
+}
+
+int Res::DirectoryLoads() { return TheCache().directoryLoads; }
+
+void Res::Reset() { TheCache() = Cache{}; }

@@ -1,0 +1,361 @@
+// The board view, move input, playback, take-back, log, captures and clocks,
+// driven through the headless engine without the computer player.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/Config.h"
+#include "game/PromotionPanel.h"
+
+namespace {
+
+class Board : public GameFixture {};
+
+TEST_F(Board, PoolFollowsBoardIndexOrderAndKeepsSpares) {
+    board().StartNewGame(3, true, 1, 1, false);
+    auto& pool = board().PieceArr();
+    EXPECT_EQ(pool[0]->Index, Sq("a1"));
+    EXPECT_EQ(pool[4]->pieceType, 'k');
+    EXPECT_EQ(pool[8]->Index, Sq("a2"));
+    EXPECT_EQ(pool[16]->Index, Sq("a7"));
+    EXPECT_EQ(pool[31]->Index, Sq("h8"));
+    EXPECT_EQ(board().Kings()[0], At("e1"));
+    EXPECT_EQ(board().Kings()[1], At("e8"));
+    EXPECT_EQ(board().CapturedPieceStackSize(), 0u);
+    EXPECT_EQ(At("e1")->ToString(), "White k: e1 >>> Alive");
+
+    ASSERT_TRUE(board().StartCustomizedGame("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"));
+    EXPECT_EQ(board().CapturedPieceStackSize(), 29u);
+    int active = 0;
+    for (PieceUI* p : pool) active += p->mTransform->activeSelf();
+    EXPECT_EQ(active, 3);
+    // A text that is no playable position keeps the game that runs.
+    EXPECT_FALSE(board().StartCustomizedGame("not a position"));
+    EXPECT_TRUE(eng::Log::Has("custom position refused", true));
+    EXPECT_EQ(chess().GenerateFEN(), "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+}
+
+TEST_F(Board, TapSelectsAndPlaysAndOnlyTheSideToMoveTakesTouches) {
+    data().MoveTips = false;
+    board().StartNewGame(3, true, 1, 1, false);
+    Tap("e7");  // black's piece: no touch arrives
+    EXPECT_EQ(board().SelectPiece(), nullptr);
+    Tap("e2");
+    ASSERT_EQ(board().SelectPiece(), At("e2"));
+    EXPECT_EQ(board().MoveDic().size(), 2u);
+    EXPECT_EQ(board().MoveDic().count(View("e4")), 1u);
+    EXPECT_EQ(board().Cell(View("e4"))->tag, "BoardGrid");
+    // With move tips off only the piece's own square is tinted.
+    EXPECT_EQ(board().Cell(View("e4"))->image()->color.a, 0.0f);
+    EXPECT_GT(board().Cell(View("e2"))->image()->color.a, 0.9f);
+    Tap("e4");
+    EXPECT_TRUE(board().MoveDic().empty());
+    EXPECT_EQ(chess().Turn, false);
+    EXPECT_EQ(At("e4")->pieceType, 'p');
+    EXPECT_EQ(AudioMng::Instance().LastPlayed(), SoundType::Move);
+    Wait(0.35);
+    EXPECT_EQ(At("e4")->mTransform->parent(), board().Cell(View("e4")));
+    ASSERT_EQ(page().Entries().size(), 1u);
+    EXPECT_EQ(LogText(0), "e2-e4");
+    EXPECT_EQ(page().Entries()[0]->moveIndexText, "1");
+}
+
+TEST_F(Board, DragDropOffTargetSlidesBackWithErrorSound) {
+    board().StartNewGame(3, true, 1, 1, false);
+    eng::Vec2 from = board().Cell(View("g1"))->Position();
+    eng::Vec2 to = board().Cell(View("g3"))->Position();
+    engine().PointerDown(from);
+    engine().Step();
+    for (int i = 1; i <= 5; ++i) {
+        engine().PointerMove(eng::Vec2::Lerp(from, to, i / 5.0f));
+        engine().Step();
+    }
+    engine().PointerUp(to);
+    engine().Step();
+    EXPECT_EQ(AudioMng::Instance().LastPlayed(), SoundType::MoveError);
+    EXPECT_EQ(chess().Turn, true);
+    Wait(0.25);
+    EXPECT_EQ(At("g1")->mTransform->parent(), board().Cell(View("g1")));
+    // The selection stays, and a drop on a target plays the move.
+    EXPECT_EQ(board().MoveDic().size(), 2u);
+    engine().PointerDown(from);
+    engine().Step();
+    to = board().Cell(View("f3"))->Position();
+    for (int i = 1; i <= 5; ++i) {
+        engine().PointerMove(eng::Vec2::Lerp(from, to, i / 5.0f));
+        engine().Step();
+    }
+    engine().PointerUp(to);
+    engine().Step();
+    EXPECT_EQ(LogText(0), "g1-f3");
+}
+
+TEST_F(Board, CastlingBothWaysAndTakingThemBack) {
+    ASSERT_TRUE(board().StartCustomizedGame("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"));
+    PieceUI* rookH = At("h1");
+    Play("e1", "g1");
+    EXPECT_EQ(At("g1")->pieceType, 'k');
+    EXPECT_EQ(At("f1"), rookH);
+    Wait(0.1);
+    EXPECT_EQ(rookH->mTransform->parent(), board().Cell(View("h1")));  // lands with the king
+    Wait(0.3);
+    EXPECT_EQ(rookH->mTransform->parent(), board().Cell(View("f1")));
+    EXPECT_EQ(LogText(0), "O-O");
+    PieceUI* rookA8 = At("a8");
+    Play("e8", "c8");
+    Wait(0.4);
+    EXPECT_EQ(At("d8"), rookA8);
+    EXPECT_EQ(LogText(1), "O-O-O");
+
+    board().ClickUndo();
+    EXPECT_EQ(At("a8"), rookA8);
+    EXPECT_EQ(rookA8->mTransform->parent(), board().Cell(View("a8")));
+    EXPECT_EQ(At("e8")->pieceType, 'k');
+    board().ClickUndo();
+    EXPECT_EQ(At("h1"), rookH);
+    EXPECT_EQ(At("e1")->pieceType, 'k');
+    EXPECT_TRUE(page().Entries().empty());
+    EXPECT_EQ(AudioMng::Instance().LastPlayed(), SoundType::Undo);
+    EXPECT_EQ(chess().GenerateFEN(), "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1");
+}
+
+TEST_F(Board, EnPassantAndPromotionByTheChooser) {
+    ASSERT_TRUE(board().StartCustomizedGame("r3k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1"));
+    Play("e5", "d6");
+    EXPECT_EQ(At("d5"), nullptr);
+    EXPECT_EQ(AudioMng::Instance().LastPlayed(), SoundType::Move);
+    EXPECT_EQ(board().CapturedPieceDict().at(0), (std::pair<char, int>{'p', 1}));
+    EXPECT_EQ(page().Entries()[0]->captured, '\0');  // no captured picture for en passant
+    Play("e8", "f8");
+    // b7xa8: the chooser opens, the knight is chosen.
+    Tap("b7");
+    Tap("a8");
+    auto* chooser = static_cast<PromotionPanel*>(PanelUIMng::Instance().GetPanel(PanelType::PromotionPanel));
+    ASSERT_TRUE(chooser && chooser->IsActive());
+    EXPECT_EQ(chess().Turn, true);
+    chooser->ClickPiece(1);
+    EXPECT_FALSE(chooser->IsActive());
+    EXPECT_EQ(AudioMng::Instance().LastPlayed(), SoundType::MovePromote);
+    EXPECT_EQ(At("a8")->pieceType, 'n');
+    Wait(0.35);
+    EXPECT_EQ(At("a8")->SpriteName(), "1_wN@2x");
+    EXPECT_EQ(LogText(2), "b7xa8=N");
+    EXPECT_EQ(page().Entries()[2]->captured, 'r');
+
+    board().ClickUndo();  // the promotion
+    EXPECT_EQ(At("a8")->pieceType, 'r');
+    EXPECT_FALSE(At("a8")->IsWhite);
+    EXPECT_EQ(At("b7")->pieceType, 'p');
+    EXPECT_EQ(At("b7")->SpriteName(), "1_wP@2x");
+    board().ClickUndo();
+    board().ClickUndo();  // the en passant capture
+    ASSERT_NE(At("d5"), nullptr);
+    EXPECT_FALSE(At("d5")->IsWhite);
+    EXPECT_EQ(At("e5")->pieceType, 'p');
+    board().SaveCapturedDict();
+    EXPECT_EQ(*data().CapturedPieceForRestore, "p|0-r|0");
+}
+
+TEST_F(Board, CapturedCountsShowAndRoundTripThroughTheStoredText) {
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("e2", "e4");
+    Play("d7", "d5");
+    Play("e4", "d5");
+    ASSERT_EQ(board().CapturedPieceDict().size(), 1u);
+    const auto& slots = board().SceneNodes().CapturedUIArr;
+    EXPECT_EQ(slots[4]->canvasGroup()->alpha, 1.0f);
+    EXPECT_EQ(slots[4]->GetChild(0)->text()->text, "1");
+    EXPECT_EQ(slots[0]->canvasGroup()->alpha, 0.3f);
+    board().SaveCapturedDict();
+    EXPECT_EQ(*data().CapturedPieceForRestore, "p|1");
+    board().ClickUndo();
+    board().SaveCapturedDict();
+    EXPECT_EQ(*data().CapturedPieceForRestore, "p|0");
+    EXPECT_EQ(slots[4]->GetChild(0)->text()->text, "0");
+
+    struct Case {
+        const char* stored;
+        const char* saved;
+        bool error;
+    };
+    const Case cases[] = {
+        {"p|2-N|1", "p|2-N|1", false},
+        {"p|0", "p|0", false},
+        {"p2-N|1", "N|1", true},      // an entry without "|"
+        {"p|x-Q|3", "Q|3", true},     // a count that is no number
+        {"p|1-p|4", "p|1", true},     // a letter twice: the first counts
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        eng::Log::Clear();
+        board().ClearChessBoard();
+        data().CapturedPieceForRestore = c.stored;
+        board().LoadCapturedDict();
+        board().SaveCapturedDict();
+        EXPECT_EQ(*data().CapturedPieceForRestore, c.saved) << c.stored;
+        EXPECT_EQ(eng::Log::Has("captured pieces", true), c.error) << c.stored;
+    }
+    // Nothing is written once the game has ended.
+    data().GameState = GameState::GameEnd;
+    data().CapturedPieceForRestore = "keep";
+    board().SaveCapturedDict();
+    EXPECT_EQ(*data().CapturedPieceForRestore, "keep");
+}
+
+TEST_F(Board, MoveLogNumbersScrollsFromTheNinthLineAndShrinksOnTakeBack) {
+    board().StartNewGame(3, true, 1, 1, false);
+    for (char file = 'a'; file <= 'h'; ++file) {
+        Play(std::string(1, file) + "2", std::string(1, file) + "3");
+        Play(std::string(1, file) + "7", std::string(1, file) + "6");
+        Wait(0.35);
+    }
+    // 16 plies: 8 lines, no scrolling yet (|curHeight| = 435).
+    EXPECT_EQ(page().CurHeight(), -435.0f);
+    EXPECT_EQ(page().MoveLogContent->anchoredPosition.y, 0.0f);
+    EXPECT_EQ(page().Entries()[15]->moveIndexText, "");
+    EXPECT_EQ(page().Entries()[14]->moveIndexText, "8");
+    Play("e3", "e4");  // the ninth line
+    EXPECT_EQ(page().CurHeight(), -485.0f);
+    EXPECT_EQ(page().MoveLogContent->sizeDelta.y, 485.0f);
+    EXPECT_EQ(page().MoveLogContent->anchoredPosition.y, 5.0f);
+    EXPECT_EQ(page().Entries()[16]->mTransform->anchoredPosition, (eng::Vec2{-100, -435}));
+    Play("d6", "d5");
+    EXPECT_EQ(page().Entries()[17]->mTransform->anchoredPosition, (eng::Vec2{140, -435}));
+    board().ClickUndo();
+    EXPECT_EQ(page().CurHeight(), -485.0f);  // black's entry goes, the line stays
+    board().ClickUndo();
+    EXPECT_EQ(page().CurHeight(), -435.0f);
+    EXPECT_EQ(page().MoveLogContent->anchoredPosition.y, 0.0f);
+    EXPECT_EQ(page().Entries().size(), 16u);
+    board().StartNewGame(3, true, 1, 1, false);
+    EXPECT_TRUE(page().Entries().empty());
+    EXPECT_EQ(page().MoveLogContent->sizeDelta.y, 35.0f);
+}
+
+TEST_F(Board, CheckAndMateMarksInTheLog) {
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("f2", "f3");
+    Play("e7", "e5");
+    Play("g2", "g4");
+    Play("d8", "h4");
+    EXPECT_EQ(LogText(3), "d8-h4#");
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    // No piece takes touches after the end; a take-back resumes play.
+    Tap("e1");
+    EXPECT_EQ(board().SelectPiece(), nullptr);
+    board().ClickUndo();
+    EXPECT_EQ(data().GameState, GameState::Playing);
+    EXPECT_EQ(chess().Turn, false);
+    EXPECT_EQ(page().Entries().size(), 3u);
+}
+
+TEST(ClockText, DisplayForm) {
+    struct Case {
+        float seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case{300, "05 : 00"}, Case{299.5f, "04 : 59"}, Case{3600, "60 : 00"},
+                          Case{287.7f, "04 : 47"}, Case{6000, "100 : 00"}, Case{-0.4f, "00 : 00"},
+                          Case{-3, "00 : 00"}}) {
+        EXPECT_EQ(BoardUIMng::FormatTimer(c.seconds), c.text) << c.seconds;
+    }
+}
+
+TEST_F(Board, ClocksCountIncrementAndTimeOut) {
+    board().StartNewGame(3, true, 2, 2, false);  // 5 minutes, 5 seconds a move
+    const auto& n = board().SceneNodes();
+    EXPECT_EQ(n.TimerUI1->text()->text, "05 : 00");
+    Wait(12.3);
+    EXPECT_EQ(n.TimerUI1->text()->text, "04 : 47");
+    Play("e2", "e4");  // black's clock has run for one frame since
+    EXPECT_NEAR(data().Timer2, 305.0f, 0.02f);
+    board().ClickUndo();
+    EXPECT_NEAR(data().Timer2, 300.0f, 0.02f);
+    data().Timer1 = 0.01f;
+    engine().Step();
+    engine().Step();
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    EXPECT_EQ(n.TimerUI1->text()->text, "00 : 00");
+    EXPECT_EQ(chess().Turn, true);  // the side to move lost on time
+
+    board().StartCustomizedGame("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+    EXPECT_EQ(n.TimerUI1->text()->text, "——");
+    EXPECT_EQ(n.TimerUI2->text()->text, "——");
+}
+
+TEST_F(Board, EndsOfGameInTheirPriority) {
+    struct Case {
+        const char* fen;
+        const char* from;
+        const char* to;
+        GameEndInfo result;
+    };
+    const Case cases[] = {
+        // Mate on the hundredth half-move without capture or pawn move is a win.
+        {"7k/8/6K1/8/8/8/8/R7 w - - 99 80", "a1", "a8", GameEndInfo::Win},
+        {"7k/8/8/6K1/8/8/8/5Q2 w - - 0 1", "f1", "f7", GameEndInfo::Stalemate},
+        {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1", "d2", GameEndInfo::InsufficientMaterial},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", "a1", "a2", GameEndInfo::FiftyRoundDraw},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(board().StartCustomizedGame(c.fen)) << c.fen;
+        eng::Log::Clear();
+        Play(c.from, c.to);
+        EXPECT_EQ(data().GameState, GameState::GameEnd) << c.fen << " -> " << chess().GenerateFEN();
+        EXPECT_TRUE(eng::Log::Has("game end: " + std::to_string(static_cast<int>(c.result)))) << c.fen;
+    }
+    // Threefold repetition.
+    board().StartNewGame(3, true, 1, 1, false);
+    for (int i = 0; i < 2; ++i) {
+        Play("g1", "f3");
+        Play("g8", "f6");
+        Play("f3", "g1");
+        Play("f6", "g8");
+    }
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    EXPECT_TRUE(eng::Log::Has("game end: 6"));
+}
+
+TEST_F(Board, TwoPlayerFlipTurnsPiecesAndColumnsTowardTheSideToMove) {
+    data().IsFlip = true;
+    board().StartNewGame(3, true, 1, 1, false);
+    EXPECT_FALSE(board().IsColumnRotated());
+    Play("e2", "e4");
+    EXPECT_TRUE(board().IsColumnRotated());
+    Wait(0.2);
+    EXPECT_EQ(At("e8")->mTransform->WorldRotation(), 0.0f);
+    Wait(0.15);
+    EXPECT_FLOAT_EQ(std::fmod(At("e8")->mTransform->WorldRotation() + 360.0f, 360.0f), 180.0f);
+    Play("e7", "e5");
+    EXPECT_FALSE(board().IsColumnRotated());
+    Wait(0.35);
+    EXPECT_FLOAT_EQ(std::fmod(At("e8")->mTransform->WorldRotation() + 360.0f, 360.0f), 0.0f);
+    // Taking back to the start puts the columns back as well.
+    board().ClickUndo();
+    board().ClickUndo();
+    EXPECT_FALSE(board().IsColumnRotated());
+    EXPECT_FALSE(board().BoardRotated());
+}
+
+TEST_F(Board, ThemeButtonCyclesAndReskinsEverything) {
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("g1", "f3");
+    const auto& n = board().SceneNodes();
+    for (int expected : {2, 3, 4}) {
+        page().ClickTheme();
+        EXPECT_EQ(data().Theme, expected);
+    }
+    EXPECT_EQ(At("e1")->SpriteName(), "4_wK@2x");
+    EXPECT_TRUE(At("e1")->mTransform->GetChild(1)->activeSelf());
+    EXPECT_FALSE(At("e1")->mTransform->GetChild(0)->activeSelf());
+    EXPECT_EQ(n.ShowPiece[0]->sizeDelta, (eng::Vec2{36, 72}));
+    EXPECT_EQ(n.CapturedUIArr[0]->sizeDelta, (eng::Vec2{32, 64}));
+    EXPECT_EQ(page().Entries()[0]->mTransform->GetChild(1)->sizeDelta, (eng::Vec2{32, 64}));
+    page().ClickTheme();
+    EXPECT_EQ(data().Theme, 1);
+    EXPECT_EQ(n.ShowPiece[0]->sizeDelta, (eng::Vec2{60, 60}));
+    // After white's knight move black's icon spins and still shows the king.
+    EXPECT_EQ(board().Last2Move()[0], 'n');
+    EXPECT_EQ(board().Last2Move()[1], 'k');
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// A headless engine with the game page built on it, a fresh in-memory store
+// and fresh records, for driving BoardUIMng directly.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ai/ChessAIMng.h"
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/TextResources.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "game/BoardUIMng.h"
+#include "game/GamePageMng.h"
+#include "game/GameScene.h"
+#include "game/MoveLogCtrl.h"
+#include "game/PieceUI.h"
+#include "localization/LanguageService.h"
+#include "resources/AudioMng.h"
+#include "rules/ChessMng.h"
+#include "rules/Helper.h"
+#include "screens/PanelUIMng.h"
+#include "storage/GameData.h"
+#include "storage/PlayerData.h"
+
+class GameFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
+        eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
+        store_ = std::make_shared<eng::MemoryKeyValueStore>();
+        eng::KeyValueStore::SetInstance(store_);
+        store_->SetInt("First", 1);  // keep theme 1 and the stored defaults
+        GameData::Refresh();
+        PlayerData::Refresh();
+        engine_ = std::make_unique<eng::Engine>();
+        AddGameScene(&engine_->Root(), nullptr);
+        board().Init();
+        engine_->Step();
+    }
+    void TearDown() override {
+        ChessAIMng& ai = ChessAIMng::Instance();
+        ai.ForceQuit = true;
+        ai.Join();
+        ai.ForceQuit = false;
+        for (PanelType t : {PanelType::PromotionPanel, PanelType::HistoryPanel}) {
+            if (BasePanel* panel = PanelUIMng::Instance().GetPanel(t); panel && panel->IsActive()) panel->Hide();
+        }
+        eng::Tweens::KillAll();
+        engine_.reset();
+        eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
+    }
+
+    BoardUIMng& board() { return BoardUIMng::Instance(); }
+    GamePageMng& page() { return GamePageMng::Instance(); }
+    ChessMng& chess() { return ChessMng::Instance(); }
+    GameData& data() { return GameData::Instance(); }
+    eng::Engine& engine() { return *engine_; }
+
+    static int Sq(const std::string& name) { return ChessMng::Squares.at(name); }
+    static int View(const std::string& name) { return Helper::Index128ToUIBoard(Sq(name)); }
+    PieceUI* At(const std::string& name) { return board().BoardPiece()[View(name)]; }
+
+    void Wait(double seconds) { engine_->AdvanceSeconds(seconds); }
+    // Taps the cell of a square the way a finger would, then runs a frame.
+    void Tap(const std::string& square) {
+        engine_->Tap(board().Cell(View(square))->Position());
+        engine_->Step();
+    }
+    // Plays a move by tapping its piece and its target.
+    void Play(const std::string& from, const std::string& to) {
+        Tap(from);
+        Tap(to);
+    }
+    void Think() {
+        for (int i = 0; i < 60 * 120 && board().Busy(); ++i) engine_->Step();
+    }
+    std::string LogText(size_t i) { return page().Entries().at(i)->text; }
+
+    std::shared_ptr<eng::MemoryKeyValueStore> store_;
+    std::unique_ptr<eng::Engine> engine_;
+};
