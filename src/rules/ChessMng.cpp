@@ -22,7 +22,8 @@ constexpr int kA1 = 0, kH1 = 7, kA8 = 112, kH8 = 119;
 struct KindTable {
     unsigned char v[256]{};
     constexpr KindTable() {
-        v['p'] = 0, v['n'] = 1, v['b'] = 2, v['r'] = 3, v['q'] = 4, v['k'] = 5;
+        const char kinds[] = "pnbrqk";
+        for (unsigned char i = 0; i < 6; ++i) v[static_cast<unsigned char>(kinds[i])] = i;
     }
 };
 constexpr KindTable kKind{};

@@ -91,7 +91,7 @@ public:
     // CurrentHash untouched). Lenient like the usual readers, but answers
     // false and keeps the previous position when the text cannot describe a
     // position: fewer than six fields, a counter that is not a decimal number
-    // (up to 9 digits), an en passant field that is neither "-" nor a square
+    // from 0 to 2000000000, an en passant field that is neither "-" nor a square
     // name, or more than 16 pieces of one colour. Castling rights whose king
     // and rook are not on their squares, and an en passant square that does
     // not follow a double step, are dropped.

@@ -30,14 +30,15 @@ std::vector<std::string> SplitFields(const std::string& text) {
     return fields;
 }
 
-// A decimal counter of 1 to maxDigits digits, nothing else.
+// A decimal counter of 1 to maxDigits digits, nothing else, at most two
+// thousand million (so that counting on from it cannot overflow).
 bool ParseCounter(const std::string& s, std::size_t maxDigits, std::int32_t& out) {
     if (s.empty() || s.size() > maxDigits) return false;
     for (char c : s)
         if (c < '0' || c > '9') return false;
     std::int32_t v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return false;
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || v > 2000000000) return false;
     out = v;
     return true;
 }
@@ -106,7 +107,7 @@ bool ChessMng::PlaceFen(const std::string& fen) {
     const std::vector<std::string> fields = SplitFields(fen);
     if (fields.size() < 6) return false;
     std::int32_t half = 0, round = 0;
-    if (!ParseCounter(fields[4], 9, half) || !ParseCounter(fields[5], 9, round)) return false;
+    if (!ParseCounter(fields[4], 10, half) || !ParseCounter(fields[5], 10, round)) return false;
     int ep = -1;
     if (fields[3] != "-") {
         ep = SquareIndex(fields[3]);
