@@ -1,0 +1,82 @@
+// chess-uci: the computer player over the Universal Chess Interface on
+// standard input and output.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "uci/UciSession.h"
+
+namespace {
+
+// Lines of standard input, read on a thread of their own so that the main
+// loop can count the search's clock down while it waits for a command.
+class InputQueue {
+public:
+    void Start() {
+        reader = std::thread([this] {
+            for (std::string line; std::getline(std::cin, line);) {
+                std::lock_guard<std::mutex> lock(mutex);
+                lines.push_back(line);
+                ready.notify_one();
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            closed = true;
+            ready.notify_one();
+        });
+        reader.detach();  // blocked in getline until input ends; owns nothing of ours
+    }
+    // The next line, waiting at most timeout; false with eof set at the end.
+    bool Pop(std::string& line, std::chrono::microseconds timeout, bool& eof) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait_for(lock, timeout, [this] { return !lines.empty() || closed; });
+        if (!lines.empty()) {
+            line = std::move(lines.front());
+            lines.pop_front();
+            return true;
+        }
+        eof = closed;
+        return false;
+    }
+
+private:
+    std::thread reader;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::string> lines;
+    bool closed = false;
+};
+
+}  // namespace
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    eng::Log::SetEcho(false);
+    eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
+    // The reader thread outlives main's objects only while blocked in
+    // getline, so the queue lives as long as the process.
+    static InputQueue* input = new InputQueue();
+    input->Start();
+    UciSession session(std::cout);
+    for (;;) {
+        std::string line;
+        bool eof = false;
+        const auto wait = session.Searching() ? std::chrono::microseconds(500) : std::chrono::microseconds(100000);
+        if (input->Pop(line, wait, eof)) {
+            if (!session.Handle(line)) break;
+        } else if (eof) {
+            // End of input: a running search finishes (an endless one stops).
+            session.FinishSearch();
+            break;
+        }
+        session.Tick();
+    }
+    std::cout.flush();
+    std::_Exit(0);  // the reader may still sit in getline
+}

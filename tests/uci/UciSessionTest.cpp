@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/ChessAIMng.h"
+#include "rules/ChessMng.h"
+#include "storage/GameData.h"
+#include "uci/UciSession.h"
+
+namespace {
+
+struct Uci : ::testing::Test {
+    std::ostringstream out;
+    std::unique_ptr<UciSession> session = std::make_unique<UciSession>(out);
+
+    // Sends the lines, lets a search started by them end, and answers what
+    // was written since the last call, line by line.
+    std::vector<std::string> Send(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) session->Handle(line);
+        session->FinishSearch();
+        std::vector<std::string> result;
+        std::istringstream in(out.str());
+        for (std::string l; std::getline(in, l);) result.push_back(l);
+        out.str("");
+        return result;
+    }
+    static bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+    static std::string Field(const std::string& line, const std::string& key) {
+        std::istringstream in(line);
+        for (std::string w; in >> w;)
+            if (w == key && in >> w) return w;
+        return "";
+    }
+};
+
+TEST_F(Uci, Handshake) {
+    auto lines = Send({"uci", "isready"});
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "id name chess-uci");
+    EXPECT_TRUE(StartsWith(lines[1], "id author "));
+    EXPECT_EQ(lines[2], "option name Difficulty type spin default 5 min 1 max 5");
+    EXPECT_EQ(lines[3], "uciok");
+    EXPECT_EQ(lines[4], "readyok");
+}
+
+TEST_F(Uci, PerftDividesByRootMove) {
+    auto lines = Send({"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                       "go perft 2"});
+    ASSERT_EQ(lines.size(), 48u + 2);  // 48 root moves, a blank line, the total
+    long long sum = 0;
+    for (std::size_t i = 0; i < 48; ++i) {
+        const auto colon = lines[i].find(": ");
+        ASSERT_NE(colon, std::string::npos) << lines[i];
+        EXPECT_GE(colon, 4u);
+        sum += std::stoll(lines[i].substr(colon + 2));
+    }
+    EXPECT_EQ(sum, 2039);
+    EXPECT_EQ(lines[48], "");
+    EXPECT_EQ(lines[49], "Nodes searched: 2039");
+    EXPECT_EQ(Send({"position startpos moves e2e4", "go perft 3"}).back(), "Nodes searched: 13160");
+    // Promotions are written with their letter.
+    auto promo = Send({"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "go perft 1"});
+    ASSERT_EQ(promo.size(), 11u);
+    EXPECT_EQ(promo[5], "b7b8q: 1");  // after the five king moves from e1
+    EXPECT_EQ(promo[8], "b7b8b: 1");
+    EXPECT_EQ(promo.back(), "Nodes searched: 9");
+}
+
+TEST_F(Uci, BadInputSaysWhyAndChangesNothing) {
+    Send({"position startpos moves e2e4 c7c5", "setoption name Difficulty value 2"});
+    const std::string before = session->Engine().GenerateFEN();
+    const std::size_t history = session->Engine().History.size();
+    const char* bad[] = {
+        "frobnicate",
+        "position",
+        "position somewhere",
+        "position startpos e2e4",
+        "position fen",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
+        "position fen rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
+        "position startpos moves e2e4 e7e5 e1e3",
+        "position startpos moves e2e4 zz",
+        "position startpos moves e7e5",
+        "position startpos moves e2e4 e7e5 g1f3 b8c6 e1g1",
+        "setoption name Difficulty value 0",
+        "setoption name Difficulty value 6",
+        "setoption name Difficulty value three",
+        "setoption name Difficulty",
+        "setoption name Hash value 16",
+        "setoption Difficulty 3",
+        "go depth 0",
+        "go depth 31",
+        "go depth x",
+        "go depth",
+        "go movetime -5",
+        "go perft",
+        "go perft zero",
+        "go nodes 1000",
+        "go wtime soon",
+    };
+    for (const char* line : bad) {
+        auto lines = Send({line});
+        ASSERT_EQ(lines.size(), 1u) << line;
+        EXPECT_TRUE(StartsWith(lines[0], "info string ")) << line << " -> " << lines[0];
+        EXPECT_GT(lines[0].size(), 14u) << "a reason for " << line;
+        EXPECT_EQ(session->Engine().GenerateFEN(), before) << line;
+        EXPECT_EQ(session->Engine().History.size(), history) << line;
+    }
+    // The difficulty is still the one set before: level 2 searches depth 1.
+    auto lines = Send({"go"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Field(lines[0], "depth"), "1");
+}
+
+TEST_F(Uci, PlainGoPlaysTheGamesMoveAtEveryLevel) {
+    const std::string fen = "r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13";
+    for (int level = 2; level <= 5; ++level) {
+        auto lines = Send({"setoption name Difficulty value " + std::to_string(level), "position fen " + fen, "go"});
+        ASSERT_FALSE(lines.empty());
+        const std::string best = lines.back();
+        ASSERT_TRUE(StartsWith(best, "bestmove ")) << best;
+        EXPECT_EQ(lines.size(), static_cast<std::size_t>(ChessAIMng::DepthSet[level - 1]) + 1);
+
+        // The game's call: no clock, the computer to move, this level.
+        auto engine = std::make_unique<ChessMng>();
+        auto data = std::make_unique<GameData>();
+        auto ai = std::make_unique<ChessAIMng>(*engine, *data);
+        engine->GameStart(fen);
+        data->SetTimerSetting(1);
+        data->SetDifficulty(level);
+        data->SetPlayerColor(true);
+        ai->GetMove(0, true);
+        while (ai->thinking.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ai->Join();
+        EXPECT_EQ(best, "bestmove " + ai->resultMove.ToCoordinate()) << "level " << level;
+    }
+}
+
+TEST_F(Uci, LevelOnePlaysARandomLegalMoveAtOnce) {
+    auto lines = Send({"setoption name Difficulty value 1", "position startpos moves d2d4", "go"});
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(StartsWith(lines[0], "bestmove "));
+    const std::string move = lines[0].substr(9);
+    EXPECT_TRUE(session->Engine().MoveFromCoordinate(move).has_value()) << move;
+}
+
+TEST_F(Uci, DepthSearchReportsEveryIteration) {
+    auto lines = Send({"position startpos moves e2e4 e7e5", "go depth 4"});
+    ASSERT_EQ(lines.size(), 5u);
+    for (int d = 1; d <= 4; ++d) {
+        const std::string& info = lines[static_cast<std::size_t>(d - 1)];
+        EXPECT_TRUE(StartsWith(info, "info depth " + std::to_string(d) + " score cp ")) << info;
+        EXPECT_FALSE(Field(info, "nodes").empty());
+        EXPECT_FALSE(Field(info, "nps").empty());
+        EXPECT_NE(info.find(" pv "), std::string::npos);
+    }
+    // Centipawns: ten times the evaluation.
+    EXPECT_EQ(std::stoi(Field(lines[0], "cp")) % 10, 0);
+    EXPECT_EQ(Field(lines[3], "pv"), lines[4].substr(9));
+    EXPECT_EQ(session->Engine().GenerateFEN(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
+}
+
+TEST_F(Uci, MatesAreScoredInMoves) {
+    auto lines = Send({"position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30", "go depth 4"});
+    ASSERT_EQ(lines.size(), 3u);  // deepening stops at the mate
+    EXPECT_EQ(Field(lines[1], "mate"), "1");
+    EXPECT_EQ(lines[2], "bestmove a1a8");
+    lines = Send({"position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30 moves a1a8", "go depth 2"});
+    EXPECT_EQ(lines[0], "info string no legal move: checkmate");
+    EXPECT_EQ(lines[1], "bestmove (none)");
+}
+
+TEST_F(Uci, StopEndsAnEndlessSearchWithALegalMove) {
+    Send({"position fen r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13"});
+    const std::string before = session->Engine().GenerateFEN();
+    session->Handle("go infinite");
+    EXPECT_TRUE(session->Searching());
+    session->Handle("isready");  // answered while the search runs
+    for (int i = 0; i < 20; ++i) {
+        session->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    session->Handle("stop");
+    auto lines = Send({});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "readyok"), lines.end());
+    ASSERT_TRUE(StartsWith(lines.back(), "bestmove "));
+    EXPECT_EQ(session->Engine().GenerateFEN(), before);
+    EXPECT_TRUE(session->Engine().MoveFromCoordinate(lines.back().substr(9)).has_value());
+}
+
+TEST_F(Uci, ClockAndMoveTimeBoundTheSearch) {
+    // A tenth of a second on the clock: a budget of a few milliseconds.
+    for (const char* go : {"go wtime 100 btime 100 winc 0 binc 0", "go movetime 5", "go depth 30 movetime 5"}) {
+        auto lines = Send({"position startpos moves e2e4 c7c5 g1f3", go});
+        ASSERT_FALSE(lines.empty()) << go;
+        ASSERT_TRUE(StartsWith(lines.back(), "bestmove ")) << go;
+        EXPECT_TRUE(session->Engine().MoveFromCoordinate(lines.back().substr(9)).has_value()) << go;
+    }
+}
+
+TEST_F(Uci, CommandsDuringASearchWaitForIt) {
+    session->Handle("position startpos");
+    session->Handle("go depth 5");
+    session->Handle("position startpos moves e2e4");  // the search ends first
+    EXPECT_FALSE(session->Searching());
+    auto lines = Send({"go perft 1"});
+    std::size_t best = 0;
+    while (best < lines.size() && !StartsWith(lines[best], "bestmove ")) ++best;
+    ASSERT_LT(best, lines.size());
+    EXPECT_EQ(lines.back(), "Nodes searched: 20");
+}
+
+TEST_F(Uci, QuitStopsARunningSearch) {
+    session->Handle("go infinite");
+    EXPECT_FALSE(session->Handle("quit"));
+    EXPECT_FALSE(session->Searching());
+    EXPECT_NE(out.str().find("bestmove "), std::string::npos);
+}
+
+}  // namespace
