@@ -494,54 +494,48 @@ def _trophy(ctx):
     ctx.fill()
 
 
+def _piece_glyph(ctx, kind, fill, line, rotate=0.0, pivot=(50, 50)):
+    """A piece of the classic set, filled and outlined, turned about pivot."""
+    from flat_pieces import classic
+    ctx.save()
+    ctx.translate(*pivot)
+    ctx.rotate(rotate)
+    ctx.translate(-pivot[0], -pivot[1])
+    ctx.translate(50, 50)
+    ctx.scale(0.72, 0.72)
+    ctx.translate(-50, -50)
+    ctx.set_line_width(2.6)
+    for part, path in classic(kind):
+        ctx.new_path()
+        path(ctx)
+        if part == "solid":
+            ctx.set_source_rgba(*hexrgb(fill))
+            ctx.fill_preserve()
+        ctx.set_source_rgba(*hexrgb(line))
+        ctx.stroke()
+    ctx.restore()
+
+
 def _halves(ctx):
     # a king in two halves, white and black: a shared result
     ctx.save()
     ctx.rectangle(0, 0, 50, 100)
     ctx.clip()
-    _king_glyph(ctx, "#FFFFFF")
+    _piece_glyph(ctx, "k", "#FFFFFF", "#4A5468")
     ctx.restore()
     ctx.save()
     ctx.rectangle(50, 0, 50, 100)
     ctx.clip()
-    _king_glyph(ctx, "#1F2430")
-    ctx.restore()
-    ctx.set_source_rgba(1, 1, 1, 0.9)
-    ctx.set_line_width(2.5)
-    ctx.move_to(50, 18)
-    ctx.line_to(50, 80)
-    ctx.stroke()
-
-
-def _king_glyph(ctx, colour, rotate=0.0):
-    ctx.save()
-    ctx.translate(50, 50)
-    ctx.rotate(rotate)
-    ctx.translate(-50, -50)
-    ctx.set_source_rgba(*hexrgb(colour))
-    ctx.rectangle(47, 16, 6, 16)
-    ctx.rectangle(42, 20, 16, 6)
-    ctx.fill()
-    ctx.move_to(36, 52)
-    ctx.curve_to(26, 42, 30, 32, 40, 32)
-    ctx.curve_to(45, 32, 49, 35, 50, 38)
-    ctx.curve_to(51, 35, 55, 32, 60, 32)
-    ctx.curve_to(70, 32, 74, 42, 64, 52)
-    ctx.close_path()
-    ctx.fill()
-    ctx.move_to(38, 54)
-    ctx.line_to(62, 54)
-    ctx.line_to(66, 72)
-    ctx.line_to(34, 72)
-    ctx.close_path()
-    ctx.fill()
-    rounded_rect(ctx, 30, 72, 40, 8, 3)
-    ctx.fill()
+    _piece_glyph(ctx, "k", "#1F2430", "#1F2430")
     ctx.restore()
 
 
 def _fallen_king(ctx):
-    _king_glyph(ctx, "#FFFFFF", rotate=math.radians(-62))
+    # the king lies on its side: the game is lost
+    ctx.save()
+    ctx.translate(7, -4)
+    _piece_glyph(ctx, "k", "#FFFFFF", "#9E2F29", rotate=math.radians(-90), pivot=(50, 60))
+    ctx.restore()
 
 
 def _hourglass(ctx):
@@ -651,11 +645,16 @@ def draw_theme_picture(theme, board_img, piece_imgs, size=240):
     pic.alpha_composite(big)
     layout = [((0, 0), (False, "r")), ((1, 0), (False, "q")), ((2, 1), (False, "p")),
               ((0, 2), (True, "n")), ((1, 2), (True, "k")), ((2, 2), (True, "p"))]
+    if theme == 4:
+        # the tall pieces stand on the two lower rows so that none is cut off
+        layout = [((0, 1), (False, "q")), ((2, 1), (False, "p")),
+                  ((0, 2), (True, "n")), ((1, 2), (True, "k")), ((2, 2), (True, "p"))]
     for (cx, cy), key in layout:
         im = piece_imgs[key]
         if theme == 4:
-            im = im.resize((cell, cell * 2), Image.LANCZOS)
-            pic.alpha_composite(im, (cx * cell, cy * cell - cell + cell // 10))
+            w = int(cell * 0.8)
+            im = im.resize((w, w * 2), Image.LANCZOS)
+            pic.alpha_composite(im, (cx * cell + (cell - w) // 2, (cy + 1) * cell - w * 2))
         else:
             im = im.resize((cell, cell), Image.LANCZOS)
             pic.alpha_composite(im, (cx * cell, cy * cell))
