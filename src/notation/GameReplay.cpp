@@ -1,7 +1,6 @@
 #include "notation/GameReplay.h"
 
-#include <algorithm>
-#include <exception>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -26,6 +25,7 @@ GameReplay::GameReplay(const std::string& startFen, const std::vector<Move>& mov
 
     moves_.reserve(moves.size());
     san_.reserve(moves.size());
+    e.History.reserve(moves.size());
     auto legal = std::make_unique<MoveList>();
     e.GetMove(true, -1, *legal);
     bool check = e.CheckKingAttacked(e.Turn);
@@ -64,19 +64,45 @@ GameReplay::GameReplay(const std::string& startFen, const std::vector<Move>& mov
     }
 }
 
-GameReplay GameReplay::FromEngine(const ChessMng& engine) {
-    auto copy = std::make_unique<ChessMng>(engine);
-    std::vector<Move> moves;
-    moves.reserve(copy->History.size());
-    try {
-        while (!copy->History.empty()) moves.push_back(copy->UndoMove());
-    } catch (const std::exception& ex) {
-        eng::Log::Error(std::string("notation: the game's moves cannot be taken back: ") + ex.what());
-        return GameReplay(engine.GenerateFEN(), {});
-    }
-    std::reverse(moves.begin(), moves.end());
-    return GameReplay(copy->GenerateFEN(), moves);
+namespace {
+
+bool IsKind(char c, const char* kinds) { return c != '\0' && std::strchr(kinds, c) != nullptr; }
+
+// Squares and kinds an engine can take back without leaving its board: a
+// record read from storage is not trusted further than that.
+bool RecordFits(const HistoryMove& r) {
+    const Move& m = r.move;
+    return Helper::CheckInBound(m.from) && Helper::CheckInBound(m.to) && Helper::CheckInBound(r.kings[0]) &&
+           Helper::CheckInBound(r.kings[1]) && (r.EnPassant == -1 || Helper::CheckInBound(r.EnPassant)) &&
+           IsKind(m.Piece, "pnbrqk") && (m.CapturePiece == '\0' || IsKind(m.CapturePiece, "pnbrq")) &&
+           (m.promotion == '\0' || IsKind(m.promotion, "nbrq"));
 }
+
+}  // namespace
+
+GameReplay GameReplay::FromHistory(const std::string& currentFen, const std::vector<HistoryMove>& history) {
+    auto engine = std::make_unique<ChessMng>();
+    ChessMng& e = *engine;
+    if (!e.GameStart(currentFen)) return GameReplay(currentFen, {});
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (!RecordFits(history[i])) {
+            eng::Log::Error("notation: undo record " + std::to_string(i + 1) + " of " +
+                            std::to_string(history.size()) + " cannot be taken back");
+            return GameReplay(currentFen, {});
+        }
+    }
+    e.History = history;
+    std::vector<Move> moves(history.size());
+    for (std::size_t i = history.size(); i-- > 0;) {
+        // Taking back wants the position it leaves in the repetition table;
+        // this table is private and only the undo records matter here.
+        if (!e.historyHash.Contains(e.CurrentHash)) e.historyHash.Add(e.CurrentHash);
+        moves[i] = e.UndoMove();
+    }
+    return GameReplay(e.GenerateFEN(), moves);
+}
+
+GameReplay GameReplay::FromEngine(const ChessMng& engine) { return FromHistory(engine.GenerateFEN(), engine.History); }
 
 std::int32_t GameReplay::MoveNumber(std::size_t ply) const {
     // Counted in plies from white's move of the start round.

@@ -20,10 +20,15 @@ public:
     // log an error and leave Complete() false.
     GameReplay(const std::string& startFen, const std::vector<Move>& moves);
 
-    // The game held by engine (its undo records): the start position is found
-    // by taking back every move on a copy. engine is only read, so the caller
-    // must keep other threads off it meanwhile. A history that cannot be taken
-    // back logs an error and gives the current position with no moves.
+    // The game whose current position is currentFen and whose undo records
+    // are history, oldest first as ChessMng::History holds them (the copy the
+    // computer player keeps while it thinks is newest first: reverse it). The
+    // start position is found by taking every move back on an engine of its
+    // own. Records that do not fit the position give a replay that stops
+    // early (Complete() false), never a crash.
+    static GameReplay FromHistory(const std::string& currentFen, const std::vector<HistoryMove>& history);
+    // The same for the game held by engine, which is only read: the caller
+    // keeps other threads off it meanwhile.
     static GameReplay FromEngine(const ChessMng& engine);
 
     // The start as FEN, written by the engine after loading it (the text as

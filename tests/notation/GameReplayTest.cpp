@@ -94,17 +94,37 @@ TEST(GameReplay, FromEngineFindsTheStartByTakingBack) {
     EXPECT_EQ(e.History.size(), history);
 }
 
-TEST(GameReplay, FromEngineWithABrokenHistoryKeepsThePosition) {
+TEST(GameReplay, FromHistoryTakesRestoredRecordsBack) {
+    const char* start = notation_test::kSharpStart;
+    ChessMng e;
+    ASSERT_TRUE(e.GameStart(start));
+    for (const Move& m : Played(start, "e2e4 d4e3 e1g1 e3e2 b7b8q")) ASSERT_TRUE(e.ExecuteMove(m, true));
+    // As a saved game gives them back: no remembered hashes, no table.
+    std::vector<HistoryMove> records = e.History;
+    for (HistoryMove& r : records) r.HashKnown = false;
+
+    const GameReplay g = GameReplay::FromHistory(e.GenerateFEN(), records);
+    EXPECT_TRUE(g.Complete());
+    EXPECT_EQ(g.StartFen(), start);
+    EXPECT_EQ(g.San(), (Lines{"e4", "dxe3", "O-O", "e2", "b8=Q+"}));
+
+    // The engine's own repetition table is not needed either.
+    e.historyHash.Clear();
+    EXPECT_EQ(GameReplay::FromEngine(e).San(), g.San());
+}
+
+TEST(GameReplay, FromHistoryWithARecordOffTheBoardKeepsThePosition) {
     eng::Log::Clear();
     ChessMng e;
     ASSERT_TRUE(e.GameStart(ChessMng::DefaultPos));
     ASSERT_TRUE(e.ExecuteMove(*e.MoveFromCoordinate("e2e4"), true));
-    e.historyHash.Clear();  // as after a restore whose table does not match
-    const GameReplay g = GameReplay::FromEngine(e);
+    ASSERT_TRUE(e.ExecuteMove(*e.MoveFromCoordinate("e7e5"), true));
+    std::vector<HistoryMove> records = e.History;
+    records[1].move.from = 500;
+    const GameReplay g = GameReplay::FromHistory(e.GenerateFEN(), records);
     EXPECT_EQ(g.StartFen(), e.GenerateFEN());
     EXPECT_TRUE(g.San().empty());
-    EXPECT_TRUE(Logged("error: notation: the game's moves cannot be taken back: Hash " +
-                              std::to_string(e.CurrentHash) + " not contain in dict"));
+    EXPECT_TRUE(Logged("error: notation: undo record 2 of 2 cannot be taken back"));
 }
 
 TEST(MoveHistoryText, TwoMovesALine) {
