@@ -150,6 +150,7 @@ void BoardUIMng::Init() {
             Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(GameData::Instance().Theme));
     }
     UpdateLogUIRes();
+    ApplyColumnLayout();
     for (int i = 0; i < 32; ++i) {
         eng::Node* n = eng::Node::Instantiate(*nodes_.pieceTemplate, nodes_.unusedPieces);
         n->name = "Piece" + std::to_string(i);
@@ -342,7 +343,7 @@ void BoardUIMng::UpdateUIRes() {
         nodes_.chessBoardUI->image()->sprite =
             Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(GameData::Instance().Theme));
     }
-    GameSceneApplyTheme(GameData::Instance().Theme);
+    GameSceneApplyTheme(GameData::Instance().Theme, isColumnRotated_);
     for (PieceUI* p : pieceArr_) {
         if (p) p->UpdateUI(p->pieceType);
     }
@@ -411,10 +412,11 @@ void BoardUIMng::ApplyColumnLayout() {
         for (size_t i = 0; i < column->childCount(); ++i) {
             eng::Node* label = column->GetChild(i);
             float along = 90.0f * static_cast<float>(i);
-            label->anchoredPosition = c == 0 ? eng::Vec2{along + 80, 12} : eng::Vec2{12, along + 76};
+            label->anchoredPosition = c == 0 ? eng::Vec2{along + 76, 17} : eng::Vec2{14, along + 73};
             label->rotation = 0;
         }
     }
+    GameSceneApplyTheme(GameData::Instance().Theme, isColumnRotated_);
 }
 
 void BoardUIMng::ApplyStripLayout() {
@@ -482,6 +484,8 @@ void BoardUIMng::RotateIcon(bool color) {
     for (int s = 0; s < 2; ++s) {
         if (nodes_.ClockFrames[s]) nodes_.ClockFrames[s]->SetActive(s == side);
     }
+    ShowTimer(true);
+    ShowTimer(false);
 }
 
 void BoardUIMng::CheckIconRotate(bool isStart) {
@@ -808,21 +812,18 @@ void BoardUIMng::ShowTimer(bool white) {
     const GameData& gd = GameData::Instance();
     eng::Node* field = white ? nodes_.TimerUI1 : nodes_.TimerUI2;
     float value = white ? gd.Timer1 : gd.Timer2;
-    SetText(field, FormatTimer(value));
+    bool noClock = gd.TimerSetting() == 1;
+    SetText(field, noClock ? std::string("——") : FormatTimer(value));
     if (field && field->text()) {
-        // The running clock turns red in its last ten seconds.
-        bool low = gd.TimerSetting() != 1 && value < 10.0f && white == isWhiteMove_;
-        field->text()->color = low ? eng::Color::Hex("#E5534B") : eng::Color::Hex("#F3F4F7");
+        // The clock of the side to move is bright, the other dimmed; the
+        // running clock turns red in its last ten seconds.
+        bool running = white == isWhiteMove_;
+        const char* colour = !running ? "#A9B0C2" : (!noClock && value < 10.0f ? "#E5534B" : "#F3F4F7");
+        field->text()->color = eng::Color::Hex(colour);
     }
 }
 
 void BoardUIMng::InitTimer() {
-    const GameData& gd = GameData::Instance();
-    if (gd.TimerSetting() == 1) {
-        SetText(nodes_.TimerUI1, "——");
-        SetText(nodes_.TimerUI2, "——");
-        return;
-    }
     ShowTimer(true);
     ShowTimer(false);
 }

@@ -41,11 +41,15 @@ constexpr float kBarY = kLogY + kLogH;             // 1188
 constexpr float kBarH = 1280 - kBarY;              // 92
 constexpr float kLogScale = 288.0f / GamePageMng::ViewHeight;  // the log's 480 units in 288
 
-// Square colours of the stand-in board, per theme (light, dark).
+// Square colours of the boards, per theme (light, dark), and the colour of
+// their coordinates where it is not the other square's.
 const char* kSquares[4][2] = {
-    {"#EEDDBB", "#B58863"}, {"#DEE3E6", "#8CA2AD"}, {"#E8EDC8", "#6F8F58"}, {"#E6D3B3", "#9E6E4A"}};
+    {"#EBD6AE", "#A8734D"}, {"#E3E8EF", "#7F94AF"}, {"#5B6479", "#343B4C"}, {"#E0BE8A", "#86552F"}};
+const char* kLabelColour[4] = {nullptr, nullptr, "#D2A85A", nullptr};
 
 Node* gStandInBoard = nullptr;  // squares drawn when the theme's board picture is missing
+Node* gPatches = nullptr;       // cover the picture's own coordinates when they would read wrong
+Node* gCoordinates = nullptr;
 Node* gPageRoot = nullptr;
 
 std::string GameText(const std::string& key, const std::string& fallback) {
@@ -155,16 +159,32 @@ std::string GameSceneBoardSpriteName(int theme) {
     return names[theme - 1];
 }
 
-void GameSceneApplyTheme(int theme) {
+void GameSceneApplyTheme(int theme, bool seenFromBlack) {
     if (!gStandInBoard) return;
     int t = std::clamp(theme, 1, 4) - 1;
+    Color light = Color::Hex(kSquares[t][0]), dark = Color::Hex(kSquares[t][1]);
     Node* board = gStandInBoard->parent();
     bool missing = !board || !board->image() || !board->image()->sprite;
     gStandInBoard->SetActive(missing);
     for (size_t i = 0; i < gStandInBoard->childCount(); ++i) {
         Node* sq = gStandInBoard->GetChild(i);
         int file = static_cast<int>(i) % 8, rank = static_cast<int>(i) / 8;
-        sq->image()->color = Color::Hex(kSquares[t][(file + rank) % 2 == 0 ? 1 : 0]);
+        sq->image()->color = (file + rank) % 2 == 0 ? dark : light;
+    }
+    // The picture's coordinates read for white. Seen from black's side they
+    // are covered and drawn again in black's order.
+    gPatches->SetActive(seenFromBlack);
+    gCoordinates->SetActive(seenFromBlack);
+    for (size_t i = 0; i < gPatches->childCount(); ++i) {
+        gPatches->GetChild(i)->image()->color = (i % 8) % 2 == 0 ? dark : light;
+    }
+    for (size_t c = 0; c < gCoordinates->childCount(); ++c) {
+        Node* column = gCoordinates->GetChild(c);
+        for (size_t i = 0; i < column->childCount(); ++i) {
+            // The edge squares alternate from a dark corner square.
+            Color onSquare = i % 2 == 0 ? light : dark;
+            column->GetChild(i)->text()->color = kLabelColour[t] ? Color::Hex(kLabelColour[t]) : onSquare;
+        }
     }
 }
 
@@ -222,6 +242,17 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     n.chessBoardUI->Stretch();
     n.chessBoardUI->AddImage().raycastTarget = false;
     gStandInBoard = n.chessBoardUI->AddChild("Squares");
+    gPatches = n.chessBoardUI->AddChild("CoordinatePatches");
+    gPatches->Stretch();
+    for (int i = 0; i < 16; ++i) {
+        // 0..7 over the rank numbers of the a-file, 8..15 over the file letters of rank 1.
+        Node* patch = gPatches->AddChild("Patch");
+        patch->anchorMin = patch->anchorMax = {0, 0};
+        patch->sizeDelta = {26, 28};
+        int k = i % 8;
+        patch->anchoredPosition = i < 8 ? Vec2{15, k * kCell + 73} : Vec2{k * kCell + 75, 15};
+        patch->AddImage().raycastTarget = false;
+    }
     gStandInBoard->Stretch();
     for (int i = 0; i < 64; ++i) {
         Node* sq = gStandInBoard->AddChild("Square");
@@ -250,18 +281,18 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     n.SelectTransform->Stretch();
     n.CoordGroup = area->AddChild("Coordinates");
     n.CoordGroup->Stretch();
+    gCoordinates = n.CoordGroup;
     for (int c = 0; c < 2; ++c) {
         Node* column = n.CoordGroup->AddChild(c == 0 ? "Files" : "Ranks");
         column->Stretch();
         for (int i = 0; i < 8; ++i) {
             Node* label = column->AddChild(c == 0 ? Helper::IntToABC(i) : std::to_string(i + 1));
             label->anchorMin = label->anchorMax = {0, 0};
-            label->sizeDelta = {22, 22};
+            label->sizeDelta = {18, 22};
             auto& t = label->AddText();
             t.text = label->name;
             t.fontSize = 18;
             t.bold = true;
-            t.color = Color(0.08f, 0.09f, 0.12f, 0.55f);
         }
         n.BoardColumn.push_back(column);
     }
@@ -359,7 +390,7 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     page->Find("GamePageMng/ClickSettingPanel")->button()->AddListener([pageMng] { pageMng->ClickSettingPanel(); });
     page->Find("GamePageMng/ClickGameMenu")->button()->AddListener([pageMng] { pageMng->ClickGameMenu(); });
 
-    GameSceneApplyTheme(GameData::Instance().Theme);
+    GameSceneApplyTheme(GameData::Instance().Theme, false);
 
     // The two screens of the game page.
     Node* promotion = panelParent->AddChild("PromotionPanel");
@@ -393,7 +424,14 @@ std::optional<int> SquareIndex(const std::string& name) {
 }
 
 Vec2 CellPoint(int boardIndex) {
-    return BoardUIMng::Instance().Cell(Helper::Index128ToUIBoard(boardIndex))->Position();
+    return BoardUIMng::instance->Cell(Helper::Index128ToUIBoard(boardIndex))->Position();
+}
+
+// The board lines need the game scene (not the splash scene before it).
+bool BoardReady(std::string& error) {
+    if (BoardUIMng::instance && BoardUIMng::instance->IsInit()) return true;
+    error = "the game page is not set up yet";
+    return false;
 }
 
 std::string TextOf(const Node* n) { return n && n->text() ? n->text()->text : std::string(); }
@@ -403,6 +441,7 @@ std::string TextOf(const Node* n) { return n && n->text() ? n->text()->text : st
 void RegisterGameScripting() {
     using Args = eng::ScriptRunner::Args;
     eng::ScriptRunner::AddCommand("tap", [](eng::Engine& engine, const Args& a, std::string& error) {
+        if (!BoardReady(error)) return false;
         auto sq = a.words.size() == 1 ? SquareIndex(a.words[0]) : std::nullopt;
         if (!sq) {
             error = "tap needs one square name (e2)";
@@ -413,6 +452,7 @@ void RegisterGameScripting() {
         return true;
     });
     eng::ScriptRunner::AddCommand("drag", [](eng::Engine& engine, const Args& a, std::string& error) {
+        if (!BoardReady(error)) return false;
         auto from = a.words.size() == 2 ? SquareIndex(a.words[0]) : std::nullopt;
         auto to = a.words.size() == 2 ? SquareIndex(a.words[1]) : std::nullopt;
         if (!from || !to) {
@@ -440,14 +480,15 @@ void RegisterGameScripting() {
     eng::ScriptRunner::AddCommand("think", [](eng::Engine& engine, const Args&, std::string& error) {
         const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
         for (int i = 0; i < limit; ++i) {
-            if (!BoardUIMng::Instance().Busy()) return true;
+            if (!BoardUIMng::instance || !BoardUIMng::instance->Busy()) return true;
             engine.Step();
         }
         error = "the computer is still thinking after 600 s";
         return false;
     });
     eng::ScriptRunner::AddDumpProvider([](nlohmann::ordered_json& j) {
-        BoardUIMng& board = BoardUIMng::Instance();
+        if (!BoardUIMng::instance || !GamePageMng::instance) return;
+        BoardUIMng& board = *BoardUIMng::instance;
         ChessAIMng& ai = ChessAIMng::Instance();
         const GameData& gd = GameData::Instance();
         bool thinking = ai.thinking.load(std::memory_order_acquire);

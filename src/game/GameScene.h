@@ -20,6 +20,7 @@ void RegisterGameScripting();
 // "" when the assets have none.
 #include <string>
 std::string GameSceneBoardSpriteName(int theme);
-// Re-colours what the page draws itself for a theme (the stand-in squares
-// shown when a board picture is missing).
-void GameSceneApplyTheme(int theme);
+// Re-colours what the page draws itself for a theme: the stand-in squares
+// shown when a board picture is missing, and the coordinates, which the page
+// draws itself while the board is seen from black's side.
+void GameSceneApplyTheme(int theme, bool seenFromBlack);
