@@ -8,8 +8,8 @@
 #include "notation/SanNotation.h"
 
 GameReplay::GameReplay(const std::string& startFen, const std::vector<Move>& moves) {
-    // The engine holds two move lists' worth of fixed storage and more: on
-    // the heap, not on the caller's stack.
+    // The engine (kilobytes of board and check memo) and the move list (fixed
+    // storage of ten kilobytes) go on the heap, not on the caller's stack.
     auto engine = std::make_unique<ChessMng>();
     ChessMng& e = *engine;
     if (!e.GameStart(startFen)) {
