@@ -279,7 +279,8 @@ void Engine::Step() {
     }
     inFrame_ = false;
     ActivatePendingScene();
-    if (renderer_) Draw(true);
+    // Offscreen frames are only drawn when a screenshot asks for one.
+    if (renderer_ && window_) Draw(true);
 }
 
 void Engine::StepFrames(int frames) {

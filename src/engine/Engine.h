@@ -8,7 +8,8 @@
 //   3. Start, then Update of the scene objects whose nodes are active;
 //   4. frame tasks resume; 5. tweens advance;
 //   6. nodes destroyed during the frame are removed;
-//   7. the frame is drawn (when the engine has a renderer).
+//   7. the frame is drawn (in a window; offscreen engines draw only for
+//      Screenshot).
 //
 // There is one engine at a time (Engine::Instance()); tests make their own:
 //   eng::Engine engine;                      // headless, virtual clock, no drawing
@@ -153,7 +154,11 @@ public:
     void Layout();
     bool HasRenderer() const { return renderer_ != nullptr; }
     Renderer* renderer() { return renderer_.get(); }
-    // Writes the last drawn frame as PNG (draws one first when none was).
+    // Draws the current frame now (without showing it).
+    void DrawNow() {
+        if (renderer_) Draw(false);
+    }
+    // Draws the current frame and writes it as PNG.
     bool Screenshot(const std::string& path);
     // Canvas <-> window pixels (letterboxed 9:16 fit).
     Vec2 WindowToCanvas(float px, float py) const;

@@ -52,6 +52,11 @@ FontSet& FontSet::Instance() {
     return set;
 }
 
+FontSet::~FontSet() {
+    Close();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
 bool FontSet::Ready() {
     if (tried_ && root_ == TextResources::Root()) return ready_;
     Close();

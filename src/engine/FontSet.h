@@ -17,6 +17,7 @@ namespace eng {
 class FontSet {
 public:
     static FontSet& Instance();
+    ~FontSet();
     // False (one warning line) when SDL_ttf or the fonts are missing.
     bool Ready();
     // Size of the laid-out text in pixels at a pixel font size.

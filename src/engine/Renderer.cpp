@@ -46,6 +46,8 @@ unsigned long long Renderer::LiveGeneration() { return g_liveGeneration; }
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), generation_(++g_nextGeneration) {
     g_liveGeneration = generation_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     verts_.reserve(256);
     indices_.reserve(512);
     clips_.reserve(8);
@@ -70,18 +72,40 @@ void Renderer::Begin(Color clear, Color letterbox) {
     SDL_Color lb = ToSdl(letterbox);
     SDL_SetRenderDrawColor(renderer_, lb.r, lb.g, lb.b, 255);
     SDL_RenderClear(renderer_);
-    // The canvas background: a soft vertical gradient down to the clear colour.
-    Color top = Color::Lerp(clear, Color::Hex("#1F2430"), 1.0f);
-    SDL_Color ct = ToSdl(top), cb = ToSdl(clear);
+    // The canvas background: a soft vertical gradient down to the clear
+    // colour (a flat fill on the software renderer, where it costs much).
+    SDL_Color ct = ToSdl(Color::Hex("#1F2430")), cb = ToSdl(clear);
     Vec2 tl = CanvasToPixel({0, kCanvasH}), br = CanvasToPixel({720, 0});
+    if (software_) {
+        SDL_SetRenderDrawColor(renderer_, cb.r, cb.g, cb.b, 255);
+        SDL_FRect all{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        SDL_RenderFillRectF(renderer_, &all);
+        return;
+    }
     SDL_Vertex v[4] = {
         {{tl.x, tl.y}, ct, {0, 0}}, {{br.x, tl.y}, ct, {0, 0}}, {{br.x, br.y}, cb, {0, 0}}, {{tl.x, br.y}, cb, {0, 0}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
 }
 
+bool Renderer::Culled(const Affine& world, const Rect& r) const {
+    Vec2 corners[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vec2 corner : corners) {
+        Vec2 p = CanvasToPixel(world.Apply(corner));
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    SDL_Rect view = clips_.empty() ? SDL_Rect{0, 0, outW_, outH_} : clips_.back();
+    return maxX < static_cast<float>(view.x) || minX > static_cast<float>(view.x + view.w) ||
+           maxY < static_cast<float>(view.y) || minY > static_cast<float>(view.y + view.h);
+}
+
 void Renderer::Quad(SDL_Texture* tex, const Affine& world, Rect r, float u0, float v0, float u1, float v1,
                     SDL_Color c) {
+    if (Culled(world, r)) return;
     Vec2 corners[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
     float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     SDL_Vertex v[4];
@@ -94,6 +118,7 @@ void Renderer::Quad(SDL_Texture* tex, const Affine& world, Rect r, float u0, flo
 }
 
 void Renderer::RoundedRect(const Affine& world, const Rect& r, float radius, SDL_Color c) {
+    if (Culled(world, r)) return;
     radius = std::min({radius, r.width * 0.5f, r.height * 0.5f});
     constexpr int kSeg = 6;
     verts_.clear();

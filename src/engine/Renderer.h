@@ -53,6 +53,9 @@ private:
     void Quad(SDL_Texture* tex, const Affine& world, Rect r, float u0, float v0, float u1, float v1, SDL_Color c);
     void RoundedRect(const Affine& world, const Rect& r, float radius, SDL_Color c);
     void ApplyClip();
+    // Entirely outside the output or the current clip.
+    bool Culled(const Affine& world, const Rect& r) const;
+    bool software_ = false;
     SDL_Renderer* renderer_;
     unsigned long long generation_;
     int outW_ = 720, outH_ = 1280;
