@@ -152,7 +152,7 @@ def king():
 
 
 # ------------------------------------------------- the knight's head
-def _knight_outline_sdf(res=384):
+def _knight_outline_sdf(res=512):
     """Signed distance (model units) of the knight's side silhouette,
     sampled on a grid; negative inside."""
     surf, ctx = surface(res, res)
@@ -185,6 +185,12 @@ def _knight_outline_sdf(res=384):
         best = np.minimum(best, np.min(dx * dx + dy * dy, axis=1))
     dist = np.sqrt(best).reshape(res, res)
     dist = np.where(inside, -dist, dist)
+    # a light blur removes the pixel terraces of the outline
+    kernel = np.exp(-0.5 * (np.arange(-4, 5) / 1.6) ** 2)
+    kernel /= kernel.sum()
+    pad = np.pad(dist, 4, mode="edge")
+    dist = np.apply_along_axis(lambda r: np.convolve(r, kernel, mode="valid"), 1, pad)
+    dist = np.apply_along_axis(lambda c: np.convolve(c, kernel, mode="valid"), 0, dist)
     return dist / res  # in units of the 100-unit box, as a fraction
 
 
@@ -213,7 +219,9 @@ def knight():
         d2 = sdf2(x, y)
         # the head narrows towards the muzzle and the ears
         taper = half * (0.75 + 0.25 * np.clip((x + 0.1) / 0.4, 0, 1))
-        dz = np.abs(z) - taper
+        # the sides swell away from the outline, like a carved head
+        swell = 0.05 * np.sqrt(np.clip(-d2 / 0.12, 0, 1))
+        dz = np.abs(z) - taper - swell
         qa, qb = d2 + bevel, dz + bevel
         head = np.sqrt(np.maximum(qa, 0) ** 2 + np.maximum(qb, 0) ** 2) + np.minimum(np.maximum(qa, qb), 0) - bevel
         head = np.maximum(head, 0.2 - y)

@@ -96,7 +96,7 @@ def build():
     s["MovePromote"] = _mix([(0.0, _knock(560, seed=4)),
                              (0.06, _phrase([note("E5"), note("G5"), note("C6")], 0.07, 0.3, decay=0.18) * 0.5)], 0.5)
     t = _t(0.22)
-    buzz = (np.sign(np.sin(2 * math.pi * 140 * t)) * 0.3 + np.sin(2 * math.pi * 140 * t)) * _env(t, 0.01, 0.09)
+    buzz = (np.sign(np.sin(2 * math.pi * 196 * t)) * 0.3 + np.sin(2 * math.pi * 196 * t)) * _env(t, 0.01, 0.09)
     s["MoveError"] = _lowpass(buzz, 1200)
     undo = _knock(430, seed=5, seconds=0.14)
     sweep_t = _t(0.18)
