@@ -1,7 +1,13 @@
 #include "rules/ChessMng.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include <iostream>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Log.h"
 #include "rules/ZobristTable.h"
@@ -16,7 +22,6 @@ constexpr int kBishop[4] = {-17, -15, 17, 15};
 constexpr int kRook[4] = {-16, 1, 16, -1};
 constexpr int kQueen[8] = {-17, -16, -15, 1, 17, 16, 15, -1};
 
-constexpr int kA1 = 0, kH1 = 7, kA8 = 112, kH8 = 119;
 
 // Kind letter -> 0..5 in "pnbrqk" order; anything else -> 0.
 struct KindTable {
@@ -55,11 +60,70 @@ struct EnPassantKeyTable {
 };
 constexpr EnPassantKeyTable kEnPassantKeys{};
 
+// Castling right bits: 1 white king's side, 2 white queen's side, 4 black
+// king's side, 8 black queen's side. The corner squares each carry one.
+struct CornerTable {
+    unsigned char v[128]{};
+    constexpr CornerTable() { v[7] = 1, v[0] = 2, v[119] = 4, v[112] = 8; }
+};
+constexpr CornerTable kCornerRight{};
+
+// Exclusive-or of the castling keys of each set of rights.
+struct CastleKeyTable {
+    std::int64_t v[16]{};
+    constexpr CastleKeyTable() {
+        for (int m = 0; m < 16; ++m)
+            for (int b = 0; b < 4; ++b)
+                if (m & (1 << b)) v[m] ^= rules_detail::kZobristTable[static_cast<std::size_t>(769 + b)];
+    }
+};
+constexpr CastleKeyTable kCastleKeys{};
+
+inline int RightsOf(bool wk, bool wq, bool bk, bool bq) { return wk | (wq << 1) | (bk << 2) | (bq << 3); }
+
 inline std::int64_t PieceKey(bool white, char type, int index) {
     return kPieceKeys.v[(white ? 6 : 0) + kKind.v[static_cast<unsigned char>(type)]][index & 127];
 }
 
 inline std::int64_t EnPassantKey(int index) { return index < 0 ? 0 : kEnPassantKeys.v[index & 127]; }
+
+// The board cells that hold a piece of colour us, as two 64-bit masks (bit
+// i of word w for board index w * 64 + i), off-board cells left out.
+inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_t mask[2]) {
+    static_assert(sizeof(Piece) == 2 && offsetof(Piece, Color) == 0 && offsetof(Piece, Type) == 1);
+    constexpr std::uint64_t kOnBoard = 0x00FF00FF00FF00FFull;
+#if defined(__SSE2__)
+    // Each cell is a 16-bit lane: colour in the low byte, kind in the high one.
+    const __m128i typeBits = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i colorBits = _mm_set1_epi16(0x00FF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color = _mm_set1_epi16(us ? 1 : 0);
+    const auto* cells = reinterpret_cast<const __m128i*>(board.data());
+    for (int w = 0; w < 2; ++w) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            __m128i half[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m128i v = _mm_loadu_si128(cells + w * 8 + k * 2 + h);
+                const __m128i empty = _mm_cmpeq_epi16(_mm_and_si128(v, typeBits), zero);
+                const __m128i own = _mm_cmpeq_epi16(_mm_and_si128(v, colorBits), color);
+                half[h] = _mm_andnot_si128(empty, own);
+            }
+            const int m = _mm_movemask_epi8(_mm_packs_epi16(half[0], half[1]));
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(m) & 0xFFFFu) << (k * 16);
+        }
+        mask[w] = bits & kOnBoard;
+    }
+#else
+    mask[0] = mask[1] = 0;
+    for (int i = 0; i < 128; ++i) {
+        const Piece p = board[static_cast<std::size_t>(i)];
+        if (p && p.Color == us) mask[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+    mask[0] &= kOnBoard;
+    mask[1] &= kOnBoard;
+#endif
+}
 
 constexpr std::array<int, 239> MakeAttacks() {
     std::array<int, 239> t{};
@@ -157,70 +221,81 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
     out.clear();
     const bool us = Turn;
     const int* P = us ? kPawnWhite : kPawnBlack;
-    int lo = 0, hi = 119;
-    if (boardIndex != -1) {
+    std::uint64_t own[2] = {0, 0};
+    if (boardIndex == -1) {
+        OwnPieces(Board, us, own);
+    } else {
         if (!Helper::CheckInBound(boardIndex)) return;
-        lo = hi = boardIndex;
+        const Piece p = Board[static_cast<std::size_t>(boardIndex)];
+        if (p && p.Color == us) own[boardIndex >> 6] = std::uint64_t{1} << (boardIndex & 63);
     }
     const int secondRank = us ? 1 : 6;
-    for (int i = lo; i <= hi; ++i) {
-        if (i & 0x88) {
-            i += 7;
-            continue;
+    auto pawnMove = [&](int from, int to, int type, char capture) {
+        const int row = to >> 4;
+        if (row == 0 || row == 7) {
+            Move m{us, from, to, type | MoveType::Promotion, 'q', capture, Pawn};
+            out.push_back(m);
+            m.promotion = 'r';
+            out.push_back(m);
+            m.promotion = 'n';
+            out.push_back(m);
+            m.promotion = 'b';
+            out.push_back(m);
+        } else {
+            out.push_back(Move{us, from, to, type, '\0', capture, Pawn});
         }
-        const Piece pc = Board[static_cast<std::size_t>(i)];
-        if (!pc || pc.Color != us) continue;
-        const char type = pc.Type;
-        if (type == Pawn) {
-            int t = i + P[0];
-            if (attacksOnly) {
-                const int row = t >> 4;
-                if (OnBoard(t) && (row == 0 || row == 7) && !Board[static_cast<std::size_t>(t)]) {
-                    Move m = BuildMove(i, t, MoveType::Normal);
-                    m.moveType |= MoveType::Promotion;
-                    for (char p : {'q', 'r', 'n', 'b'}) {
-                        m.promotion = p;
-                        out.push_back(m);
+    };
+    // Squares in ascending board index: the low word first, bits upwards.
+    for (int w = 0; w < 2; ++w) {
+        for (std::uint64_t bits = own[w]; bits; bits &= bits - 1) {
+            const int i = w * 64 + __builtin_ctzll(bits);
+            const char type = Board[static_cast<std::size_t>(i)].Type;
+            if (type == Pawn) {
+                int t = i + P[0];
+                if (attacksOnly) {
+                    const int row = t >> 4;
+                    if (OnBoard(t) && (row == 0 || row == 7) && !Board[static_cast<std::size_t>(t)])
+                        pawnMove(i, t, MoveType::Normal, '\0');
+                } else if (OnBoard(t) && !Board[static_cast<std::size_t>(t)]) {
+                    pawnMove(i, t, MoveType::Normal, '\0');
+                    if ((i >> 4) == secondRank && !Board[static_cast<std::size_t>(i + P[1])])
+                        out.push_back(Move{us, i, i + P[1], MoveType::LongMove, '\0', '\0', Pawn});
+                }
+                for (int k = 2; k < 4; ++k) {
+                    t = i + P[k];
+                    if (!OnBoard(t)) continue;
+                    const Piece target = Board[static_cast<std::size_t>(t)];
+                    if (target && target.Color != us)
+                        pawnMove(i, t, MoveType::Capture, target.Type);
+                    else if (t == EnPassant)
+                        pawnMove(i, t, MoveType::EnPassant, target ? target.Type : Pawn);
+                }
+                continue;
+            }
+            const int* dirs;
+            int count;
+            bool slide;
+            switch (type) {
+                case Knight: dirs = kKnight, count = 8, slide = false; break;
+                case Bishop: dirs = kBishop, count = 4, slide = true; break;
+                case Rook: dirs = kRook, count = 4, slide = true; break;
+                case Queen: dirs = kQueen, count = 8, slide = true; break;
+                case King: dirs = kQueen, count = 8, slide = false; break;
+                default: continue;
+            }
+            for (int d = 0; d < count; ++d) {
+                const int off = dirs[d];
+                for (int t = i + off; OnBoard(t); t += off) {
+                    const Piece target = Board[static_cast<std::size_t>(t)];
+                    if (!target) {
+                        if (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
+                        if (!slide) break;
+                        continue;
                     }
+                    if (target.Color != us)
+                        out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
+                    break;
                 }
-            } else if (OnBoard(t) && !Board[static_cast<std::size_t>(t)]) {
-                AddMove(out, i, t, MoveType::Normal);
-                if ((i >> 4) == secondRank && !Board[static_cast<std::size_t>(i + P[1])])
-                    AddMove(out, i, i + P[1], MoveType::LongMove);
-            }
-            for (int k = 2; k < 4; ++k) {
-                t = i + P[k];
-                if (!OnBoard(t)) continue;
-                const Piece target = Board[static_cast<std::size_t>(t)];
-                if (target && target.Color != us)
-                    AddMove(out, i, t, MoveType::Capture);
-                else if (t == EnPassant)
-                    AddMove(out, i, t, MoveType::EnPassant);
-            }
-            continue;
-        }
-        const int* dirs;
-        int count;
-        bool slide;
-        switch (type) {
-            case Knight: dirs = kKnight, count = 8, slide = false; break;
-            case Bishop: dirs = kBishop, count = 4, slide = true; break;
-            case Rook: dirs = kRook, count = 4, slide = true; break;
-            case Queen: dirs = kQueen, count = 8, slide = true; break;
-            case King: dirs = kQueen, count = 8, slide = false; break;
-            default: continue;
-        }
-        for (int d = 0; d < count; ++d) {
-            const int off = dirs[d];
-            for (int t = i + off; OnBoard(t); t += off) {
-                const Piece target = Board[static_cast<std::size_t>(t)];
-                if (!target) {
-                    if (!attacksOnly) out.push_back(BuildMove(i, t, MoveType::Normal));
-                    if (!slide) break;
-                    continue;
-                }
-                if (target.Color != us) out.push_back(BuildMove(i, t, MoveType::Capture));
-                break;
             }
         }
     }
@@ -356,6 +431,15 @@ bool ChessMng::MoverKingAttacked(const Move& move, bool inCheckBefore) const {
 
 // ---- making and taking back -----------------------------------------------------
 
+// The side to move and the four rights, and the en passant square with the
+// two counters, lie in the same order in the engine and in an undo record.
+constexpr std::size_t kFlagBytes = 5;
+constexpr std::size_t kCounterBytes = 3 * sizeof(std::int32_t);
+// (Consecutive members of one kind have no padding between them; the tests
+// check the engine's side, which offsetof cannot reach.)
+static_assert(offsetof(HistoryMove, bQueensideCastle) == offsetof(HistoryMove, turn) + 4);
+static_assert(offsetof(HistoryMove, Round) == offsetof(HistoryMove, EnPassant) + 8);
+
 void ChessMng::PushMove(const Move& move) { History.emplace_back(move, *this); }
 
 bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
@@ -379,14 +463,8 @@ void ChessMng::MakeMove(const Move& move) {
     HistoryMove& r = History.emplace_back();
     r.move = move;
     r.kings = Kings;
-    r.turn = Turn;
-    r.wKingsideCastle = wKingsideCastle;
-    r.wQueensideCastle = wQueensideCastle;
-    r.bKingsideCastle = bKingsideCastle;
-    r.bQueensideCastle = bQueensideCastle;
-    r.EnPassant = EnPassant;
-    r.HalfRound = HalfRound;
-    r.Round = Round;
+    std::memcpy(&r.turn, &Turn, kFlagBytes);
+    std::memcpy(&r.EnPassant, &EnPassant, kCounterBytes);
     r.PreviousHash = CurrentHash;
     r.HashKnown = true;
     CurrentHash = next;
@@ -412,21 +490,20 @@ void ChessMng::MakeMove(const Move& move) {
             Board[static_cast<std::size_t>(to + 1)] = Board[static_cast<std::size_t>(to - 2)];
             Board[static_cast<std::size_t>(to - 2)] = Piece();
         }
-        if (w)
-            wKingsideCastle = wQueensideCastle = false;
-        else
-            bKingsideCastle = bQueensideCastle = false;
     }
-    if (w) {
-        if (from == kH1) wKingsideCastle = false;
-        if (from == kA1) wQueensideCastle = false;
-        if (to == kH8) bKingsideCastle = false;
-        if (to == kA8) bQueensideCastle = false;
-    } else {
-        if (from == kH8) bKingsideCastle = false;
-        if (from == kA8) bQueensideCastle = false;
-        if (to == kH1) wKingsideCastle = false;
-        if (to == kA1) wQueensideCastle = false;
+    // Rights lost: both of the mover's after a king move; a rook leaving its
+    // corner, or anything arriving there, ends the right of that corner.
+    const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);
+    if (rights) {
+        int lost = kCornerRight.v[from & 127] | kCornerRight.v[to & 127];
+        if (moved.Type == King) lost |= w ? 3 : 12;
+        if (rights & lost) {
+            const int left = rights & ~lost;
+            wKingsideCastle = left & 1;
+            wQueensideCastle = (left & 2) != 0;
+            bKingsideCastle = (left & 4) != 0;
+            bQueensideCastle = (left & 8) != 0;
+        }
     }
     HalfRound = (move.Piece == Pawn || (move.moveType & MoveType::Capture)) ? 0 : HalfRound + 1;
     if (!w) ++Round;
@@ -443,14 +520,8 @@ Move ChessMng::UndoMove() {
     const bool hashKnown = r.HashKnown;
     const std::int64_t previousHash = r.PreviousHash;
     Kings = r.kings;
-    Round = r.Round;
-    HalfRound = r.HalfRound;
-    EnPassant = r.EnPassant;
-    Turn = r.turn;
-    wKingsideCastle = r.wKingsideCastle;
-    wQueensideCastle = r.wQueensideCastle;
-    bKingsideCastle = r.bKingsideCastle;
-    bQueensideCastle = r.bQueensideCastle;
+    std::memcpy(&Turn, &r.turn, kFlagBytes);
+    std::memcpy(&EnPassant, &r.EnPassant, kCounterBytes);
     History.pop_back();
     // The hash change of a move is an exclusive-or of keys chosen by the move
     // and the restored state, so applying it again gives the hash before.
@@ -517,20 +588,13 @@ std::int64_t ChessMng::UpdateHash(const Move& move) const {
         if (type & MoveType::LongMove) h ^= EnPassantKey(behind);
     }
     if (type & MoveType::Capture) h ^= PieceKey(!c, move.CapturePiece, to);
-    if (wKingsideCastle | wQueensideCastle | bKingsideCastle | bQueensideCastle) {
-        if (move.Piece == King) {
-            if (Turn) {
-                if (wKingsideCastle) h ^= zobristKeys[769];
-                if (wQueensideCastle) h ^= zobristKeys[770];
-            } else {
-                if (bKingsideCastle) h ^= zobristKeys[771];
-                if (bQueensideCastle) h ^= zobristKeys[772];
-            }
-        }
-        if (wKingsideCastle && (from == kH1 || to == kH1)) h ^= zobristKeys[769];
-        if (wQueensideCastle && (from == kA1 || to == kA1)) h ^= zobristKeys[770];
-        if (bKingsideCastle && (from == kH8 || to == kH8)) h ^= zobristKeys[771];
-        if (bQueensideCastle && (from == kA8 || to == kA8)) h ^= zobristKeys[772];
+    // Rights the move gives up: both of the mover's for a king move, and the
+    // right of a corner square that the move leaves or reaches.
+    const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);
+    if (rights) {
+        int lost = kCornerRight.v[from & 127] | kCornerRight.v[to & 127];
+        if (move.Piece == King) lost |= Turn ? 3 : 12;
+        h ^= kCastleKeys.v[rights & lost];
     }
     h ^= EnPassantKey(EnPassant);
     h ^= PieceKey(c, move.Piece, from) ^ PieceKey(c, move.Piece, to) ^ zobristKeys[otherZabrist];

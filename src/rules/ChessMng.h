@@ -57,16 +57,19 @@ public:
     static const std::array<std::int64_t, 789> zobristKeys;
 
     // ---- the position -------------------------------------------------------
+    // (The side to move and the rights, then the en passant square and the
+    // counters, stand in the same order as in HistoryMove: they are copied
+    // to and from an undo record as blocks.)
     std::array<Piece, 128> Board{};          // by board index; off-board cells stay empty
     std::array<std::int32_t, 2> Kings{0, 0};  // [white king, black king] board indices
     bool Turn = true;                         // side to move, true = white
-    std::int32_t Round = 1;                   // full-move number
-    std::int32_t HalfRound = 0;               // half-moves since a pawn move or capture
     bool wKingsideCastle = false;
     bool wQueensideCastle = false;
     bool bKingsideCastle = false;
     bool bQueensideCastle = false;
     std::int32_t EnPassant = -1;              // square passed over by the last double step, -1 none
+    std::int32_t HalfRound = 0;               // half-moves since a pawn move or capture
+    std::int32_t Round = 1;                   // full-move number
     std::vector<HistoryMove> History;         // undo records, newest at back()
     HashCountMap historyHash;                 // repetition table
     std::int64_t CurrentHash = 0;             // hash of the current position

@@ -7,39 +7,52 @@ constexpr std::size_t kInitialSlots = 64;
 HashCountMap::HashCountMap() { Clear(); }
 
 void HashCountMap::Clear() {
-    keys_.assign(kInitialSlots, 0);
-    counts_.assign(kInitialSlots, 0);
+    slots_.assign(kInitialSlots, Slot{});
     size_ = 0;
     mask_ = kInitialSlots - 1;
+    last_ = 0;
 }
 
 bool HashCountMap::Insert(std::int64_t hash, std::int32_t count) {
     if (count < 1) return false;
-    std::size_t i = Slot(hash);
-    while (counts_[i] != 0) {
-        if (keys_[i] == hash) return false;
+    std::size_t i = Home(hash);
+    while (slots_[i].count != 0) {
+        if (slots_[i].key == hash) return false;
         i = (i + 1) & mask_;
     }
-    keys_[i] = hash;
-    counts_[i] = count;
-    if (++size_ * 2 > counts_.size()) Grow();
+    slots_[i].key = hash;
+    slots_[i].count = count;
+    if (++size_ * 2 > slots_.size()) Grow();
     return true;
 }
 
-void HashCountMap::Grow() {
-    std::vector<std::int64_t> oldKeys = std::move(keys_);
-    std::vector<std::int32_t> oldCounts = std::move(counts_);
-    const std::size_t slots = oldCounts.size() * 2;
-    keys_.assign(slots, 0);
-    counts_.assign(slots, 0);
-    mask_ = slots - 1;
-    for (std::size_t k = 0; k < oldCounts.size(); ++k) {
-        if (oldCounts[k] == 0) continue;
-        std::size_t i = Slot(oldKeys[k]);
-        while (counts_[i] != 0) i = (i + 1) & mask_;
-        keys_[i] = oldKeys[k];
-        counts_[i] = oldCounts[k];
+void HashCountMap::RemoveAt(std::size_t i) {
+    // Backward-shift deletion keeps every probe chain unbroken.
+    --size_;
+    std::size_t hole = i;
+    for (std::size_t j = (i + 1) & mask_; slots_[j].count != 0; j = (j + 1) & mask_) {
+        const std::size_t home = Home(slots_[j].key);
+        // Move j into the hole when its home is not in (hole, j].
+        if (((j - home) & mask_) >= ((j - hole) & mask_)) {
+            slots_[hole] = slots_[j];
+            slots_[j].count = 0;
+            hole = j;
+        }
     }
+    slots_[hole].count = 0;
+}
+
+void HashCountMap::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.count == 0) continue;
+        std::size_t i = Home(s.key);
+        while (slots_[i].count != 0) i = (i + 1) & mask_;
+        slots_[i] = s;
+    }
+    last_ = 0;
 }
 
 std::vector<std::pair<std::int64_t, std::int32_t>> HashCountMap::Entries() const {

@@ -33,73 +33,65 @@ public:
     std::vector<std::pair<std::int64_t, std::int32_t>> Entries() const;
     template <class F>
     void ForEach(F&& f) const {
-        for (std::size_t i = 0; i < counts_.size(); ++i)
-            if (counts_[i] != 0) f(keys_[i], counts_[i]);
+        for (const Slot& s : slots_)
+            if (s.count != 0) f(s.key, s.count);
     }
 
     // Same entries with the same counts.
     friend bool operator==(const HashCountMap& a, const HashCountMap& b);
 
 private:
-    std::size_t Slot(std::int64_t hash) const;
+    struct Slot {
+        std::int64_t key = 0;
+        std::int32_t count = 0;  // 0 marks a free slot
+    };
+    std::size_t Home(std::int64_t hash) const {
+        // Fibonacci hashing spreads keys whose low bits are alike.
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    }
     void Grow();
+    void RemoveAt(std::size_t i);
 
-    std::vector<std::int64_t> keys_;
-    std::vector<std::int32_t> counts_;  // 0 marks a free slot
+    std::vector<Slot> slots_;
     std::size_t size_ = 0;
     std::size_t mask_ = 0;
+    std::size_t last_ = 0;  // slot of the last entry added: a search takes it back next
 };
 
-inline std::size_t HashCountMap::Slot(std::int64_t hash) const {
-    // Fibonacci hashing spreads keys whose low bits are alike.
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-}
-
 inline void HashCountMap::Add(std::int64_t hash) {
-    std::size_t i = Slot(hash);
-    while (counts_[i] != 0) {
-        if (keys_[i] == hash) {
-            ++counts_[i];
+    std::size_t i = Home(hash);
+    while (slots_[i].count != 0) {
+        if (slots_[i].key == hash) {
+            ++slots_[i].count;
+            last_ = i;
             return;
         }
         i = (i + 1) & mask_;
     }
-    keys_[i] = hash;
-    counts_[i] = 1;
-    if (++size_ * 2 > counts_.size()) Grow();
+    slots_[i].key = hash;
+    slots_[i].count = 1;
+    last_ = i;
+    if (++size_ * 2 > slots_.size()) Grow();
 }
 
 inline bool HashCountMap::Decrease(std::int64_t hash) {
-    std::size_t i = Slot(hash);
-    while (counts_[i] != 0) {
-        if (keys_[i] == hash) {
-            if (--counts_[i] > 0) return true;
-            // Backward-shift deletion keeps every probe chain unbroken.
-            --size_;
-            std::size_t hole = i;
-            std::size_t j = (i + 1) & mask_;
-            while (counts_[j] != 0) {
-                const std::size_t home = Slot(keys_[j]);
-                // Move j into the hole when its home is not in (hole, j].
-                if (((j - home) & mask_) >= ((j - hole) & mask_)) {
-                    keys_[hole] = keys_[j];
-                    counts_[hole] = counts_[j];
-                    counts_[j] = 0;
-                    hole = j;
-                }
-                j = (j + 1) & mask_;
-            }
-            return true;
+    std::size_t i = last_;
+    if (slots_[i].count == 0 || slots_[i].key != hash) {
+        i = Home(hash);
+        while (true) {
+            if (slots_[i].count == 0) return false;
+            if (slots_[i].key == hash) break;
+            i = (i + 1) & mask_;
         }
-        i = (i + 1) & mask_;
     }
-    return false;
+    if (--slots_[i].count == 0) RemoveAt(i);
+    return true;
 }
 
 inline std::int32_t HashCountMap::Count(std::int64_t hash) const {
-    std::size_t i = Slot(hash);
-    while (counts_[i] != 0) {
-        if (keys_[i] == hash) return counts_[i];
+    std::size_t i = Home(hash);
+    while (slots_[i].count != 0) {
+        if (slots_[i].key == hash) return slots_[i].count;
         i = (i + 1) & mask_;
     }
     return 0;

@@ -129,6 +129,16 @@ TEST(Tables, AttackAndLineRows) {
     EXPECT_EQ(ChessMng::PieceMove.at('n').front(), -18);
 }
 
+TEST(Tables, StateFieldsLieInRecordOrder) {
+    // Making and taking back copies these as blocks to and from the undo record.
+    ChessMng e;
+    auto at = [&](const void* p) { return reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(&e); };
+    EXPECT_EQ(at(&e.wKingsideCastle), at(&e.Turn) + 1);
+    EXPECT_EQ(at(&e.bQueensideCastle), at(&e.Turn) + 4);
+    EXPECT_EQ(at(&e.HalfRound), at(&e.EnPassant) + 4);
+    EXPECT_EQ(at(&e.Round), at(&e.EnPassant) + 8);
+}
+
 TEST(Tables, HashKeysAreSignExtendedNonZeroAndDistinct) {
     std::set<std::int64_t> seen;
     for (std::int64_t k : ChessMng::zobristKeys) {
