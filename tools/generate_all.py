@@ -69,7 +69,7 @@ def generate(out):
         save_png(img, os.path.join(ui, name + ".png"))
     for name, img in sorted(ui_art.draw_results().items()):
         save_png(img, os.path.join(ui, name + ".png"))
-    for name, img in sorted(ui_art.draw_splash().items()):
+    for name, img in sorted(ui_art.draw_splash(pieces[(4, True, "k")], pieces[(4, False, "q")]).items()):
         save_png(img, os.path.join(out, "Textures", "Splash", name + ".png"))
     sounds.write_all(os.path.join(out, "Sounds"))
     sys.argv = ["make_puzzles.py", "--out", out]

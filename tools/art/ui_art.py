@@ -577,25 +577,24 @@ def draw_results():
 
 
 # --------------------------------------------------- logo and splash
-def draw_logo(width=560, height=300):
-    """The game's name under a king and a queen: on the splash (revealed by
-    its fill amount) and at the top of the home screen."""
-    from flat_pieces import draw_piece
+def draw_logo(king, queen, width=560, height=300):
+    """The game's name under a rendered ivory king and ebony queen: on the
+    splash (revealed by its fill amount) and at the top of the home screen."""
+    from PIL import ImageFilter
     img = Image.new("RGBA", (width, height), (0, 0, 0, 0))
-    king = draw_piece(3, True, "k", 170)
-    queen = draw_piece(3, False, "q", 150)
-    img.alpha_composite(queen, (width // 2 - 10, 34))
-    img.alpha_composite(king, (width // 2 - 160, 14))
+    # the pieces' images are 1 : 2; only their upper part holds the figure
+    q = queen.resize((118, 236), Image.LANCZOS)
+    k = king.resize((130, 260), Image.LANCZOS)
+    img.alpha_composite(q, (width // 2 - 10, -22))
+    img.alpha_composite(k, (width // 2 - 122, -30))
     d = ImageDraw.Draw(img)
-    font = ImageFont.truetype(FONT_BOLD, 76)
+    font = ImageFont.truetype(FONT_BOLD, 72)
     text = "CHESS"
     l, t, r, b = d.textbbox((0, 0), text, font=font)
     x = (width - (r - l)) // 2 - l
-    y = height - (b - t) - 16 - t
-    # letters with a soft shadow and a thin amber underline
+    y = height - (b - t) - 22 - t
     shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    ImageDraw.Draw(shadow).text((x + 2, y + 4), text, font=font, fill=(0, 0, 0, 150))
-    from PIL import ImageFilter
+    ImageDraw.Draw(shadow).text((x + 2, y + 4), text, font=font, fill=(0, 0, 0, 160))
     shadow = shadow.filter(ImageFilter.GaussianBlur(4))
     img = Image.alpha_composite(shadow, img)
     d = ImageDraw.Draw(img)
@@ -629,9 +628,9 @@ def _background(w, h):
     return to_image(surf)
 
 
-def draw_splash():
+def draw_splash(king, queen):
     bg = _background(720, 1280)
-    return {"SplashBackground": bg, "Logo": draw_logo()}
+    return {"SplashBackground": bg, "Logo": draw_logo(king, queen)}
 
 
 # ----------------------------------------------------- theme pictures
