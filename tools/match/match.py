@@ -132,7 +132,7 @@ def insufficient(fen):
 
 
 def play(white, black, opening, referee, max_moves):
-    """Returns 1, 0.5 or 0 from white's point of view, and the reason."""
+    """Returns 1, 0.5 or 0 from white's point of view, the reason and the last position."""
     moves = opening.split()
     seen = collections.Counter()
     for p in (white, black):
@@ -144,21 +144,21 @@ def play(white, black, opening, referee, max_moves):
         white_to_move = fen.split()[1] == "w"
         if not legal:
             if in_check:
-                return (0.0 if white_to_move else 1.0), "mate"
-            return 0.5, "stalemate"
+                return (0.0 if white_to_move else 1.0), "mate", fen
+            return 0.5, "stalemate", fen
         if seen[key] >= 3:
-            return 0.5, "repetition"
+            return 0.5, "repetition", fen
         if int(fen.split()[4]) >= 100:
-            return 0.5, "fifty moves"
+            return 0.5, "fifty moves", fen
         if insufficient(fen):
-            return 0.5, "material"
+            return 0.5, "material", fen
         if int(fen.split()[5]) > max_moves:
-            return 0.5, "move limit"
+            return 0.5, "move limit", fen
         mover = white if white_to_move else black
         move = mover.best_move(moves)
         if move not in legal:
             print(f"  {mover.spec} played the illegal move {move} in {fen}", file=sys.stderr)
-            return (0.0 if white_to_move else 1.0), "illegal move"
+            return (0.0 if white_to_move else 1.0), "illegal move", fen
         moves.append(move)
 
 
@@ -184,12 +184,12 @@ def main():
         for opening in OPENINGS[:args.openings]:
             for a_white in (True, False):
                 white, black = (a, b) if a_white else (b, a)
-                result, reason = play(white, black, opening, referee, args.max_moves)
+                result, reason, fen = play(white, black, opening, referee, args.max_moves)
                 a_result = result if a_white else 1.0 - result
                 score += a_result
                 games += 1
                 tally[reason] += 1
-                print(f"  {white.spec} - {black.spec}: {result:g}-{1 - result:g} ({reason})", flush=True)
+                print(f"  {white.spec} - {black.spec}: {result:g}-{1 - result:g} ({reason}) {fen}", flush=True)
         per_move = lambda p: p.think_time / max(p.moves, 1)
         print(f"{a_spec} vs {b_spec}: {score:g}/{games} ({100 * score / games:.0f}%)  "
               f"endings {dict(tally)}  s/move {a_spec} {per_move(a):.3f} {b_spec} {per_move(b):.3f}",
