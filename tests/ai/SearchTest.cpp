@@ -329,4 +329,30 @@ TEST_F(Search, DestroyingDuringASearchStopsIt) {
     SUCCEED();
 }
 
+TEST(SearchSingletons, SavingDuringASearchWritesTheBackup) {
+    ChessMng& engine = ChessMng::Instance();
+    GameData& data = GameData::Instance();
+    ChessAIMng& ai = ChessAIMng::Instance();
+    ASSERT_EQ(ai.chessMng, &engine);
+    engine.GameStart(ChessMng::DefaultPos);
+    for (const char* m : {"d2d4", "d7d5", "c2c4"}) ASSERT_TRUE(engine.ExecuteMove(*engine.MoveFromCoordinate(m), true));
+    const std::string fen = engine.GenerateFEN();
+    const std::vector<HistoryMove> stack = engine.History;
+    data.IsChallenge = false;
+    data.SetTimerSetting(1);
+    data.SetDifficulty(5);
+    data.SetPlayerColor(true);
+    ai.GetMove(0, true);
+    // While the worker owns the position, the save takes the backup.
+    engine.SaveToDataFromBackup();
+    while (ai.thinking.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ai.Join();
+    EXPECT_EQ(data.FenforRestore.value_or(""), fen);
+    ASSERT_EQ(data.MoveStackforRestore.size(), 3u);
+    EXPECT_TRUE(data.MoveStackforRestore[0].SameAs(stack[2]));  // newest first
+    EXPECT_TRUE(data.MoveStackforRestore[2].SameAs(stack[0]));
+    EXPECT_EQ(data.HashRestore, engine.CurrentHash);
+    EXPECT_EQ(data.HashDictRestore.value_or(""), engine.GetHashDicttoString());
+}
+
 }  // namespace
