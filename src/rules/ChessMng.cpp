@@ -23,10 +23,12 @@ constexpr int kRook[4] = {-16, 1, 16, -1};
 constexpr int kQueen[8] = {-17, -16, -15, 1, 17, 16, 15, -1};
 
 
-// Kind letter -> 0..5 in "pnbrqk" order; anything else -> 0.
+// Kind letter -> 0..5 in "pnbrqk" order.
+// '\0' and any other letter -> 6, a row of zero keys.
 struct KindTable {
     unsigned char v[256]{};
     constexpr KindTable() {
+        for (int c = 0; c < 256; ++c) v[c] = 6;
         const char kinds[] = "pnbrqk";
         for (unsigned char i = 0; i < 6; ++i) v[static_cast<unsigned char>(kinds[i])] = i;
     }
@@ -37,12 +39,14 @@ inline bool OnBoard(int i) { return (static_cast<unsigned>(i) & ~0x77u) == 0; }
 
 // Piece keys laid out by (colour, kind) and board index, so that a move's
 // hash change needs no square conversion. Off-board cells hold 0.
+// Rows: black kinds 0..5, a zero row for "no piece", white kinds 7..12, a zero row.
 struct PieceKeyTable {
-    std::int64_t v[12][128]{};
+    std::int64_t v[14][128]{};
     constexpr PieceKeyTable() {
         for (int piece = 0; piece < 12; ++piece)
             for (int sq = 0; sq < 64; ++sq)
-                v[piece][Helper::Index64To128(sq)] = rules_detail::kZobristTable[static_cast<std::size_t>(piece * 64 + sq)];
+                v[piece < 6 ? piece : piece + 1][Helper::Index64To128(sq)] =
+                    rules_detail::kZobristTable[static_cast<std::size_t>(piece * 64 + sq)];
     }
 };
 constexpr PieceKeyTable kPieceKeys{};
@@ -82,7 +86,7 @@ constexpr CastleKeyTable kCastleKeys{};
 inline int RightsOf(bool wk, bool wq, bool bk, bool bq) { return wk | (wq << 1) | (bk << 2) | (bq << 3); }
 
 inline std::int64_t PieceKey(bool white, char type, int index) {
-    return kPieceKeys.v[(white ? 6 : 0) + kKind.v[static_cast<unsigned char>(type)]][index & 127];
+    return kPieceKeys.v[(white ? 7 : 0) + kKind.v[static_cast<unsigned char>(type)]][index & 127];
 }
 
 inline std::int64_t EnPassantKey(int index) { return index < 0 ? 0 : kEnPassantKeys.v[index & 127]; }
@@ -316,12 +320,12 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
 }
 
 void ChessMng::FilterLegal(MoveList& moves) {
-    const bool inCheck = SideToMoveInCheck();
+    const CheckMemo before = PositionMemo();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i];
         ExecuteMove(m, false);
-        const bool legal = !MoverKingAttacked(m, inCheck);
+        const bool legal = !MoverKingAttacked(m, before);
         UndoMove();
         if (legal) moves[kept++] = m;
     }
@@ -392,31 +396,56 @@ bool ChessMng::CheckAttack(bool turn, int square) const {
 
 bool ChessMng::CheckKingAttacked(bool color) const { return CheckAttack(!color, Kings[color ? 0 : 1]); }
 
-bool ChessMng::SideToMoveInCheck() const {
-    const std::size_t ply = History.size();
-    if (ply >= kCheckMemoPlies) return CheckKingAttacked(Turn);
-    CheckMemo& memo = checkMemo_[ply];
-    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn) return memo.inCheck;
+void ChessMng::FillMemo(CheckMemo& memo) const {
     memo.inCheck = CheckKingAttacked(Turn);
-    memo.epoch = checkEpoch_;
-    memo.hash = CurrentHash;
-    memo.turn = Turn;
-    return memo.inCheck;
+    memo.pinned[0] = memo.pinned[1] = 0;
+    const bool us = Turn;
+    const int k = Kings[us ? 0 : 1];
+    if (!Helper::CheckInBound(k)) return;
+    for (int d = 0; d < 8; ++d) {
+        const int off = kQueen[d];
+        const char slider = (d & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
+        int s = k + off;
+        while (OnBoard(s) && !Board[static_cast<std::size_t>(s)]) s += off;
+        if (!OnBoard(s) || Board[static_cast<std::size_t>(s)].Color != us) continue;
+        const int own = s;
+        s += off;
+        while (OnBoard(s) && !Board[static_cast<std::size_t>(s)]) s += off;
+        if (!OnBoard(s)) continue;
+        const Piece p = Board[static_cast<std::size_t>(s)];
+        if (p.Color != us && (p.Type == slider || p.Type == Queen))
+            memo.pinned[own >> 6] |= std::uint64_t{1} << (own & 63);
+    }
 }
 
-bool ChessMng::MoverKingAttacked(const Move& move, bool inCheckBefore) const {
+const ChessMng::CheckMemo& ChessMng::PositionMemo() const {
+    const std::size_t ply = History.size() < kCheckMemoPlies ? History.size() : kCheckMemoPlies - 1;
+    CheckMemo& memo = checkMemo_[ply];
+    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn && ply == History.size())
+        return memo;
+    FillMemo(memo);
+    // Beyond the last remembered ply the entry is refilled every time.
+    memo.epoch = ply == History.size() ? checkEpoch_ : 0;
+    memo.hash = CurrentHash;
+    memo.turn = Turn;
+    return memo;
+}
+
+bool ChessMng::MoverKingAttacked(const Move& move, const CheckMemo& before) const {
     const bool mover = !Turn;
     // A king move, an en passant capture (two squares open) or a position in
     // check needs the whole test.
-    if (inCheckBefore || move.Piece == King || (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle |
-                                                                  MoveType::QSideCastle)))
+    if (before.inCheck || move.Piece == King ||
+        (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle)))
         return CheckKingAttacked(mover);
     // Otherwise the king was safe and only the square the piece left can have
-    // opened a line to it: the pieces that attack without lines did not
-    // move, and the piece that arrived can only block or remove an attacker.
+    // opened a line to it, which needs the piece to have stood alone between
+    // the king and an enemy line piece: the pieces that attack without lines
+    // did not move, and the piece that arrived can only block or take.
+    const int from = move.from;
+    if (!OnBoard(from) || ((before.pinned[from >> 6] >> (from & 63)) & 1) == 0) return false;
     const int k = Kings[mover ? 0 : 1];
-    if (!Helper::CheckInBound(k)) return false;
-    const int d = move.from - k + 119;
+    const int d = from - k + 119;
     if (d < 0 || d >= 239 || (ATTACKS[static_cast<std::size_t>(d)] & 16) == 0) return false;
     const int step = -LINES[static_cast<std::size_t>(d)];  // from the king towards the square left
     const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
@@ -447,9 +476,9 @@ bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
         MakeMove(move);
         return true;
     }
-    const bool inCheck = SideToMoveInCheck();
+    const CheckMemo& before = PositionMemo();
     MakeMove(move);
-    if (MoverKingAttacked(move, inCheck)) {
+    if (MoverKingAttacked(move, before)) {
         UndoMove();
         return false;
     }
@@ -459,7 +488,7 @@ bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
 void ChessMng::MakeMove(const Move& move) {
     const bool w = Turn;
     const int from = move.from, to = move.to;
-    const std::int64_t next = UpdateHash(move);
+    const std::int64_t next = HashAfter(move);
     HistoryMove& r = History.emplace_back();
     r.move = move;
     r.kings = Kings;
@@ -530,10 +559,9 @@ Move ChessMng::UndoMove() {
     const int from = m.from, to = m.to;
     Board[static_cast<std::size_t>(from)] = Board[static_cast<std::size_t>(to)];
     Board[static_cast<std::size_t>(from)].Type = m.Piece;
-    Board[static_cast<std::size_t>(to)] = Piece();
-    if (m.moveType & MoveType::Capture) {
-        Board[static_cast<std::size_t>(to)] = Piece(!Turn, m.CapturePiece);
-    } else if (m.moveType & MoveType::EnPassant) {
+    Board[static_cast<std::size_t>(to)] =
+        (m.moveType & MoveType::Capture) ? Piece(!Turn, m.CapturePiece) : Piece();
+    if (m.moveType & MoveType::EnPassant) {
         const int behind = Turn ? to - 16 : to + 16;
         if (OnBoard(behind)) Board[static_cast<std::size_t>(behind)] = Piece(!Turn, Pawn);
     }
@@ -574,7 +602,9 @@ std::int64_t ChessMng::GetHashBoard() const {
     return h;
 }
 
-std::int64_t ChessMng::UpdateHash(const Move& move) const {
+std::int64_t ChessMng::UpdateHash(const Move& move) const { return HashAfter(move); }
+
+std::int64_t ChessMng::HashAfter(const Move& move) const {
     std::int64_t h = CurrentHash;
     const bool c = move.color;
     const int from = move.from, to = move.to;
@@ -587,7 +617,8 @@ std::int64_t ChessMng::UpdateHash(const Move& move) const {
         if (type & MoveType::EnPassant) h ^= PieceKey(!c, Pawn, behind);
         if (type & MoveType::LongMove) h ^= EnPassantKey(behind);
     }
-    if (type & MoveType::Capture) h ^= PieceKey(!c, move.CapturePiece, to);
+    // Without a branch: a move that takes nothing on its target looks up the zero row.
+    h ^= PieceKey(!c, (type & MoveType::Capture) ? move.CapturePiece : '\0', to);
     // Rights the move gives up: both of the mover's for a king move, and the
     // right of a corner square that the move leaves or reaches.
     const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);

@@ -198,21 +198,39 @@ private:
     void FilterLegal(MoveList& moves);
     bool PlaceFen(const std::string& fen);
     void MakeMove(const Move& move);
-    // Whether the side to move stands in check, remembered per ply while the
-    // position at that ply stays (siblings of a search share it).
-    bool SideToMoveInCheck() const;
-    // After move was made by the side now not to move: whether its king is
-    // attacked, given whether it was in check before the move.
-    bool MoverKingAttacked(const Move& move, bool inCheckBefore) const;
-    void ForgetChecks() { ++checkEpoch_; }
-
+    [[gnu::always_inline]] inline std::int64_t HashAfter(const Move& move) const;
+    // What the legality test needs about the position before a move: whether
+    // the side to move stands in check, and which of its pieces are the only
+    // thing between its king and an enemy line piece. Worked out once per
+    // position and remembered per ply while that position stays (the moves
+    // tried from one position share it).
     struct CheckMemo {
         std::int64_t hash = 0;
+        std::uint64_t pinned[2] = {0, 0};  // by board index, as the own-piece masks
         std::uint32_t epoch = 0;
         bool turn = false;
         bool inCheck = false;
     };
+    const CheckMemo& PositionMemo() const;
+    void FillMemo(CheckMemo& memo) const;
+    // After move was made by the side now not to move: whether its king is
+    // attacked, given the memo of the position before the move.
+    bool MoverKingAttacked(const Move& move, const CheckMemo& before) const;
+    void ForgetChecks() { ++checkEpoch_; }
+
     static constexpr std::size_t kCheckMemoPlies = 256;
     mutable std::array<CheckMemo, kCheckMemoPlies> checkMemo_{};
     std::uint32_t checkEpoch_ = 1;
 };
+
+inline HistoryMove::HistoryMove(const Move& m, const ChessMng& e)
+    : move(m),
+      kings(e.Kings),
+      turn(e.Turn),
+      wKingsideCastle(e.wKingsideCastle),
+      wQueensideCastle(e.wQueensideCastle),
+      bKingsideCastle(e.bKingsideCastle),
+      bQueensideCastle(e.bQueensideCastle),
+      EnPassant(e.EnPassant),
+      HalfRound(e.HalfRound),
+      Round(e.Round) {}

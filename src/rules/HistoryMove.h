@@ -30,8 +30,8 @@ struct HistoryMove {
     HistoryMove() = default;
     // Takes the state from ChessMng::Instance(); make it before the move is made.
     explicit HistoryMove(const Move& m);
-    // The same from a given engine.
-    HistoryMove(const Move& m, const ChessMng& engine);
+    // The same from a given engine (defined in ChessMng.h).
+    inline HistoryMove(const Move& m, const ChessMng& engine);
 
     // Every stored field equal (Move's own == compares only from, to and
     // promotion; PreviousHash and HashKnown take no part).
