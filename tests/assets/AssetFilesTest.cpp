@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -248,6 +249,33 @@ TEST(AssetLanguages, EveryLanguageHasEveryKeyOnceWithItsPlaceholders) {
     }
     EXPECT_EQ(keysByLanguage["Chinese"], keysByLanguage["English"]);
     EXPECT_EQ(keysByLanguage["Traditional"], keysByLanguage["English"]);
+}
+
+// Keys the sources look up in the "UI" file by a literal name.
+std::set<std::string> KeysUsedInSources() {
+    std::set<std::string> keys;
+    static const std::regex re(R"re("UI",\s*"([A-Za-z0-9_.]+)")re");
+    const std::filesystem::path src = std::filesystem::path(CHESS_SOURCE_DIR) / "src";
+    if (!std::filesystem::exists(src)) return keys;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), re); it != std::sregex_iterator(); ++it)
+            keys.insert((*it)[1].str());
+    }
+    return keys;
+}
+
+TEST(AssetLanguages, EveryKeyTheSourcesLookUpExistsInEachLanguage) {
+    const std::set<std::string> used = KeysUsedInSources();
+    for (const std::string lang : {"English", "Chinese", "Traditional"}) {
+        const auto ui = nlohmann::ordered_json::parse(ReadFile("Localization/" + lang + "/UI.json"));
+        for (const std::string& key : used) EXPECT_TRUE(ui.contains(key)) << lang << " lacks " << key;
+    }
 }
 
 TEST(AssetLanguages, RulesCoverEveryRuleTheGameApplies) {
