@@ -101,6 +101,21 @@ TEST_F(Search, HintSearchesDepthThreeWhateverTheLevel) {
     }
 }
 
+TEST_F(Search, ADamagedLevelPlaysAsTheNearestOne) {
+    Start(ChessMng::DefaultPos);
+    data->SetPlayerColor(false);
+    data->SetDifficulty(9);
+    ai->GetMove(10, true);
+    WaitForResult();
+    EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, 4, 5}));
+    depths.clear();
+    data->SetDifficulty(-3);
+    ai->GetMove(10, true);
+    EXPECT_FALSE(ai->thinking.load());  // level 1: a random move at once
+    EXPECT_TRUE(IsLegal(ai->resultMove));
+    EXPECT_TRUE(depths.empty());
+}
+
 TEST_F(Search, ClockOwnerFollowsPlayerColourAndPurpose) {
     Start(ChessMng::DefaultPos);
     data->SetDifficulty(1);
