@@ -401,15 +401,24 @@ def draw_icons():
 # ----------------------------------------------------------- board marks
 def draw_marks():
     out = {}
+    # dark marks with a faint light edge, so they show on light and dark squares
     surf, ctx = surface(90, 90)
-    ctx.set_source_rgba(0, 0, 0, 0.28)
+    ctx.set_source_rgba(0.08, 0.09, 0.12, 0.34)
     ctx.arc(45, 45, 14, 0, 2 * math.pi)
     ctx.fill()
+    ctx.set_source_rgba(1, 1, 1, 0.22)
+    ctx.set_line_width(2)
+    ctx.arc(45, 45, 15, 0, 2 * math.pi)
+    ctx.stroke()
     out["MarkMove"] = to_image(surf)
     surf, ctx = surface(90, 90)
-    ctx.set_source_rgba(0, 0, 0, 0.28)
+    ctx.set_source_rgba(0.08, 0.09, 0.12, 0.34)
     ctx.set_line_width(8)
     ctx.arc(45, 45, 39, 0, 2 * math.pi)
+    ctx.stroke()
+    ctx.set_source_rgba(1, 1, 1, 0.22)
+    ctx.set_line_width(2)
+    ctx.arc(45, 45, 34, 0, 2 * math.pi)
     ctx.stroke()
     out["MarkCapture"] = to_image(surf)
     surf, ctx = surface(90, 90)
