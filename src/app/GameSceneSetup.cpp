@@ -61,6 +61,11 @@ void SetupApplication(eng::Engine& engine) {
         else
             j["result"] = nullptr;
     });
+    // A copied line: the clipboard holds the rest of the line and a line break.
+    eng::ScriptRunner::AddCommand("clipboardline", [](eng::Engine&, const eng::ScriptRunner::Args& a, std::string&) {
+        eng::Device::SetClipboard(a.rest + "\n");
+        return true;
+    });
     engine.RegisterScene("Splash", BuildSplashScene);
     engine.RegisterScene("Game", BuildGameScene);
     engine.LoadScene("Splash");

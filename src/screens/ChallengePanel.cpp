@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kTile = 112, kGap = 16;
-constexpr const char* kCheck = "\xE2\x9C\x93";
 
 bool Solved(int id) { return PlayerData::Instance().ChallengeData.Get(id); }
 
@@ -67,10 +66,10 @@ void ChallengePanel::Awake() {
                 auto* l = UiKit::Rect(solved, look == 0 ? "Normal" : "Selected", 0, 0, kTile, kTile,
                                       look == 0 ? UiKit::Positive() : UiKit::Accent(), 16);
                 auto* fill = look == 0 ? l : UiKit::Rect(l, "Fill", 5, 5, kTile - 10, kTile - 10, UiKit::Positive(), 12);
-                UiKit::Label(fill, "Number", 0, -10, fill->sizeDelta.x, fill->sizeDelta.y, number,
+                UiKit::Label(fill, "Solved(" + std::to_string(id) + ")", 0, -10, fill->sizeDelta.x, fill->sizeDelta.y, number,
                              UiKit::HeadingSize, true, UiKit::OnAccent());
-                UiKit::Label(fill, "Check", 0, 34, fill->sizeDelta.x, fill->sizeDelta.y - 34, kCheck, 30, true,
-                             UiKit::OnAccent());
+                UiKit::Icon(fill, "Check", fill->sizeDelta.x / 2 - 16, fill->sizeDelta.y - 44, 32, 32, "IconCheck",
+                            UiKit::OnAccent());
             }
             // 3: lock, covering the tile; its button does nothing, so a
             // locked puzzle cannot be chosen.
@@ -78,7 +77,10 @@ void ChallengePanel::Awake() {
             lock->image()->raycastTarget = true;
             lock->AddButton().interactable = false;
             UiKit::Rect(lock, "Shade", 0, 0, kTile, kTile, UiKit::Locked(), 16);
-            Padlock(lock, kTile / 2, kTile / 2 - 4, UiKit::TextSecondary(), UiKit::Background());
+            if (eng::Resources::LoadSprite("Textures/UI/IconLock"))
+                UiKit::Icon(lock, "Padlock", kTile / 2 - 24, kTile / 2 - 24, 48, 48, "IconLock", UiKit::TextSecondary());
+            else
+                Padlock(lock, kTile / 2, kTile / 2 - 4, UiKit::TextSecondary(), UiKit::Background());
             tiles[static_cast<size_t>(i)] = tile;
             FinishChallengeItem(tile, false);
             frame->SetActive(false);

@@ -12,7 +12,7 @@ void GameMenuPanel::Awake() {
     eng::Node* root = node();
     UiKit::Dim(root);
     using S = UiKit::Style;
-    auto* card = UiKit::Card(root, "Card", 48, 300, 624, 744);
+    auto* card = UiKit::Card(root, "Card", 48, 260, 624, 784);
     UiKit::Caption(this, card, "Title", 24, 32, 576, 56, "Screens", "Menu.Title", "Game Menu", UiKit::HeadingSize,
                    true);
     UiKit::Caption(this, card, "Saved", 24, 92, 576, 40, "Screens", "Menu.Saved",

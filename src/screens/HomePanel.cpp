@@ -2,6 +2,7 @@
 
 #include "engine/Device.h"
 #include "engine/Node.h"
+#include "engine/Resources.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
 #include "rules/ChessMng.h"
@@ -57,12 +58,23 @@ void HomePanel::Awake() {
     eng::Node* root = node();
     UiKit::Page(root);
 
-    // Logo: a knight in a ring of amber, the name and a line under it.
-    auto* badge = UiKit::Rect(root, "LogoBadge", 264, 120, 192, 192, UiKit::Accent(), 96);
-    auto* inner = UiKit::Rect(badge, "LogoInner", 8, 8, 176, 176, UiKit::Surface(), 88);
-    UiKit::Label(inner, "LogoGlyph", 0, 0, 176, 170, "\xE2\x99\x9E", 128, false, UiKit::Accent());
-    UiKit::Caption(this, root, "Title", 48, 332, 624, 72, "Screens", "Home.Title", "Chess", UiKit::TitleSize, true);
-    UiKit::Caption(this, root, "Subtitle", 48, 404, 624, 48, "Screens", "Home.Subtitle",
+    // The splash's board-and-glow backdrop, the logo in the top third and a
+    // line saying what the game offers.
+    if (auto bg = eng::Resources::LoadSprite("Textures/Splash/SplashBackground")) {
+        auto* back = root->AddChild("Background");
+        back->Stretch();
+        back->AddImage().sprite = bg;
+        back->image()->raycastTarget = false;
+    }
+    auto* logo = UiKit::Box(root, "Logo", 90, 90, 540, 300);
+    if (auto sprite = eng::Resources::LoadSprite("Textures/Splash/Logo")) {
+        logo->AddImage().sprite = sprite;
+        logo->image()->preserveAspect = true;
+        logo->image()->raycastTarget = false;
+    } else {
+        UiKit::Caption(this, logo, "Title", 0, 0, 540, 300, "Screens", "Home.Title", "Chess", UiKit::TitleSize, true);
+    }
+    UiKit::Caption(this, root, "Subtitle", 48, 400, 624, 48, "Screens", "Home.Subtitle",
                    "Play the computer, a friend or a puzzle", UiKit::CaptionSize, false, UiKit::TextSecondary());
 
     using S = UiKit::Style;
@@ -83,6 +95,13 @@ void HomePanel::Awake() {
     auto* settings = UiKit::Button(this, root, "HomePanel/ClickSetting", 48, 0, 624, 96, S::Secondary, "Screens",
                                    "Home.Settings", "Settings", [this] { ClickSetting(); });
     stack_ = {ResumeBtn, one, two, puzzles, clip, settings};
+    const char* icons[] = {"IconResume", "IconOnePlayer", "IconTwoPlayers", "IconPuzzle", "IconClipboard",
+                           "IconSettings"};
+    for (size_t i = 0; i < stack_.size(); ++i) {
+        const bool dark = i < 4;
+        UiKit::Icon(stack_[i], "Icon", 32, 24, 48, 48, icons[i], dark ? UiKit::OnAccent() : UiKit::TextPrimary());
+        UiKit::CaptionOf(stack_[i])->Stretch(96, 0, 96, 0);
+    }
     Realign(false);
 }
 

@@ -16,12 +16,13 @@ constexpr float kRowX = 32, kRowW = 656, kRowH = 104;
 
 // A switch: the "on" look (amber track, knob right) or the "off" look (grey
 // track, knob left), as a button that sets the other state when tapped.
-eng::Node* Switch(BasePanel* panel, eng::Node* row, const std::string& name, bool on, std::function<void()> fn) {
+eng::Node* Switch(BasePanel* panel, eng::Node* row, const std::string& name, const std::string& stateName, bool on,
+                  std::function<void()> fn) {
     auto* b = UiKit::Box(row, name, kRowW - 24 - 132, (kRowH - 88) / 2, 132, 88);
     b->AddImage().color = eng::Color::Clear();
     b->AddButton().AddListener(std::move(fn));
     auto* track = UiKit::Rect(b, "Track", 8, 18, 116, 52, on ? UiKit::Accent() : UiKit::Border(), 26);
-    UiKit::Caption(panel, track, "State", on ? 10 : 50, 0, 56, 52, "Screens", on ? "Common.On" : "Common.Off",
+    UiKit::Caption(panel, track, stateName, on ? 10 : 50, 0, 56, 52, "Screens", on ? "Common.On" : "Common.Off",
                    on ? "On" : "Off", 22, true, on ? UiKit::OnAccent() : UiKit::TextSecondary());
     UiKit::Rect(track, "Knob", on ? 68 : 4, 4, 44, 44, UiKit::TextPrimary(), 22);
     return b;
@@ -45,7 +46,7 @@ void SettingPanel::Awake() {
 
     float y = 152;
     auto row = [&](const std::string& name, const std::string& key, const std::string& fallback,
-                   std::function<void()> fn) {
+                   std::function<void()> fn, const char* icon) {
         eng::Node* r;
         if (fn) {
             r = UiKit::Button(this, root, name, kRowX, y, kRowW, kRowH, UiKit::Style::Secondary, "", "", "", fn);
@@ -55,27 +56,29 @@ void SettingPanel::Awake() {
         } else {
             r = UiKit::Card(root, name, kRowX, y, kRowW, kRowH);
         }
-        UiKit::Caption(this, r, "Label", 32, 0, 420, kRowH, "Screens", key, fallback, UiKit::BodySize, false,
+        UiKit::Icon(r, "Icon", 28, (kRowH - 44) / 2, 44, 44, icon, UiKit::Accent());
+        UiKit::Caption(this, r, "Label", 92, 0, 360, kRowH, "Screens", key, fallback, UiKit::BodySize, false,
                        UiKit::TextPrimary(), eng::HAlign::Left);
         y += kRowH + 16;
         return r;
     };
-    auto* sound = row("SoundRow", "Settings.Sound", "Sound effects", nullptr);
-    soundBtn1 = Switch(this, sound, "SettingPanel/ClickSoundOpen(false)", true, [this] { ClickSoundOpen(false); });
-    soundBtn2 = Switch(this, sound, "SettingPanel/ClickSoundOpen(true)", false, [this] { ClickSoundOpen(true); });
-    auto* tips = row("MoveTipsRow", "Settings.MoveTips", "Show legal moves", nullptr);
+    auto* sound = row("SoundRow", "Settings.Sound", "Sound effects", nullptr, "IconSoundOn");
+    soundBtn1 = Switch(this, sound, "SettingPanel/ClickSoundOpen(false)", "SoundState", true, [this] { ClickSoundOpen(false); });
+    soundBtn2 = Switch(this, sound, "SettingPanel/ClickSoundOpen(true)", "SoundState", false, [this] { ClickSoundOpen(true); });
+    auto* tips = row("MoveTipsRow", "Settings.MoveTips", "Show legal moves", nullptr, "IconHint");
     moveTipsBtn1 =
-        Switch(this, tips, "SettingPanel/ClickMoveTipsOpen(false)", true, [this] { ClickMoveTipsOpen(false); });
+        Switch(this, tips, "SettingPanel/ClickMoveTipsOpen(false)", "MoveTipsState", true, [this] { ClickMoveTipsOpen(false); });
     moveTipsBtn2 =
-        Switch(this, tips, "SettingPanel/ClickMoveTipsOpen(true)", false, [this] { ClickMoveTipsOpen(true); });
+        Switch(this, tips, "SettingPanel/ClickMoveTipsOpen(true)", "MoveTipsState", false, [this] { ClickMoveTipsOpen(true); });
 
     // The theme row is taller: it shows the current theme's picture.
     const float themeY = y;
     auto* themeRow = UiKit::Button(this, root, "SettingPanel/ClickThemes", kRowX, themeY, kRowW, 176,
                                    UiKit::Style::Secondary, "", "", "", [this] { ClickThemes(); });
-    UiKit::Caption(this, themeRow, "Label", 32, 24, 380, 56, "Screens", "Settings.Theme", "Board theme",
+    UiKit::Icon(themeRow, "Icon", 28, 66, 44, 44, "IconTheme", UiKit::Accent());
+    UiKit::Caption(this, themeRow, "Label", 92, 32, 320, 56, "Screens", "Settings.Theme", "Board theme",
                    UiKit::BodySize, false, UiKit::TextPrimary(), eng::HAlign::Left);
-    themeName_ = UiKit::Label(themeRow, "ThemeName", 32, 84, 380, 56, "", UiKit::CaptionSize, false,
+    themeName_ = UiKit::Label(themeRow, "ThemeName", 92, 88, 320, 56, "", UiKit::CaptionSize, false,
                               UiKit::Accent(), eng::HAlign::Left);
     ThemeImage = UiKit::Box(themeRow, "ThemeImage", kRowW - 64 - 144, 16, 144, 144);
     ThemeImage->AddImage().preserveAspect = true;
@@ -83,10 +86,10 @@ void SettingPanel::Awake() {
     UiKit::Label(themeRow, "Chevron", kRowW - 64, 0, 40, 176, "\xE2\x80\xBA", 44, false, UiKit::TextSecondary());
     y += 176 + 16;
 
-    row("SettingPanel/ClickStatisticsBtn", "Settings.Statistics", "Statistics", [this] { ClickStatisticsBtn(); });
-    row("SettingPanel/ClickRuleBtn", "Settings.Rules", "Rules of chess", [this] { ClickRuleBtn(); });
-    row("SettingPanel/ClickPrivacyBtn", "Settings.Privacy", "Privacy policy", [this] { ClickPrivacyBtn(); });
-    row("SettingPanel/ClickSupport", "Settings.Support", "Support", [this] { ClickSupport(); });
+    row("SettingPanel/ClickStatisticsBtn", "Settings.Statistics", "Statistics", [this] { ClickStatisticsBtn(); }, "IconStatistics");
+    row("SettingPanel/ClickRuleBtn", "Settings.Rules", "Rules of chess", [this] { ClickRuleBtn(); }, "IconRules");
+    row("SettingPanel/ClickPrivacyBtn", "Settings.Privacy", "Privacy policy", [this] { ClickPrivacyBtn(); }, "IconPrivacy");
+    row("SettingPanel/ClickSupport", "Settings.Support", "Support", [this] { ClickSupport(); }, "IconSupport");
 
     for (int i = 1; i <= 4; ++i) theme[static_cast<size_t>(i)] = Res::GetSprite("ThemeIcon", "Theme" + std::to_string(i));
 }

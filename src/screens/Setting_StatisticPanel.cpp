@@ -29,10 +29,10 @@ eng::Node* Section(eng::Node* content, const std::string& name, float top, float
 
 // One figure row: caption on the left, value on the right; answers the value.
 eng::Node* FigureRow(BasePanel* panel, eng::Node* parent, float y, const std::string& key,
-                     const std::string& fallback) {
+                     const std::string& fallback, const std::string& valueName) {
     UiKit::Caption(panel, parent, key, 32, y, 360, kRowH, "Screens", key, fallback, UiKit::BodySize - 2, false,
                    UiKit::TextSecondary(), eng::HAlign::Left);
-    return UiKit::Label(parent, key + "Value", 360, y, kW - 392, kRowH, "0", UiKit::BodySize - 2, true,
+    return UiKit::Label(parent, valueName, 360, y, kW - 392, kRowH, "0", UiKit::BodySize - 2, true,
                         UiKit::TextPrimary(), eng::HAlign::Right);
 }
 
@@ -55,6 +55,7 @@ void Setting_StatisticPanel::Awake() {
     ContentRect->anchoredPosition = {0, 0};
     scroll.content = ContentRect;
 
+    const char* names[5] = {"Games", "Won", "Drawn", "Lost", "Streak"};
     const char* rows[5][2] = {{"Stats.Games", "Games"},
                               {"Stats.Won", "Won"},
                               {"Stats.Drawn", "Drawn"},
@@ -67,7 +68,8 @@ void Setting_StatisticPanel::Awake() {
     UiKit::Caption(this, card, "Title", 32, 16, kW - 64, 56, "Screens", "Stats.OnePlayer", "One player, all levels",
                    UiKit::HeadingSize - 4, true, UiKit::TextPrimary(), eng::HAlign::Left);
     for (int r = 0; r < 5; ++r)
-        P1TotalData[static_cast<size_t>(r)] = FigureRow(this, card, 80 + static_cast<float>(r) * 54, rows[r][0], rows[r][1]);
+        P1TotalData[static_cast<size_t>(r)] = FigureRow(this, card, 80 + static_cast<float>(r) * 54, rows[r][0], rows[r][1],
+                                                       std::string("OnePlayer/") + names[r]);
 
     // The five level sections: 0 header button, 1 header text, 2 body,
     // 3 folded mark, last the unfolded mark.
@@ -83,9 +85,14 @@ void Setting_StatisticPanel::Awake() {
         auto* body = UiKit::Rect(item, "Body", 0, 96, kW, itemHeight - 8, UiKit::Surface(), 16);
         std::array<eng::Node*, 5>* targets[5] = {&P1LvTotalGame, &P1LvWin, &P1LvDrawn, &P1LvLost, &P1LvWinStreak};
         for (int r = 0; r < 5; ++r)
-            (*targets[r])[static_cast<size_t>(i)] = FigureRow(this, body, 0 + static_cast<float>(r) * 48, rows[r][0], rows[r][1]);
-        UiKit::Label(item, "Folded", kW - 88, 0, 64, 88, "\xE2\x96\xBE", 36, false, UiKit::Accent());
-        UiKit::Label(item, "Unfolded", kW - 88, 0, 64, 88, "\xE2\x96\xB4", 36, false, UiKit::Accent());
+            (*targets[r])[static_cast<size_t>(i)] = FigureRow(this, body, 0 + static_cast<float>(r) * 48, rows[r][0], rows[r][1],
+                          "Level" + std::to_string(i + 1) + "/" + names[r]);
+        UiKit::Icon(item, "Folded", kW - 80, 20, 48, 48, "IconChevronDown", UiKit::Accent());
+        auto* up = UiKit::Icon(item, "Unfolded", kW - 80, 20, 48, 48, "IconChevronDown", UiKit::Accent());
+        up->anchorMin = up->anchorMax = {1, 1};  // turned about its own centre
+        up->pivot = {0.5f, 0.5f};
+        up->anchoredPosition = {-56, -44};
+        up->rotation = 180;
         LevelItem[static_cast<size_t>(i)] = item;
     }
 
@@ -94,7 +101,7 @@ void Setting_StatisticPanel::Awake() {
     auto* twoCard = UiKit::Card(TwoPlayerItem, "Card", 0, 0, kW, kTwoPlayerH - 16);
     UiKit::Caption(this, twoCard, "Title", 32, 0, 360, kTwoPlayerH - 16, "Screens", "Stats.TwoPlayers", "Two players",
                    UiKit::BodySize, true, UiKit::TextPrimary(), eng::HAlign::Left);
-    P2TotalGames = UiKit::Label(twoCard, "Value", 360, 0, kW - 392, kTwoPlayerH - 16, "0", UiKit::BodySize, true,
+    P2TotalGames = UiKit::Label(twoCard, "TwoPlayers/Games", 360, 0, kW - 392, kTwoPlayerH - 16, "0", UiKit::BodySize, true,
                                 UiKit::TextPrimary(), eng::HAlign::Right);
 
     const float puzzleTop = twoTop + kTwoPlayerH;
@@ -102,8 +109,8 @@ void Setting_StatisticPanel::Awake() {
     auto* pCard = UiKit::Card(ChallengeItem, "Card", 0, 0, kW, 2400 - puzzleTop - 8);
     UiKit::Caption(this, pCard, "Title", 32, 8, kW - 64, 40, "Screens", "Stats.Puzzles", "Puzzles", UiKit::BodySize,
                    true, UiKit::TextPrimary(), eng::HAlign::Left);
-    ChallengeTotalGames = FigureRow(this, pCard, 48, "Stats.PuzzlesPlayed", "Played");
-    ChallengeFinished = FigureRow(this, pCard, 90, "Stats.PuzzlesSolved", "Solved");
+    ChallengeTotalGames = FigureRow(this, pCard, 48, "Stats.PuzzlesPlayed", "Played", "Puzzles/Played");
+    ChallengeFinished = FigureRow(this, pCard, 90, "Stats.PuzzlesSolved", "Solved", "Puzzles/Solved");
 
     UiKit::Button(this, root, "StatisticPanel/ResetData", 48, 1120, 624, 96, UiKit::Style::Danger, "Screens",
                   "Stats.Reset", "Reset Statistics", [this] { ResetData(); });

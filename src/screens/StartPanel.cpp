@@ -22,7 +22,8 @@ StartPanel::StartPanel(bool isOnePlayer)
     SettingList = {&IsFlipBtns, &DifficultBtns, &TimerBtns, &AddTimeBtns};
 }
 
-void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::vector<std::string>& names,
+void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosenName,
+                           const std::vector<std::string>& names,
                            const std::vector<std::pair<std::string, std::string>>& captions,
                            const std::vector<std::string>& subCaptions, std::vector<eng::Node*>& marks,
                            const std::vector<std::function<void()>>& handlers) {
@@ -45,13 +46,13 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::vector<std::st
         }
         // The selected look: amber fill, dark caption and a check mark.
         auto* mark = UiKit::Rect(seg, "Selected", 0, 0, w, h, UiKit::Accent(), 12);
-        auto* mcap = UiKit::Caption(this, mark, "Caption", 4, 0, w - 8, subCaptions.empty() ? h : 60, "Screens",
+        auto* mcap = UiKit::Caption(this, mark, chosenName, 4, 0, w - 8, subCaptions.empty() ? h : 60, "Screens",
                                     captions[i].first, captions[i].second,
                                     subCaptions.empty() ? UiKit::CaptionSize : 30, true, UiKit::OnAccent());
         if (!subCaptions.empty()) {
             mcap->PlaceTopLeft(4, 8, w - 8, 52);
-            UiKit::Caption(this, mark, "Sub", 4, 56, w - 8, 40, "Screens", subCaptions[i], subCaptions[i],
-                           UiKit::CaptionSize, true, UiKit::OnAccent());
+            UiKit::Caption(this, mark, "Sub", 0, 56, w, 40, "Screens", subCaptions[i], subCaptions[i],
+                           UiKit::CaptionSize, false, UiKit::OnAccent());
         }
         auto* badge = UiKit::Rect(mark, "Check", w - 30, -10, 36, 36, UiKit::OnAccent(), 18);
         UiKit::Label(badge, "Glyph", 0, 0, 36, 36, kCheck, 24, true, UiKit::Accent());
@@ -67,7 +68,8 @@ void StartPanel::Awake() {
     UiKit::Header(this, root, IsOnePlayer ? "Setup.OnePlayerTitle" : "Setup.TwoPlayersTitle",
                   IsOnePlayer ? "One Player" : "Two Players", owner + "/ClickBack", [this] { ClickBack(); });
 
-    auto* card = UiKit::Card(root, "Card", kCardX, 144, kCardW, IsOnePlayer ? 936 : 600);
+    auto* card = UiKit::Card(root, "Card", kCardX, 144, kCardW, 100);
+    card_ = card;
     float y = 24;
     auto heading = [&](const std::string& key, const std::string& fallback) {
         UiKit::Caption(this, card, key, kInnerX, y, kInnerW, 40, "Screens", key, fallback, UiKit::BodySize, true,
@@ -89,14 +91,20 @@ void StartPanel::Awake() {
             auto* on = UiKit::Rect(holder, "Selected", 0, 0, 240, 184, UiKit::Accent(), 16);
             UiKit::Rect(on, "Inner", 4, 4, 232, 176, UiKit::SurfaceRaised(), 13);
             for (eng::Node* look : {off, on}) {
-                auto* kingHolder = UiKit::Box(look, "King", 70, 14, 100, 100);
-                kingHolder->scale = {1.6f, 1.6f};
+                // The king picture keeps the sizes of its theme and is drawn
+                // half as large again, centred in the upper part of the tile.
+                auto* kingHolder = look->AddChild("King");
+                kingHolder->anchorMin = kingHolder->anchorMax = {0.5f, 1};
+                kingHolder->pivot = {0.5f, 0.5f};
+                kingHolder->sizeDelta = {100, 100};
+                kingHolder->anchoredPosition = {0, -68};
+                kingHolder->scale = {1.5f, 1.5f};
                 auto* img = kingHolder->AddChild("Image");
                 img->SetAnchor({0.5f, 0.5f});
                 img->AddImage().preserveAspect = true;
                 img->image()->raycastTarget = false;
                 (white ? WhiteIconImage : BlackIconImage).push_back(img);
-                UiKit::Caption(this, look, "Name", 0, 132, 240, 44, "Screens", white ? "Setup.White" : "Setup.Black",
+                UiKit::Caption(this, look, look == on ? "ChosenColor" : "Name", 0, 132, 240, 44, "Screens", white ? "Setup.White" : "Setup.Black",
                                white ? "White" : "Black", UiKit::BodySize, look == on,
                                look == on ? UiKit::Accent() : UiKit::TextSecondary());
             }
@@ -114,11 +122,11 @@ void StartPanel::Awake() {
             subs.push_back("Setup.Level" + std::to_string(i));
             fns.push_back([this, i] { SetDifficult(i); });
         }
-        ChoiceRow(card, y, names, caps, subs, DifficultBtns, fns);
+        ChoiceRow(card, y, "ChosenDifficulty", names, caps, subs, DifficultBtns, fns);
         y += 104 + 32;
     } else {
         heading("Setup.Flip", "Turn the pieces towards the player to move");
-        ChoiceRow(card, y, {owner + "/SetFlip(true)", owner + "/SetFlip(false)"},
+        ChoiceRow(card, y, "ChosenFlip", {owner + "/SetFlip(true)", owner + "/SetFlip(false)"},
                   {{"Common.On", "On"}, {"Common.Off", "Off"}}, {}, IsFlipBtns,
                   {[this] { SetFlip(true); }, [this] { SetFlip(false); }});
         y += 88 + 32;
@@ -136,14 +144,14 @@ void StartPanel::Awake() {
             caps.emplace_back(i == 1 ? "Setup.NoClock" : "", i == 1 ? "No clock" : "");
             (void)minutes;
         }
-        ChoiceRow(card, y, names, caps, {}, TimerBtns, fns);
+        ChoiceRow(card, y, "ChosenTimer", names, caps, {}, TimerBtns, fns);
         // Minutes are filled in from one pattern ("{0} min").
         for (int i = 2; i <= 5; ++i) {
             const std::string text = LanguageService::Instance().GetFromFile(
                 "Screens", "Setup.Minutes", "{0} min", {std::to_string(minutes[i - 1])});
             auto* seg = card->Find(names[i - 1]);
             UiKit::CaptionOf(seg)->text()->text = text;
-            seg->Find("Selected/Caption")->text()->text = text;
+            seg->Find("Selected/ChosenTimer")->text()->text = text;
         }
         y += 88 + 32;
     }
@@ -164,16 +172,22 @@ void StartPanel::Awake() {
             fns.push_back([this, i] { SetAddTime(i); });
             caps.emplace_back(i == 1 ? "Setup.NoIncrement" : "", i == 1 ? "None" : "");
         }
-        ChoiceRow(AddTimeTransform, 52, names, caps, {}, AddTimeBtns, fns);
+        ChoiceRow(AddTimeTransform, 52, "ChosenAddTime", names, caps, {}, AddTimeBtns, fns);
         for (int i = 2; i <= 5; ++i) {
             const std::string text = LanguageService::Instance().GetFromFile(
                 "Screens", "Setup.Seconds", "+{0} s", {std::to_string(seconds[i - 1])});
             auto* seg = AddTimeTransform->Find(names[i - 1]);
             UiKit::CaptionOf(seg)->text()->text = text;
-            seg->Find("Selected/Caption")->text()->text = text;
+            seg->Find("Selected/ChosenAddTime")->text()->text = text;
         }
         y = saveY;
     }
+
+    // The card ends under the clock row, or under the increment row when
+    // that is shown.
+    cardHeightShort_ = y + 8;
+    cardHeightLong_ = y + 140 + 16;
+    ShowAddTimeSelect(false);
 
     UiKit::Button(this, root, IsOnePlayer ? owner + "/ClickPvEStart" : owner + "/ClickPvPStart", 48, 1120, 624, 96,
                   UiKit::Style::Primary, "Screens", "Setup.Start", "Start Game",
@@ -240,6 +254,11 @@ void StartPanel::UpdateColor(bool isWhite) {
 
 void StartPanel::ShowAddTimeSelect(bool show) {
     if (AddTimeTransform) AddTimeTransform->SetActive(show);
+    if (card_) {
+        const float h = show ? cardHeightLong_ : cardHeightShort_;
+        card_->sizeDelta.y = h;  // placed by its top edge, which stays
+        if (auto* shadow = card_->parent()->Find("CardShadow")) shadow->sizeDelta.y = h + 14;
+    }
 }
 
 void StartPanel::SetColor() {

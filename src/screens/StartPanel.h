@@ -57,9 +57,12 @@ public:
 
 private:
     // A row of equal choice segments; the marks go into `marks`.
-    void ChoiceRow(eng::Node* parent, float y, const std::vector<std::string>& names,
+    // The chosen segment's caption node is named chosenName.
+    void ChoiceRow(eng::Node* parent, float y, const std::string& chosenName, const std::vector<std::string>& names,
                    const std::vector<std::pair<std::string, std::string>>& captions,
                    const std::vector<std::string>& subCaptions, std::vector<eng::Node*>& marks,
                    const std::vector<std::function<void()>>& handlers);
+    eng::Node* card_ = nullptr;
+    float cardHeightShort_ = 0, cardHeightLong_ = 0;
     std::string Owner() const { return IsOnePlayer ? "PvEstartPanel" : "PvPstartPanel"; }
 };

@@ -1,6 +1,7 @@
 #include "screens/UiKit.h"
 
 #include "engine/Node.h"
+#include "engine/Resources.h"
 #include "screens/BasePanel.h"
 
 namespace {
@@ -34,15 +35,28 @@ void UiKit::Page(eng::Node* panelNode) {
     auto& img = panelNode->AddImage();
     img.color = Background();
     img.raycastTarget = true;
-    // A darker lower half: the page's slate deepens towards the bottom.
-    auto* deep = panelNode->AddChild("Backdrop");
-    deep->anchorMin = {0, 0};
-    deep->anchorMax = {1, 0.5f};
-    deep->sizeDelta = {0, 0};
-    deep->pivot = {0.5f, 0};
-    auto& d = deep->AddImage();
-    d.color = BackgroundDeep().WithAlpha(0.55f);
-    d.raycastTarget = false;
+    // The slate deepens towards the bottom in soft bands.
+    auto* backdrop = panelNode->AddChild("Backdrop");
+    backdrop->Stretch();
+    constexpr int kBands = 16;
+    for (int i = 0; i < kBands; ++i) {
+        const float h = 1280.0f / kBands;
+        auto* band = Rect(backdrop, "Band", 0, h * static_cast<float>(i), 720, h + 1,
+                          BackgroundDeep().WithAlpha(static_cast<float>(i) / (kBands - 1)));
+        (void)band;
+    }
+}
+
+eng::Node* UiKit::Icon(eng::Node* parent, const std::string& name, float x, float y, float w, float h,
+                       const std::string& sprite, eng::Color color) {
+    auto* n = Box(parent, name, x, y, w, h);
+    auto& img = n->AddImage();
+    img.sprite = eng::Resources::LoadSprite("Textures/UI/" + sprite);
+    img.color = color;
+    img.preserveAspect = true;
+    img.raycastTarget = false;
+    if (!img.sprite) img.enabled = false;
+    return n;
 }
 
 void UiKit::Dim(eng::Node* panelNode) {
@@ -70,7 +84,7 @@ eng::Node* UiKit::Rect(eng::Node* parent, const std::string& name, float x, floa
 
 eng::Node* UiKit::Card(eng::Node* parent, const std::string& name, float x, float y, float w, float h) {
     // Shadow: a larger, faint black shape behind the card.
-    Rect(parent, name + "Shadow", x - 4, y + 6, w + 8, h + 14, eng::Color(0, 0, 0, 0.28f), 22);
+    Rect(parent, name + "Shadow", x - 2, y + 4, w + 4, h + 8, eng::Color(0, 0, 0, 0.18f), 20);
     auto* border = Rect(parent, name, x, y, w, h, Border(), 16);
     border->image()->raycastTarget = true;  // the card swallows taps that miss its buttons
     auto* fill = border->AddChild("Fill");
@@ -152,9 +166,8 @@ eng::Node* UiKit::Header(BasePanel* panel, eng::Node* parent, const std::string&
     auto* bar = Box(parent, "Header", 0, 0, 720, 128);
     Caption(panel, bar, "Title", 120, 24, 480, 88, titleFile, titleKey, titleFallback, HeadingSize, true);
     if (!backName.empty()) {
-        auto* back = Button(panel, bar, backName, 24, 24, 88, 88, Style::Secondary, "", "", "\xE2\x86\x90",
-                            std::move(onBack));
-        CaptionOf(back)->text()->fontSize = 40;
+        auto* back = Button(panel, bar, backName, 24, 24, 88, 88, Style::Secondary, "", "", "", std::move(onBack));
+        Icon(back, "Icon", 20, 20, 48, 48, "IconBack", TextPrimary());
     }
     return bar;
 }

@@ -57,6 +57,9 @@ public:
     static eng::Node* Ring(eng::Node* parent, const std::string& name, float x, float y, float w, float h,
                            eng::Color color, float t);
 
+    // A picture from Textures/UI (a white line icon, tinted), not taking touches.
+    static eng::Node* Icon(eng::Node* parent, const std::string& name, float x, float y, float w, float h,
+                           const std::string& sprite, eng::Color color = TextPrimary());
     // A text node. When the panel is given, the text is bound to file/key
     // with `fallback` as its text until (and unless) the key is found.
     static eng::Node* Label(eng::Node* parent, const std::string& name, float x, float y, float w, float h,

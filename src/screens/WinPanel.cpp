@@ -29,7 +29,7 @@ const char* EndInfoName(GameEndInfo info) {
     return "";
 }
 
-constexpr float kCardY = 300;
+constexpr float kCardY = 260;
 
 }  // namespace
 
@@ -38,13 +38,14 @@ WinPanel::WinPanel() : BasePanel(PanelType::WinPanel, "WinPanel") {}
 void WinPanel::Awake() {
     eng::Node* root = node();
     UiKit::Dim(root);
-    card_ = UiKit::Card(root, "Card", 48, kCardY, 624, 700);
+    card_ = UiKit::Card(root, "Card", 48, kCardY, 624, 760);
     // The four result pictures share one place at the top of the card.
     const char* names[4] = {"Win", "Draw", "Lose", "TimeOut"};
     const eng::Color tints[4] = {UiKit::Positive(), UiKit::Accent(), UiKit::Danger(), UiKit::Accent()};
     for (int i = 0; i < 4; ++i) {
         auto* holder = UiKit::Box(card_, std::string("Icon") + names[i], 192, 40, 240, 240);
-        auto sprite = eng::Resources::LoadSprite(std::string("Textures/Result/") + names[i]);
+        const char* files[4] = {"ResultWin", "ResultDraw", "ResultLoss", "ResultTimeOut"};
+        auto sprite = eng::Resources::LoadSprite(std::string("Textures/UI/") + files[i]);
         if (sprite) {
             auto& img = holder->AddImage();
             img.sprite = sprite;
@@ -60,16 +61,17 @@ void WinPanel::Awake() {
         WinIcon[static_cast<size_t>(i)] = holder;
     }
     WinInfo = UiKit::Label(card_, "WinInfo", 24, 300, 576, 72, "", UiKit::TitleSize - 8, true);
-    PlayerInfo = UiKit::Label(card_, "PlayerInfo", 24, 380, 576, 120, "", UiKit::BodySize, false,
+    PlayerInfo = UiKit::Label(card_, "PlayerInfo", 24, 384, 576, 104, "", UiKit::BodySize, false,
                               UiKit::TextSecondary());
+    PlayerInfo->text()->vAlign = eng::VAlign::Top;
     using S = UiKit::Style;
-    NewGameButton = UiKit::Button(this, card_, "WinPanel/ClickNewGame", 24, 472, 576, 96, S::Primary, "Screens",
+    NewGameButton = UiKit::Button(this, card_, "WinPanel/ClickNewGame", 24, 520, 576, 96, S::Primary, "Screens",
                                   "Result.NewGame", "New Game", [this] { ClickNewGame(); });
-    MainMenuButton = UiKit::Button(this, card_, "WinPanel/ClickMainMenu", 24, 584, 576, 96, S::Secondary, "Screens",
+    MainMenuButton = UiKit::Button(this, card_, "WinPanel/ClickMainMenu", 24, 632, 576, 96, S::Secondary, "Screens",
                                    "Result.Home", "Home", [this] { ClickMainMenu(); });
-    TryUndoButton = UiKit::Button(this, card_, "WinPanel/ClickRetry", 24, 472, 576, 96, S::Primary, "UI", "UI.Retry",
+    TryUndoButton = UiKit::Button(this, card_, "WinPanel/ClickRetry", 24, 520, 576, 96, S::Primary, "UI", "UI.Retry",
                                   "Retry", [this] { ClickRetry(); });
-    OkButton = UiKit::Button(this, card_, "WinPanel/ClickOK", 24, 584, 576, 96, S::Secondary, "Screens",
+    OkButton = UiKit::Button(this, card_, "WinPanel/ClickOK", 24, 632, 576, 96, S::Secondary, "Screens",
                              "Result.PuzzleList", "All Puzzles", [this] { ClickOK(); });
 }
 

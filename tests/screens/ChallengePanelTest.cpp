@@ -1,0 +1,108 @@
+// Puzzle marks, selection and unlocking.
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "screens/ChallengePanel.h"
+
+namespace {
+
+struct UnlockCase {
+    const char* name;
+    std::vector<int> solved;
+    std::vector<int> open;            // puzzles without a lock
+    std::vector<int> solvedMarks;     // tiles showing the solved mark
+};
+
+class ChallengeTest : public ScreensTest, public testing::WithParamInterface<UnlockCase> {};
+
+std::vector<int> Open(const ChallengePanel& p) {
+    std::vector<int> out;
+    for (int i = 0; i < 10; ++i)
+        if (!ChallengePanel::IsLocked(p.Challenge1MoveBtn[i])) out.push_back(100 + i);
+    for (int i = 0; i < 10; ++i)
+        if (!ChallengePanel::IsLocked(p.Challenge2MoveBtn[i])) out.push_back(200 + i);
+    return out;
+}
+
+std::vector<int> Marked(const ChallengePanel& p) {
+    std::vector<int> out;
+    for (int i = 0; i < 10; ++i)
+        if (ChallengePanel::ShowsSolved(p.Challenge1MoveBtn[i])) out.push_back(100 + i);
+    for (int i = 0; i < 10; ++i)
+        if (ChallengePanel::ShowsSolved(p.Challenge2MoveBtn[i])) out.push_back(200 + i);
+    return out;
+}
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+}
+
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+TEST_P(ChallengeTest, UnlocksAndMarks) {
+    const UnlockCase& c = GetParam();
+    for (int id : c.solved) PlayerData::Instance().ChallengeData.Set(id, true);
+    BuildScreens();
+    mng->Show(PanelType::ChallengePanel);
+    auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
+    EXPECT_EQ(Open(*panel), c.open);
+    EXPECT_EQ(Marked(*panel), c.solvedMarks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChallengeTest,
+    testing::Values(UnlockCase{"Nothing", {}, Range(100, 104), {}},
+                    UnlockCase{"FirstSix", Range(100, 105), Range(100, 106), Range(100, 105)},
+                    // The scan passes over an unsolved puzzle among the first four.
+                    UnlockCase{"GapAtStart", {101}, Range(100, 104), {101}},
+                    // The scan stops at 105; 106 and later are not looked at.
+                    UnlockCase{"StopsAtGap", Join(Range(100, 104), {107}), Range(100, 105), Range(100, 104)},
+                    UnlockCase{"AllMateInOne", Range(100, 109), Join(Range(100, 109), {200}), Range(100, 109)},
+                    UnlockCase{"FirstMateInTwo", Join(Range(100, 109), {200}), Join(Range(100, 109), {200, 201}),
+                               Join(Range(100, 109), {200})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChallengeTest, SelectionMovesAndSurvivesReopening) {
+    PlayerData::Instance().ChallengeData.Set(101, true);
+    BuildScreens();
+    ASSERT_TRUE(Press("HomePanel/ClickChallenge"));
+    auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
+    EXPECT_EQ(panel->selectIndex, 100);
+    EXPECT_TRUE(ChallengePanel::IsSelected(panel->Challenge1MoveBtn[0]));
+
+    ASSERT_TRUE(Press("ChallengePanel/ClickItem(101)"));
+    EXPECT_EQ(panel->selectIndex, 101);
+    EXPECT_FALSE(ChallengePanel::IsSelected(panel->Challenge1MoveBtn[0]));
+    EXPECT_TRUE(ChallengePanel::IsSelected(panel->Challenge1MoveBtn[1]));
+    // The solved tile shows its selected look.
+    EXPECT_TRUE(panel->Challenge1MoveBtn[1]->GetChild(2)->GetChild(1)->activeSelf());
+
+    // A locked tile swallows the tap.
+    EXPECT_FALSE(Press("ChallengePanel/ClickItem(107)") && panel->selectIndex == 107);
+    EXPECT_EQ(panel->selectIndex, 101);
+
+    ASSERT_TRUE(Press("ChallengePanel/Hide"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel"}));
+    mng->Show(PanelType::ChallengePanel);
+    EXPECT_EQ(panel->selectIndex, 101);
+}
+
+TEST_F(ChallengeTest, MissingPuzzleKeepsTheList) {
+    BuildScreens();
+    eng::TextResources::SetRoot(CHESS_SOURCE_DIR "/tests/screens/no-assets");
+    mng->Show(PanelType::ChallengePanel);
+    auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
+    panel->ClickItem(103);
+    panel->ClickStartChallenge();
+    EXPECT_TRUE(HasLine("error: Load text error in : ChallengeData/1/3"));
+    EXPECT_TRUE(panel->IsActive());
+    EXPECT_EQ(Stack().back(), "ChallengePanel");
+    EXPECT_EQ(GameData::Instance().ChallengeID, 0);
+}

@@ -1,0 +1,97 @@
+// Every text the code asks for exists in each shipped language.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// (file, key) pairs that the sources of a folder name: every string literal
+// that is a key of the screens' file ("Home.", "Setup.", ...) or of the UI
+// file ("GameEnd.", "Challenge.", "Play.", "UI.", "Rules."). Literals ending
+// in '.' are prefixes completed in code and are listed by the test itself.
+std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder) {
+    std::set<std::pair<std::string, std::string>> keys;
+    const std::regex screens(
+        R"re("((?:Home|Menu|Setup|Result|Puzzles|Settings|Support|Stats|Confirm|Themes|Alert|Loading|More|Clipboard|Common)\.[A-Za-z0-9.]*[A-Za-z0-9])")re");
+    const std::regex ui(R"re("((?:GameEnd|Challenge|Play|UI|Rules)\.[A-Za-z0-9.]*[A-Za-z0-9])")re");
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        const std::string text = ReadFile(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), screens); it != std::sregex_iterator(); ++it)
+            keys.emplace("Screens", (*it)[1].str());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), ui); it != std::sregex_iterator(); ++it)
+            keys.emplace("UI", (*it)[1].str());
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST(LocalizationKeys, EveryKeyTheScreensUseIsInEveryLanguage) {
+    const fs::path src = fs::path(CHESS_SOURCE_DIR) / "src";
+    auto keys = KeysUsedIn(src / "screens");
+    for (const auto& k : KeysUsedIn(src / "app")) keys.insert(k);
+    // Keys the screens build from parts.
+    keys.erase({"Screens", "Setup.Level"});
+    for (int i = 1; i <= 5; ++i) keys.emplace("Screens", "Setup.Level" + std::to_string(i));
+    keys.erase({"Screens", "Themes.Name"});
+    for (int i = 1; i <= 4; ++i) keys.emplace("Screens", "Themes.Name" + std::to_string(i));
+    for (const char* p : {"TooFewFields", "RankCount", "RankLength", "UnknownLetter", "WhiteNoKing", "BlackNoKing",
+                          "WhiteManyKings", "BlackManyKings", "WhiteTooManyPieces", "BlackTooManyPieces",
+                          "WhiteTooManyPawns", "BlackTooManyPawns", "PawnOnFirstRank", "PawnOnEighthRank",
+                          "BadSideToMove", "BadCastlingField", "CastlingPiecesMissing", "BadEnPassantField",
+                          "BadEnPassantSquare", "BadHalfMoveCounter", "BadFullMoveNumber", "SideNotToMoveInCheck"})
+        keys.emplace("Screens", std::string("Clipboard.Problem.") + p);
+    // The lookups the game end screen and statistics make.
+    for (const char* k : {"GameEnd.Checkmate", "GameEnd.TimeOut", "GameEnd.YouWins", "GameEnd.COMWins",
+                          "GameEnd.Player1Wins", "GameEnd.Player2Wins", "GameEnd.Draw", "GameEnd.Stalemate",
+                          "GameEnd.InsufficientMaterial", "GameEnd.Threefold", "GameEnd.FiftyMove",
+                          "GameEnd.ChallengeComplete", "GameEnd.ChallengeDesc", "GameEnd.ChallengeFail",
+                          "GameEnd.ChallengeFailDesc", "Challenge.OneMoveDown", "Challenge.TwoMoveDown", "UI.OK",
+                          "UI.Retry", "Play.Difficulty", "Rules.Title", "Rules.Text"})
+        ASSERT_TRUE(keys.count({"UI", k})) << "the scan no longer sees " << k;
+    ASSERT_GT(keys.size(), 60u);
+
+    for (const char* lang : {"English", "Chinese", "Traditional"}) {
+        for (const char* file : {"UI", "Screens"}) {
+            const fs::path path = fs::path(CHESS_ASSETS_DIR) / "Localization" / lang / (std::string(file) + ".json");
+            auto json = nlohmann::ordered_json::parse(ReadFile(path), nullptr, false);
+            ASSERT_TRUE(json.is_object()) << path;
+            for (const auto& [f, key] : keys) {
+                if (f != file) continue;
+                EXPECT_TRUE(json.contains(key)) << lang << "/" << file << ".json lacks " << key;
+                if (json.contains(key)) {
+                    EXPECT_FALSE(json[key].get<std::string>().empty()) << lang << " " << key;
+                }
+            }
+        }
+    }
+}
+
+TEST(LocalizationKeys, ScreenKeysDoNotShadowOtherFiles) {
+    // A key in two files of a language would be looked up from the wrong one
+    // by key alone and warned about at start-up.
+    for (const char* lang : {"English", "Chinese", "Traditional"}) {
+        std::set<std::string> seen;
+        for (const auto& entry : fs::directory_iterator(fs::path(CHESS_ASSETS_DIR) / "Localization" / lang)) {
+            auto json = nlohmann::ordered_json::parse(ReadFile(entry.path()), nullptr, false);
+            ASSERT_TRUE(json.is_object()) << entry.path();
+            for (const auto& item : json.items()) EXPECT_TRUE(seen.insert(item.key()).second) << lang << " " << item.key();
+        }
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A headless engine with the shipped assets, an in-memory store, fresh
+// records and a chosen language; optionally the full set of screens.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/TextResources.h"
+#include "engine/Time.h"
+#include "localization/CurrentLanguage.h"
+#include "localization/LanguageService.h"
+#include "screens/PanelUIMng.h"
+#include "storage/GameData.h"
+#include "storage/PlayerData.h"
+
+class ScreensTest : public testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
+        eng::Time::Reset();
+        eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
+        eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
+        GameData::Refresh();
+        PlayerData::Refresh();
+        UseLanguage("English");
+        engine = std::make_unique<eng::Engine>();
+    }
+    void TearDown() override {
+        engine.reset();
+        PanelUIMng::instance = nullptr;
+    }
+
+    static void UseLanguage(const std::string& name) {
+        CurrentLanguage::Reset();
+        CurrentLanguage::SetDeviceLanguage(name);
+        LanguageService::Refresh();
+    }
+
+    // Every screen of the game under the scene root, the first frame run.
+    PanelUIMng& BuildScreens() {
+        auto* n = engine->Root().AddChild("PanelCanvas");
+        mng = n->AddSceneObject<PanelUIMng>();
+        engine->Step();
+        return *mng;
+    }
+
+    template <class T>
+    T* Panel(PanelType type) {
+        return mng->GetPanelAs<T>(type);
+    }
+
+    // Taps the button node with that name, wherever it is in the scene.
+    bool Press(const std::string& name) {
+        eng::Node* n = engine->Root().FindDeep(name);
+        eng::Vec2 p;
+        if (!n || !engine->TapPointFor(n, &p)) return false;
+        engine->Tap(p);
+        engine->Step();
+        return true;
+    }
+
+    // A log line written exactly so ("info: text").
+    static bool HasLine(const std::string& line) {
+        for (const auto& l : eng::Log::Lines())
+            if (l == line) return true;
+        return false;
+    }
+
+    std::vector<std::string> Stack() const { return mng->StackNames(); }
+
+    std::unique_ptr<eng::Engine> engine;
+    PanelUIMng* mng = nullptr;
+};

@@ -1,0 +1,138 @@
+// The setup screens' remembered choices and the home screen's clipboard check.
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "engine/Device.h"
+#include "screens/AlertPanel.h"
+#include "screens/HomePanel.h"
+#include "screens/StartPanel.h"
+
+namespace {
+
+int Marked(const std::vector<eng::Node*>& marks) {
+    int found = 0;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (!marks[i]->activeSelf()) continue;
+        if (found) return -1;  // two marks
+        found = static_cast<int>(i) + 1;
+    }
+    return found;
+}
+
+class SetupTest : public ScreensTest {
+protected:
+    StartPanel* Open(PanelType type) {
+        if (!mng) BuildScreens();
+        Panel<HomePanel>(PanelType::HomePanel)->BasePanel::Hide();
+        mng->Show(type);
+        return Panel<StartPanel>(type);
+    }
+};
+
+}  // namespace
+
+TEST_F(SetupTest, FreshOnePlayerSetupAndTheIncrementRow) {
+    StartPanel* s = Open(PanelType::PvEstartPanel);
+    EXPECT_EQ(Marked(s->DifficultBtns), 3);
+    EXPECT_EQ(Marked(s->TimerBtns), 1);
+    EXPECT_EQ(Marked(s->AddTimeBtns), 1);
+    EXPECT_TRUE(s->whiteIcon->GetChild(1)->activeSelf());
+    EXPECT_FALSE(s->blackIcon->GetChild(1)->activeSelf());
+    EXPECT_FALSE(s->AddTimeTransform->activeSelf());
+
+    ASSERT_TRUE(Press("PvEstartPanel/SetTimer(3)"));
+    EXPECT_TRUE(s->AddTimeTransform->activeSelf());
+    ASSERT_TRUE(Press("PvEstartPanel/SetAddTime(4)"));
+    EXPECT_EQ(Marked(s->AddTimeBtns), 4);
+    ASSERT_TRUE(Press("PvEstartPanel/SetTimer(1)"));
+    EXPECT_FALSE(s->AddTimeTransform->activeSelf());
+    EXPECT_EQ(s->addTime, 1);
+    EXPECT_EQ(Marked(s->AddTimeBtns), 1);
+
+    ASSERT_TRUE(Press("PvEstartPanel/SetColor"));
+    EXPECT_TRUE(s->blackIcon->GetChild(1)->activeSelf());
+    ASSERT_TRUE(Press("PvEstartPanel/SetDifficult(5)"));
+    EXPECT_EQ(Marked(s->DifficultBtns), 5);
+
+    // Back returns home and stores nothing.
+    mng->ClickBackKey();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel"}));
+    const GameData& gd = GameData::Instance();
+    EXPECT_EQ(gd.PvEDifficultySetting, 3);
+    EXPECT_TRUE(gd.PvEPlayerColorSetting);
+    s = Open(PanelType::PvEstartPanel);
+    EXPECT_EQ(Marked(s->DifficultBtns), 3);
+    EXPECT_TRUE(s->whiteIcon->GetChild(1)->activeSelf());
+}
+
+TEST_F(SetupTest, TwoPlayerChoicesAreKeptApartFlipShared) {
+    GameData& gd = GameData::Instance();
+    gd.PvETimerSetting = 2;
+    gd.PvEAddTimeSetting = 3;
+    gd.PvPTimerSetting = 4;
+    gd.PvPAddTimeSetting = 5;
+    gd.IsFlip = false;
+    StartPanel* pvp = Open(PanelType::PvPstartPanel);
+    EXPECT_EQ(Marked(pvp->TimerBtns), 4);
+    EXPECT_EQ(Marked(pvp->AddTimeBtns), 5);
+    EXPECT_EQ(Marked(pvp->IsFlipBtns), 2);
+    mng->ClickBackKey();
+    StartPanel* pve = Open(PanelType::PvEstartPanel);
+    EXPECT_EQ(Marked(pve->TimerBtns), 2);
+    EXPECT_EQ(Marked(pve->AddTimeBtns), 3);
+    EXPECT_FALSE(pve->flipUI);
+}
+
+TEST_F(SetupTest, KingIconsFollowTheTheme) {
+    GameData::Instance().Theme = 4;
+    StartPanel* s = Open(PanelType::PvEstartPanel);
+    ASSERT_FALSE(s->WhiteIconImage.empty());
+    EXPECT_EQ(s->WhiteIconImage[0]->sizeDelta, (eng::Vec2{40, 80}));
+    mng->ClickBackKey();
+    GameData::Instance().Theme = 2;
+    s = Open(PanelType::PvEstartPanel);
+    EXPECT_EQ(s->BlackIconImage[0]->sizeDelta, (eng::Vec2{60, 60}));
+}
+
+TEST_F(ScreensTest, ClipboardTextsThatCannotStartAGame) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "The clipboard is empty"},
+        {"  \n", "The clipboard is empty"},
+        {"hello", "six fields"},
+        {"4K3/8/8/8/8/8/8/8 w - - 0 1", "Black has no king"},
+        {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "eighth rank"},
+        {"4k3/8/8/8/8/8/PPPPPPPP/P3K3 w - - 0 1", "more than 8 pawns"},
+        {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", "not to move is in check"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = HomePanel::ClipboardProblem(c.text);
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.text << " -> " << message;
+    }
+    EXPECT_EQ(HomePanel::ClipboardProblem("4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"), "");
+    EXPECT_EQ(HomePanel::ClipboardProblem("  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\r\n"), "");
+
+    UseLanguage("Traditional");
+    EXPECT_NE(HomePanel::ClipboardProblem("4K3/8/8/8/8/8/8/8 w - - 0 1").find("黑方沒有國王"), std::string::npos);
+}
+
+TEST_F(ScreensTest, BadClipboardKeepsHomeAndTheSavedGame) {
+    BuildScreens();
+    GameData::Instance().CanRestore = true;
+    mng->Show(PanelType::HomePanel);
+    auto* home = Panel<HomePanel>(PanelType::HomePanel);
+    eng::Device::SetClipboard("hello");
+    ASSERT_TRUE(Press("HomePanel/ClickCustomizedGame"));
+    EXPECT_TRUE(home->IsActive());
+    EXPECT_EQ(Stack().back(), "AlertPanel");
+    auto* alert = Panel<AlertPanel>(PanelType::AlertPanel);
+    EXPECT_NE(alert->Desc->text()->text.find("six fields"), std::string::npos);
+    EXPECT_TRUE(GameData::Instance().CanRestore);
+    EXPECT_EQ(GameData::Instance().GameState, GameState::GameStart);
+    ASSERT_TRUE(Press("AlertPanel/Hide"));
+    EXPECT_EQ(Stack().back(), "HomePanel");
+    EXPECT_TRUE(home->ResumeBtn->activeSelf());
+}
