@@ -20,6 +20,13 @@
 // the moves that led to it, the position hash and the repetition table.
 // Not thread-safe: one thread at a time (the computer player's worker while
 // it thinks, the main thread otherwise).
+//
+// The position fields are public to read. Change the position through
+// GameStart / Load / ClearGameData / SetPiece / ExecuteMove / UndoMove, or a
+// restore (Load, then CurrentHash, historyHash and History set from a
+// snapshot). Code that writes Board, Kings or the rights directly must call
+// PositionChanged() afterwards: the legality test remembers facts about the
+// position at each ply of a search.
 class ChessMng {
 public:
     // ---- letters and constants -------------------------------------------
@@ -190,8 +197,11 @@ public:
     // Per legal root move (generation order), the leaf count below it.
     std::vector<std::pair<Move, std::uint64_t>> PerftDivide(int depth);
 
-    // Fills pieceZobristIndex-dependent state; called by the constructor.
+    // Called by the constructor; the tables are static, so there is nothing
+    // to build per engine.
     void Init();
+    // Forgets what the legality test remembered about positions (see above).
+    void PositionChanged() { ForgetChecks(); }
 
 private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;

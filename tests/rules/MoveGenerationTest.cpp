@@ -167,3 +167,12 @@ TEST(MoveGeneration, FilteredListsMatchTheMakeTestUndoDefinition) {
         EXPECT_EQ(e.GetMove(true, -1).size(), p.counts[0]);
     }
 }
+
+TEST(MoveGeneration, DirectEditsTakeEffectAfterPositionChanged) {
+    ChessMng e = Started("4k3/8/8/8/8/8/4N3/4K3 w - - 0 1");
+    EXPECT_EQ(e.GetMove(true, ChessMng::Squares.at("e2")).size(), 6u);
+    e.Board[ChessMng::Squares.at("e7")] = Piece(false, 'r');  // pins the knight
+    e.PositionChanged();
+    EXPECT_TRUE(e.GetMove(true, ChessMng::Squares.at("e2")).empty());
+    EXPECT_FALSE(e.ExecuteMove(e.GetMove(false, ChessMng::Squares.at("e2"))[0], true));
+}
