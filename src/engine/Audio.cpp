@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -13,6 +14,11 @@ namespace {
 bool g_open = false;
 bool g_tried = false;
 int g_playCount = 0;
+// Clips whose samples are loaded, freed when the device closes.
+std::vector<AudioClip*>& Loaded() {
+    static std::vector<AudioClip*> clips;
+    return clips;
+}
 std::string& LastName() {
     static std::string name;
     return name;
@@ -21,6 +27,7 @@ std::string& LastName() {
 
 AudioClip::~AudioClip() {
     if (chunk_ && g_open) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+    std::erase(Loaded(), this);
 }
 
 bool Audio::Open() {
@@ -43,8 +50,16 @@ bool Audio::Open() {
 void Audio::Close() {
     if (g_open) {
         Mix_HaltChannel(-1);
+        // Free the clips' samples while the mixer still knows them.
+        for (AudioClip* clip : Loaded()) {
+            Mix_FreeChunk(static_cast<Mix_Chunk*>(clip->chunk_));
+            clip->chunk_ = nullptr;
+        }
+        Loaded().clear();
         Mix_CloseAudio();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // the last user frees SDL's own state
     }
     g_open = false;
     g_tried = false;
@@ -59,6 +74,7 @@ void Audio::PlayOneShot(const AudioClipPtr& clip, float volume) {
     if (!g_open) return;
     if (!clip->chunk_ && !clip->loadFailed_) {
         clip->chunk_ = Mix_LoadWAV(clip->path().c_str());
+        if (clip->chunk_) Loaded().push_back(clip.get());
         if (!clip->chunk_) {
             clip->loadFailed_ = true;
             Log::Warning("cannot read sound " + clip->path() + ": " + Mix_GetError());

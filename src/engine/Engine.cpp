@@ -207,6 +207,8 @@ void Engine::RunTasks() {
 }
 
 void Engine::OnNodeDestroyed(Node* node) {
+    // Deleted with a scene or a parent before its own removal came.
+    if (node->destroyPending_) std::erase(destroyQueue_, node);
     if (pressedNode_ == node) pressedNode_ = nullptr;
     if (pressedButton_ == node) pressedButton_ = nullptr;
     if (dragNode_ == node) {

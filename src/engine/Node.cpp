@@ -12,12 +12,10 @@ namespace eng {
 Node::Node(std::string n) : name(std::move(n)) {}
 
 Node::~Node() {
+    // Every scene object of the subtree hears OnDestroy before any node of
+    // it is freed, so that what they still touch is there.
+    if (!destroyNotified_) NotifyDestroyTree();
     Engine* engine = Engine::Current();
-    for (auto& obj : objects_) {
-        obj->destroyed_ = true;
-        obj->OnDestroy();
-        if (engine) engine->OnSceneObjectRemoved(obj.get());
-    }
     for (Node* child : children_) {
         child->parent_ = nullptr;
         delete child;
@@ -26,6 +24,18 @@ Node::~Node() {
     objects_.clear();
     TweenManager::Instance().ForgetNode(this);
     if (engine) engine->OnNodeDestroyed(this);
+}
+
+void Node::NotifyDestroyTree() {
+    destroyNotified_ = true;
+    Engine* engine = Engine::Current();
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject* obj = objects_[i].get();
+        obj->destroyed_ = true;
+        obj->OnDestroy();
+        if (engine) engine->OnSceneObjectRemoved(obj);
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyDestroyTree();
 }
 
 // ---- rect transform

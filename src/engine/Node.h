@@ -181,6 +181,8 @@ public:
 private:
     friend class Engine;
     std::unique_ptr<Node> DetachFromParent();
+    void NotifyDestroyTree();
+    bool destroyNotified_ = false;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;  // owned
     bool active_ = true;

@@ -126,4 +126,27 @@ TEST_F(SceneTest, LoadSceneDuringAFrameTakesEffectAtItsEnd) {
     EXPECT_NE(engine.Root().Find("N"), nullptr);
 }
 
+// Removing an object from OnDestroy while the whole scene goes.
+class Remover : public eng::SceneObject {
+public:
+    explicit Remover(eng::Node* other) : other_(other) {}
+    void OnDestroy() override { eng::Node::Destroy(other_); }
+
+private:
+    eng::Node* other_;
+};
+
+TEST_F(SceneTest, DestroyAskedForWhileTheSceneGoesIsForgotten) {
+    engine.RegisterScene("A", [](eng::Engine&, eng::Node& root) {
+        eng::Node* other = root.AddChild("Other");
+        root.AddChild("R")->AddSceneObject<Remover>(other);
+    });
+    engine.RegisterScene("B", [](eng::Engine&, eng::Node& root) { root.AddChild("N"); });
+    engine.LoadScene("A");
+    engine.Step();
+    engine.LoadScene("B");
+    engine.StepFrames(2);  // a stale removal would touch freed memory here
+    EXPECT_NE(engine.Root().Find("N"), nullptr);
+}
+
 }  // namespace
