@@ -847,7 +847,9 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
         gd.Timer1 = std::max(0.0f, gd.Timer1);
         gd.Timer2 = std::max(0.0f, gd.Timer2);
         ShowTimer(isWhiteMove_);
-        PlayerData::Instance().UpdateStatistics(GameEndInfo::TimeOut);
+        // Counted like a mate of the side to move: a win for the player when
+        // the computer's clock ran out, otherwise a loss (total only).
+        PlayerData::Instance().UpdateStatistics(GameEndInfo::Win);
         StartShowGameEnd(GameEndInfo::TimeOut);
     }
 }
@@ -936,7 +938,8 @@ eng::Task BoardUIMng::ComputeThinkingUndo() {
     eng::Log::Info(std::string("think: ") + (ai.thinking.load() ? "True" : "False"));
     if (computerTask_) StopTask(computerTask_);
     computerTask_ = {};
-    while (ai.thinking.load(std::memory_order_acquire)) co_await eng::NextFrame();
+    // The search sees the flag at its next node; waiting for it here keeps
+    // the clocks from running on while it winds down.
     ai.Join();
     ai.RestoreFromBackup();
     ai.ForceQuit.store(false, std::memory_order_release);

@@ -505,6 +505,10 @@ void RegisterGameScripting() {
             log.push_back(e);
         }
         j["log"] = log;
+        // The log's scrolled content: its height and how far it is scrolled.
+        if (const Node* content = GamePageMng::instance->MoveLogContent) {
+            j["moveLog"] = {{"height", content->sizeDelta.y}, {"offset", content->anchoredPosition.y}};
+        }
         const auto& nodes = board.SceneNodes();
         j["timers"] = {TextOf(nodes.TimerUI1), TextOf(nodes.TimerUI2)};
         j["labels"] = {{"Player1", TextOf(nodes.Player1)},

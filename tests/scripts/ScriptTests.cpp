@@ -25,7 +25,8 @@ std::string ReadFile(const fs::path& p) {
 std::vector<std::string> AllScripts() {
     std::vector<std::string> out;
     for (const auto& entry : fs::recursive_directory_iterator(CHESS_SCRIPTS_DIR)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".txt") {
+        if (entry.is_regular_file() && entry.path().extension() == ".txt" &&
+            entry.path().filename() != "CMakeLists.txt") {
             out.push_back(fs::relative(entry.path(), CHESS_SCRIPTS_DIR).generic_string());
         }
     }
@@ -78,7 +79,7 @@ TEST_P(Script, DumpsMatchExpectations) {
             it = dumps.emplace(e.dumpFile, std::move(parsed)).first;
         }
         std::string failure = CheckExpectation(it->second, e);
-        EXPECT_TRUE(failure.empty()) << GetParam() << " " << failure;
+        if (!failure.empty()) ADD_FAILURE() << GetParam() << " " << failure;
     }
     if (!HasFailure()) fs::remove_all(work);
 }
