@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -209,9 +209,11 @@ const std::map<std::string, std::set<std::string>> kCodeKeys = {
 
 std::set<std::string> Placeholders(const std::string& text) {
     std::set<std::string> out;
-    static const std::regex re(R"(\{[0-9]+\})");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
-        out.insert(it->str());
+    for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        std::size_t end = open + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > open + 1 && end < text.size() && text[end] == '}') out.insert(text.substr(open, end - open + 1));
+    }
     return out;
 }
 
@@ -254,7 +256,7 @@ TEST(AssetLanguages, EveryLanguageHasEveryKeyOnceWithItsPlaceholders) {
 // Keys the sources look up in the "UI" file by a literal name.
 std::set<std::string> KeysUsedInSources() {
     std::set<std::string> keys;
-    static const std::regex re(R"re("UI",\s*"([A-Za-z0-9_.]+)")re");
+    const std::string marker = "\"UI\",";
     const std::filesystem::path src = std::filesystem::path(CHESS_SOURCE_DIR) / "src";
     if (!std::filesystem::exists(src)) return keys;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -264,8 +266,18 @@ std::set<std::string> KeysUsedInSources() {
         std::stringstream text;
         text << in.rdbuf();
         const std::string code = text.str();
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), re); it != std::sregex_iterator(); ++it)
-            keys.insert((*it)[1].str());
+        // "UI", then blanks, then the key as a literal
+        for (std::size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1)) {
+            std::size_t p = at + marker.size();
+            while (p < code.size() && std::isspace(static_cast<unsigned char>(code[p]))) ++p;
+            if (p >= code.size() || code[p] != '"') continue;
+            const std::size_t close = code.find('"', p + 1);
+            if (close == std::string::npos) continue;
+            const std::string key = code.substr(p + 1, close - p - 1);
+            if (!key.empty() && key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.") ==
+                                    std::string::npos)
+                keys.insert(key);
+        }
     }
     return keys;
 }
