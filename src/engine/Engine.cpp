@@ -95,8 +95,8 @@ Engine& Engine::Instance() {
     if (!g_current) {
         // Kept for the rest of the run; reachable, so not a leak.
         static Engine* fallback = nullptr;
-        fallback = new Engine();
-        (void)fallback;
+        if (fallback) g_current = fallback;
+        else fallback = new Engine();
     }
     return *g_current;
 }
