@@ -4,9 +4,11 @@
 
 #include "app/AdManager.h"
 #include "app/SplashManager.h"
+#include "engine/Advertising.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "localization/CurrentLanguage.h"
 #include "screens/HomePanel.h"
@@ -60,6 +62,17 @@ void SetupApplication(eng::Engine& engine) {
             j["result"] = {{"icon", win->IconIndex()}, {"title", win->Title()}, {"detail", win->Detail()}};
         else
             j["result"] = nullptr;
+        // The advertising pacer: whether an interstitial may show, the pause
+        // drawn last, and how many the stand-in service has shown.
+        auto* shown = dynamic_cast<eng::LoggingAdvertising*>(&eng::Advertising::Instance());
+        j["ads"] = {{"canShow", AdManager::instance ? AdManager::instance->CanShow : false},
+                    {"runDumbTime", AdManager::instance ? AdManager::instance->runDumbTime : 0},
+                    {"interstitials", shown ? shown->InterstitialCount() : 0}};
+        // The last dropped request as the log tells it ("IntIsNotReady45").
+        std::string notReady;
+        for (const auto& line : eng::Log::Lines())
+            if (line.rfind("info: IntIsNotReady", 0) == 0) notReady = line.substr(6);
+        j["ads"]["notReady"] = notReady;
     });
     // A copied line: the clipboard holds the rest of the line and a line break.
     eng::ScriptRunner::AddCommand("clipboardline", [](eng::Engine&, const eng::ScriptRunner::Args& a, std::string&) {

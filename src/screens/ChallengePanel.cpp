@@ -56,10 +56,12 @@ void ChallengePanel::Awake() {
             tile->AddButton().AddListener([this, id] { ClickItem(id); });
             // 0: the number
             UiKit::Label(tile, "Number", 0, 0, kTile, kTile, number, UiKit::HeadingSize, true);
-            // 1: selection frame, child 0 the not-solved mark (an amber dot)
-            auto* frame = UiKit::Box(tile, "Selection", 0, 0, kTile, kTile);
-            UiKit::Rect(frame, "Unsolved", kTile / 2 - 6, kTile - 22, 12, 12, UiKit::Accent(), 6);
-            UiKit::Ring(frame, "Ring", 0, 0, kTile, kTile, UiKit::Accent(), 5);
+            // 1: selection frame (an amber rounded edge), child 0 the
+            // not-solved look inside it: the tile again with an amber dot.
+            auto* frame = UiKit::Rect(tile, "Selection", 0, 0, kTile, kTile, UiKit::Accent(), 16);
+            auto* unsolved = UiKit::Rect(frame, "Unsolved", 5, 5, kTile - 10, kTile - 10, UiKit::SurfaceRaised(), 12);
+            UiKit::Label(unsolved, "Number", 0, -6, kTile - 10, kTile - 10, number, UiKit::HeadingSize, true);
+            UiKit::Rect(unsolved, "Dot", (kTile - 10) / 2 - 6, kTile - 34, 12, 12, UiKit::Accent(), 6);
             // 2: solved mark, child 0 normal look, child 1 selected look
             auto* solved = UiKit::Box(tile, "Solved", 0, 0, kTile, kTile);
             for (int look = 0; look < 2; ++look) {

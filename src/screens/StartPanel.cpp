@@ -125,7 +125,7 @@ void StartPanel::Awake() {
         ChoiceRow(card, y, "ChosenDifficulty", names, caps, subs, DifficultBtns, fns);
         y += 104 + 32;
     } else {
-        heading("Setup.Flip", "Turn the pieces towards the player to move");
+        heading("Setup.Flip", "Turn pieces to the player to move");
         ChoiceRow(card, y, "ChosenFlip", {owner + "/SetFlip(true)", owner + "/SetFlip(false)"},
                   {{"Common.On", "On"}, {"Common.Off", "Off"}}, {}, IsFlipBtns,
                   {[this] { SetFlip(true); }, [this] { SetFlip(false); }});

@@ -5,6 +5,7 @@
 #include "engine/Device.h"
 #include "screens/AlertPanel.h"
 #include "screens/HomePanel.h"
+#include "screens/Setting_RulePanel.h"
 #include "screens/StartPanel.h"
 
 namespace {
@@ -135,4 +136,24 @@ TEST_F(ScreensTest, BadClipboardKeepsHomeAndTheSavedGame) {
     ASSERT_TRUE(Press("AlertPanel/Hide"));
     EXPECT_EQ(Stack().back(), "HomePanel");
     EXPECT_TRUE(home->ResumeBtn->activeSelf());
+}
+
+TEST_F(ScreensTest, RulesTextFitsItsPage) {
+    // English and simplified Chinese use fixed page heights; the text must
+    // fit them, other languages get the text's own height.
+    for (const char* lang : {"English", "Chinese", "Traditional"}) {
+        UseLanguage(lang);
+        engine = std::make_unique<eng::Engine>();
+        BuildScreens();
+        mng->Show(PanelType::RulesPanel);
+        auto* rules = Panel<Setting_RulePanel>(PanelType::RulesPanel);
+        const float need = rules->RuleText->text()->PreferredSize(rules->RuleText->sizeDelta.x).y;
+        const float page = rules->Content->sizeDelta.y;
+        EXPECT_GT(need, 1000) << lang;
+        EXPECT_LE(need, page) << lang;
+        EXPECT_FLOAT_EQ(rules->RuleText->anchoredPosition.y, -page / 2) << lang;
+        const std::string name = lang;
+        const float expected = name == "English" ? 4450 : name == "Chinese" ? 3270 : need + 100;
+        EXPECT_FLOAT_EQ(page, expected) << lang;
+    }
 }
