@@ -314,6 +314,14 @@ def render(kind, white, width=180, height=360, ss=2):
              + (0.35 * ndr + 0.25 * fres)[:, None] * (np.array([0.85, 0.9, 1.0]) * (0.5 if white else 0.9)))
     if not white:
         light += (0.10 * fres)[:, None]
+    # a soft studio around the piece, seen in its polish: a bright ceiling,
+    # a warm floor, stronger at grazing angles
+    refl = 2.0 * (n @ view)[:, None] * n - view[None, :]
+    sky = np.clip(refl[:, 1], 0, 1) ** 2
+    floor = np.clip(-refl[:, 1], 0, 1)
+    env = sky[:, None] * np.array([1.0, 1.0, 1.0]) + floor[:, None] * np.array([0.45, 0.30, 0.18]) * 0.5
+    gloss = (0.06 + 0.30 * fres) * (0.6 if white else 1.0) * ao
+    light += env * gloss[:, None]
     rgb[idx] = light
     rgb = np.clip(rgb, 0, 1) ** (1 / 1.1)
     img = np.dstack([rgb.reshape(H, W, 3), alpha.reshape(H, W)])
