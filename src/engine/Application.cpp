@@ -48,20 +48,32 @@ bool IsDir(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
-std::string FindAssets(const std::string& given) {
-    if (!given.empty()) return IsDir(given) ? given : std::string();
+// The assets folder: the one given, else next to the program ("assets"), in
+// its install folder ("../share/chess", or "../share/chess/assets"), and for a
+// program that is not installed (not in a "bin" folder) the source tree.
+// *looked lists the folders tried.
+std::string FindAssets(const std::string& given, std::vector<std::string>* looked) {
+    if (!given.empty()) {
+        looked->push_back(given);
+        return IsDir(given) ? given : std::string();
+    }
     std::vector<fs::path> candidates;
+    bool installed = false;
     if (char* base = SDL_GetBasePath()) {
         fs::path b(base);
         SDL_free(base);
+        installed = b.parent_path().filename() == "bin";
         candidates.push_back(b / "assets");
+        candidates.push_back(b / ".." / "share" / "chess");
         candidates.push_back(b / ".." / "share" / "chess" / "assets");
     }
 #ifdef CHESS_ASSETS_DIR
-    candidates.emplace_back(CHESS_ASSETS_DIR);
+    if (!installed) candidates.emplace_back(CHESS_ASSETS_DIR);
 #endif
-    for (auto& c : candidates)
-        if (IsDir(c / "Fonts")) return fs::weakly_canonical(c).string();
+    for (auto& c : candidates) {
+        looked->push_back(fs::weakly_canonical(c).string());
+        if (IsDir(c / "Fonts")) return looked->back();
+    }
     return {};
 }
 
@@ -154,12 +166,17 @@ int RunApplication(int argc, char** argv, SetupFn setup) {
 }
 
 int RunApplication(const AppOptions& options, SetupFn setup) {
-    std::string assets = FindAssets(options.assetsDir);
+    std::vector<std::string> looked;
+    std::string assets = FindAssets(options.assetsDir, &looked);
     if (assets.empty()) {
-        std::fprintf(stderr, "cannot find the assets folder%s\n",
-                     options.assetsDir.empty() ? "" : (" " + options.assetsDir).c_str());
+        std::string message = "Cannot find the game's assets folder (with Fonts, Textures, Sounds). Looked in:";
+        for (auto& dir : looked) message += "\n  " + dir;
+        message += "\nReinstall the game or give the folder with --assets DIR.";
+        std::fprintf(stderr, "%s\n", message.c_str());
+        if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Chess", message.c_str(), nullptr);
         return 1;
     }
+    Log::Info("assets: " + assets);
     TextResources::SetRoot(assets);
 
     std::string dataDir = options.dataDir;

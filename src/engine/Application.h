@@ -10,7 +10,9 @@
 //
 // Command line: [--data-dir DIR] [--assets DIR] [--lang NAME] [--headless]
 // [--script FILE] [--size WxH]. The runner finds the assets (--assets, next
-// to the program, ../share/chess/assets, the source tree), sets
+// to the program, ../share/chess or ../share/chess/assets, and the source
+// tree unless the program is installed in a bin folder; when none is found
+// it names the folders tried on stderr and in a message box, exit 1), sets
 // TextResources' root, opens the key-value store in the data folder
 // (default: SDL's preference path) and installs it as
 // KeyValueStore::Instance(), sets the device language, opens the window (or,

@@ -241,7 +241,7 @@ SDL_Surface* FontSet::Render(std::string_view text, int pixelSize, bool bold, fl
 }
 
 Vec2 Text::PreferredSize(float maxWidth) const {
-    int px = std::max(1, static_cast<int>(std::lround(fontSize)));
+    int px = std::clamp(static_cast<int>(std::lround(fontSize)), 1, 512);
     return FontSet::Instance().Measure(text, px, bold, maxWidth, lineSpacing, wrap && maxWidth > 0);
 }
 

@@ -194,7 +194,8 @@ void Renderer::DrawText(Node& node, const Text& text, const Affine& world, const
     Color c = text.color;
     c.a *= alpha;
     if (c.a <= 0.001f) return;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale_)));
+    // Sizes past any sensible caption are clamped rather than rasterised.
+    int pixelSize = std::clamp(static_cast<int>(std::lround(text.fontSize * scale_)), 1, 512);
     float wrapWidth = text.wrap ? rect.width * scale_ : 0;
     if (!node.renderCache) node.renderCache = {new Node::RenderCache(), &DeleteCache};
     Node::RenderCache& cache = *node.renderCache;

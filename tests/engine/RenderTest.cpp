@@ -115,6 +115,52 @@ TEST_F(RenderTest, ScreenshotOfTheDemoShowsLatinAndChineseText) {
     fs::remove_all(dir);
 }
 
+SDL_Color PixelAt(SDL_Surface* s, int x, int y) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    Uint32 p = static_cast<Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+    SDL_Color c;
+    SDL_GetRGBA(p, rgba->format, &c.r, &c.g, &c.b, &c.a);
+    SDL_FreeSurface(rgba);
+    return c;
+}
+
+TEST_F(RenderTest, FillTintAlphaAndRotationAreDrawn) {
+    fs::path dir = TempDir("engine-pixels");
+    eng::EngineOptions options;
+    options.render = true;
+    options.width = 720;
+    options.height = 1280;
+    eng::Engine engine(options);
+    engine.clearColor = eng::Color::Black();
+    auto box = [&](const char* name, float x, float y, float w, float h, eng::Color c) {
+        eng::Node* n = engine.Root().AddChild(name);
+        n->PlaceTopLeft(x, y, w, h);
+        n->AddImage().color = c;
+        return n;
+    };
+    box("Half", 0, 0, 200, 100, eng::Color(1, 0, 0))->image()->fillAmount = 0.5f;
+    box("Faded", 300, 0, 100, 100, eng::Color(0, 0, 1, 0.5f));
+    eng::Node* bar = box("Bar", 500, 0, 200, 20, eng::Color(0, 1, 0));
+    bar->pivot = {0.5f, 0.5f};
+    bar->anchoredPosition = {600, -100};  // centre at (600, 100) from the top left
+    bar->rotation = 90;                   // now 20 wide, 200 tall
+    eng::Node* group = box("Grouped", 0, 300, 100, 100, eng::Color(1, 1, 1));
+    group->AddCanvasGroup().alpha = 0;
+    ASSERT_TRUE(engine.Screenshot((dir / "pixels.png").string()));
+    SDL_Surface* shot = IMG_Load((dir / "pixels.png").string().c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelAt(shot, 50, 50).r, 255);   // the filled half
+    EXPECT_EQ(PixelAt(shot, 150, 50).r, 0);    // the unfilled half
+    SDL_Color faded = PixelAt(shot, 350, 50);
+    EXPECT_NEAR(faded.b, 128, 3);              // half-transparent blue over black
+    EXPECT_EQ(PixelAt(shot, 600, 30).g, 255);  // the turned bar reaches up and down
+    EXPECT_EQ(PixelAt(shot, 600, 170).g, 255);
+    EXPECT_EQ(PixelAt(shot, 530, 100).g, 0);   // but no longer sideways
+    EXPECT_EQ(PixelAt(shot, 50, 350).r, 0);    // a group with alpha 0 draws nothing
+    SDL_FreeSurface(shot);
+    fs::remove_all(dir);
+}
+
 TEST_F(RenderTest, LetterboxedCanvasMapsWindowPixelsBack) {
     eng::EngineOptions options;
     options.render = true;
