@@ -175,7 +175,7 @@ STYLES = {
         "b": {"fill": "#27303F", "shade": "#1A212C", "line": "#0B0F16", "mark": "#E6EBF2"}},
     # theme 3: pearl and obsidian; the dark pieces carry an amber rim so they
     # stay plain on the dark board
-    3: {"shapes": classic, "width": 2.6,
+    3: {"shapes": classic, "width": 2.6, "gloss": True,
         "w": {"fill": "#F4F1EA", "shade": "#C9CCD6", "line": "#1B1E27", "mark": "#1B1E27"},
         "b": {"fill": "#1C1F27", "shade": "#0E1015", "line": "#F2B441", "mark": "#F2B441"}},
 }
@@ -203,14 +203,20 @@ def draw_piece(theme, white, kind, size=180):
             grad.add_color_stop_rgba(1.0, *hexrgb(col["shade"]))
             ctx.set_source(grad)
             ctx.fill_preserve()
+            if style.get("gloss"):
+                # a glassy sheen over the upper left of every part
+                sheen = cairo.LinearGradient(x0, y0, x0 + (x1 - x0) * 0.6, y0 + (y1 - y0) * 0.6)
+                sheen.add_color_stop_rgba(0.0, 1, 1, 1, 0.45 if white else 0.22)
+                sheen.add_color_stop_rgba(0.5, 1, 1, 1, 0.08 if white else 0.05)
+                sheen.add_color_stop_rgba(1.0, 1, 1, 1, 0.0)
+                ctx.set_source(sheen)
+                ctx.fill_preserve()
             ctx.set_source_rgba(*hexrgb(col["line"]))
             ctx.set_line_width(w)
             ctx.stroke()
         else:
             ctx.set_source_rgba(*hexrgb(col["line" if part == "line" else "mark"]))
             ctx.set_line_width(w * 0.8)
-            if part == "mark" and path.__name__ == "f" and False:
-                pass
             ctx.stroke()
     img = to_image(surf)
     return soft_shadow(img, offset=(round(size * 0.015), round(size * 0.03)), blur=size * 0.025, opacity=0.5)
