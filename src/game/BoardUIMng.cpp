@@ -15,6 +15,7 @@
 #include "game/Config.h"
 #include "game/GamePageMng.h"
 #include "game/GameScene.h"
+#include "game/MoveLogCtrl.h"
 #include "game/PieceUI.h"
 #include "localization/LanguageService.h"
 #include "resources/AudioMng.h"
@@ -1166,6 +1167,7 @@ bool BoardUIMng::LoadGame() {
         gd.GameState = GameState::GameStart;
         return false;
     }
+    RewriteRestoredLog();
     GameInit();
     LoadCapturedDict();
     ChangePlayer();
@@ -1173,6 +1175,28 @@ bool BoardUIMng::LoadGame() {
     if (!gd.IsOnePlayer && gd.IsFlip) FlipPiecesNow(isWhiteMove_);
     if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
     return true;
+}
+
+void BoardUIMng::RewriteRestoredLog() {
+    // The restored entries were written against the final position, so their
+    // check marks describe it rather than the position each move made. Replay
+    // the game on a copy of the engine and write each text as it was played.
+    const auto& entries = GamePageMng::Instance().Entries();
+    if (entries.size() != chessMng->History.size()) return;
+    ChessMng replay = *chessMng;
+    try {
+        while (!replay.History.empty()) replay.UndoMove();
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("move log of the saved game kept as read: ") + e.what());
+        return;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Move& move = chessMng->History[i].move;
+        replay.ExecuteMove(move, false);
+        std::string text = replay.MoveToSan(move);
+        if (!text.empty() && std::string("BKNPQR").find(text[0]) != std::string::npos) text.erase(0, 1);
+        entries[i]->SetText(text);
+    }
 }
 
 // ---------------------------------------------------------------- helpers

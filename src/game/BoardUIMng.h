@@ -198,6 +198,7 @@ private:
     void StopSearchNow();
     void CancelTurnTasks();
     void UndoOnePly();
+    void RewriteRestoredLog();
     void PlaceInCell(PieceUI* piece, int viewIndex);
     void ApplyColumnLayout();
     void ApplyStripLayout();

@@ -48,6 +48,11 @@ void MoveLogCtrl::Fill(const std::string& moveIndex, bool isWhite, char piece1, 
     Layout();
 }
 
+void MoveLogCtrl::SetText(const std::string& log) {
+    text = log;
+    if (Log) Log->text = log;
+}
+
 void MoveLogCtrl::Layout() {
     // The text follows the last picture shown.
     if (eng::Node* textNode = mTransform->GetChild(3)) {

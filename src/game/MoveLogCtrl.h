@@ -24,6 +24,8 @@ public:
 
     void ShowLog(const std::string& moveIndex, bool isWhite, char piece1, const std::string& log);
     void ShowLog(const std::string& moveIndex, bool color, char piece1, char piece2, const std::string& log);
+    // Replaces the move text.
+    void SetText(const std::string& log);
     // Pictures again for the current theme.
     void Reskin(bool isWhite, char piece1, char piece2);
 

@@ -1,0 +1,228 @@
+// The turn loop with the computer player's worker thread: the computer's
+// turns, hints, take-back during a search, time-outs during a search, and
+// saving and resuming (also while a search runs).
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+
+namespace {
+
+class Turns : public GameFixture {
+protected:
+    ChessAIMng& ai() { return ChessAIMng::Instance(); }
+    // Runs frames until the computer's search has started.
+    bool UntilThinking() {
+        for (int i = 0; i < 120; ++i) {
+            if (ai().thinking) return true;
+            engine().Step();
+        }
+        return ai().thinking;
+    }
+    // A new scene on the same store, as a new process would make it.
+    void Restart() {
+        ai().ForceQuit = true;
+        ai().Join();
+        ai().ForceQuit = false;
+        eng::Tweens::KillAll();
+        engine_.reset();
+        GameData::Refresh();
+        PlayerData::Refresh();
+        chess().GameStart(ChessMng::DefaultPos);
+        engine_ = std::make_unique<eng::Engine>();
+        AddGameScene(&engine_->Root(), nullptr);
+        board().Init();
+        engine_->Step();
+    }
+};
+
+TEST_F(Turns, ComputerOpensAsWhiteWhenThePlayerIsBlack) {
+    board().StartNewGame(3, false, 1, 1, true);
+    EXPECT_TRUE(board().BoardRotated());
+    EXPECT_TRUE(board().IsColumnRotated());
+    EXPECT_TRUE(board().ComputerTurnPending());
+    Wait(0.2);
+    EXPECT_TRUE(page().Entries().empty());  // the 0.3 s pause first
+    Think();
+    ASSERT_EQ(page().Entries().size(), 1u);
+    EXPECT_TRUE(page().Entries()[0]->white);
+    EXPECT_FALSE(chess().Turn);
+    // Black's pieces take touches now, white's do not.
+    EXPECT_TRUE(At("e7")->image->raycastTarget);
+    EXPECT_FALSE(At("e1")->image->raycastTarget);
+    // The next game as white turns the board back.
+    board().StartNewGame(3, true, 1, 1, true);
+    EXPECT_FALSE(board().BoardRotated());
+    EXPECT_FALSE(board().IsColumnRotated());
+}
+
+TEST_F(Turns, LevelOneAnswersAfterThePauseWithoutThinking) {
+    ai().SetRandomSeed(7);
+    board().StartNewGame(1, true, 1, 1, true);
+    Play("e2", "e4");
+    Wait(0.25);
+    EXPECT_EQ(page().Entries().size(), 1u);
+    Wait(0.1);
+    EXPECT_EQ(page().Entries().size(), 2u);
+    EXPECT_FALSE(ai().thinking);
+    // One take-back removes the answer and the move before it.
+    board().ClickUndo();
+    EXPECT_TRUE(page().Entries().empty());
+    EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
+    board().ClickUndo();  // nothing left: nothing happens
+    EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
+}
+
+TEST_F(Turns, TakeBackDuringTheSearchRestoresThePositionAndTheIncrements) {
+    board().StartNewGame(4, true, 2, 2, true);  // 5 minutes + 5 s
+    Wait(1.0);
+    Play("e2", "e4");
+    float white = data().Timer1;
+    ASSERT_TRUE(UntilThinking());
+    float black = data().Timer2;
+    board().ClickUndo();
+    EXPECT_FALSE(board().Busy());
+
+    EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
+    EXPECT_TRUE(page().Entries().empty());
+    EXPECT_TRUE(chess().Turn);
+    EXPECT_NEAR(data().Timer1, white + 5.0f, 0.1f);   // the player gains one increment
+    EXPECT_NEAR(data().Timer2, black - 5.0f, 0.1f);   // the computer gives its increment back
+    EXPECT_TRUE(eng::Log::Has("think: True"));
+    Wait(1.0);
+    EXPECT_TRUE(page().Entries().empty());  // the stopped turn never plays
+    EXPECT_TRUE(At("e2")->image->raycastTarget);
+}
+
+TEST_F(Turns, TakeBackDuringThePauseCancelsTheComputersTurnAndHintIsRefusedThen) {
+    board().StartNewGame(3, true, 1, 1, true);
+    Play("e2", "e4");
+    Wait(0.1);
+    board().GetHint();  // the computer's turn: no hint
+    EXPECT_FALSE(board().HintThinking());
+    board().ClickUndo();
+    EXPECT_FALSE(board().ComputerTurnPending());
+    Wait(1.0);
+    EXPECT_TRUE(page().Entries().empty());
+    EXPECT_TRUE(chess().Turn);
+    EXPECT_FALSE(ai().thinking);
+}
+
+TEST_F(Turns, HintMarksTwoSquaresAndLeavesTheTargetsEmpty) {
+    board().StartNewGame(3, true, 1, 1, false);
+    Tap("g1");
+    board().GetHint();
+    EXPECT_TRUE(board().HintThinking());
+    EXPECT_FALSE(At("e2")->canvasG->blocksRaycasts);  // no touches while it searches
+    board().GetHint();  // never two searches
+    Think();
+    ASSERT_TRUE(board().HintSquares());
+    EXPECT_TRUE(board().MoveDic().empty());
+    EXPECT_EQ(board().SelectPiece(), nullptr);
+    EXPECT_TRUE(At("e2")->canvasG->blocksRaycasts);
+    int from = Helper::Index128ToUIBoard(board().HintSquares()->first);
+    EXPECT_FALSE(board().Cell(from)->image()->raycastTarget);
+    EXPECT_GT(board().Cell(from)->image()->color.a, 0.5f);
+}
+
+TEST_F(Turns, ClockRunningOutDuringTheSearchEndsTheGameWithoutAComputerMove) {
+    board().StartNewGame(5, true, 2, 1, true);
+    Play("e2", "e4");
+    ASSERT_TRUE(UntilThinking());
+    data().Timer2 = 0.001f;
+    engine().Step();
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    EXPECT_FALSE(ai().thinking);
+    Wait(2.0);
+    EXPECT_EQ(page().Entries().size(), 1u);
+    EXPECT_EQ(chess().GenerateFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(board().SceneNodes().TimerUI2->text()->text, "00 : 00");
+    // The computer's clock ran out: the player's win is counted.
+    EXPECT_EQ(PlayerData::Instance().P1LvGameWon[4], 1);
+}
+
+TEST_F(Turns, PauseAtTheStartIsNotResumableAndUncountsTheGame) {
+    board().StartNewGame(2, true, 1, 1, true);
+    EXPECT_EQ(PlayerData::Instance().P1LvTotalGame[1], 1);
+    engine().SendPause(true);
+    engine().Step();
+    EXPECT_FALSE(data().CanRestore);
+    EXPECT_EQ(PlayerData::Instance().P1LvTotalGame[1], 0);
+    EXPECT_EQ(data().GameState, GameState::GameStart);
+    engine().SendPause(false);
+    EXPECT_EQ(data().GameState, GameState::Playing);
+}
+
+TEST_F(Turns, SavedGameComesBackInANewProcess) {
+    board().StartNewGame(3, true, 2, 1, true);
+    Play("e2", "e4");
+    Think();
+    Play("d2", "d4");
+    Think();
+    ASSERT_EQ(page().Entries().size(), 4u);
+    std::string fen = chess().GenerateFEN();
+    std::vector<std::string> texts;
+    for (auto* row : page().Entries()) texts.push_back(row->text);
+    float t1 = data().Timer1, t2 = data().Timer2;
+    engine().SendPause(true);
+    engine().Step();
+    ASSERT_TRUE(data().CanRestore);
+
+    Restart();
+    ASSERT_TRUE(data().CanRestore);
+    ASSERT_TRUE(board().LoadGame());
+    EXPECT_EQ(chess().GenerateFEN(), fen);
+    ASSERT_EQ(page().Entries().size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(page().Entries()[i]->text, texts[i]);
+    EXPECT_EQ(page().Entries()[2]->moveIndexText, "2");
+    EXPECT_NEAR(data().Timer1, t1, 0.02f);
+    EXPECT_NEAR(data().Timer2, t2, 0.02f);
+    EXPECT_TRUE(chess().Turn);
+    EXPECT_FALSE(data().CanRestore);
+    EXPECT_EQ(data().GameState, GameState::Playing);
+    EXPECT_TRUE(At("a2")->image->raycastTarget);
+}
+
+TEST_F(Turns, PauseDuringTheSearchSavesTheBackupAndTheGameGoesOn) {
+    board().StartNewGame(4, true, 2, 1, true);
+    Play("e2", "e4");
+    ASSERT_TRUE(UntilThinking());
+    engine().SendPause(true);
+    EXPECT_FALSE(ai().thinking);  // stopped, and the position put back
+    EXPECT_EQ(chess().GenerateFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(*data().FenforRestore, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_FALSE(data().CanRestore);  // never made resumable by an earlier save
+    engine().SendPause(false);
+    Think();
+    EXPECT_EQ(page().Entries().size(), 2u);
+    EXPECT_TRUE(chess().Turn);
+}
+
+TEST_F(Turns, ResumedGameInCheckShakesTheKing) {
+    ASSERT_TRUE(board().StartCustomizedGame("4k3/8/8/8/8/8/4q3/4K3 w - - 0 1"));
+    engine().SendPause(true);
+    engine().Step();
+    ASSERT_TRUE(data().CanRestore);  // a custom position is saved before its first move
+    Restart();
+    ASSERT_TRUE(board().LoadGame());
+    eng::Node* king = board().Kings()[0]->mTransform;
+    Wait(0.3);
+    EXPECT_FLOAT_EQ(king->rotation, 0.0f);
+    Wait(0.1);
+    EXPECT_NE(king->rotation, 0.0f);
+    EXPECT_LE(std::fabs(king->rotation), 3.01f);
+}
+
+TEST_F(Turns, ResumedTwoPlayerGameFacesTheSideToMove) {
+    data().IsFlip = true;
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("e2", "e4");
+    engine().SendPause(true);
+    engine().Step();
+    Restart();
+    ASSERT_TRUE(board().LoadGame());
+    EXPECT_TRUE(board().IsColumnRotated());
+    EXPECT_FLOAT_EQ(std::fmod(At("e8")->mTransform->WorldRotation() + 360.0f, 360.0f), 180.0f);
+    EXPECT_TRUE(At("e7")->image->raycastTarget);
+}
+
+}  // namespace
