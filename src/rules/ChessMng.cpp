@@ -1,6 +1,7 @@
 #include "rules/ChessMng.h"
 
 #include <cstddef>
+#include <bit>
 #include <cstring>
 
 #include <iostream>
@@ -36,6 +37,14 @@ struct KindTable {
 constexpr KindTable kKind{};
 
 inline bool OnBoard(int i) { return (static_cast<unsigned>(i) & ~0x77u) == 0; }
+
+// Writes a board cell with one 16-bit store. Written field by field, a cell
+// that is read whole right after (the next move from that square) stalls the
+// processor until both parts have landed.
+inline void Put(std::array<Piece, 128>& board, int index, Piece p) {
+    const auto raw = std::bit_cast<std::uint16_t>(p);
+    std::memcpy(static_cast<void*>(&board[static_cast<std::size_t>(index)]), &raw, sizeof raw);
+}
 
 // Piece keys laid out by (colour, kind) and board index, so that a move's
 // hash change needs no square conversion. Off-board cells hold 0.
@@ -501,23 +510,25 @@ void ChessMng::MakeMove(const Move& move) {
     // A new position at this ply: what was remembered there is void.
     if (History.size() < kCheckMemoPlies) checkMemo_[History.size()].epoch = 0;
 
-    Board[static_cast<std::size_t>(to)] = Board[static_cast<std::size_t>(from)];
-    Board[static_cast<std::size_t>(from)] = Piece();
+    // Cells are written whole: a cell written in two parts and then read
+    // whole stalls the processor on every move.
+    const Piece mover = Board[static_cast<std::size_t>(from)];
+    Put(Board, to, (move.moveType & MoveType::Promotion) ? Piece(mover.Color, move.promotion) : mover);
+    Put(Board, from, Piece());
     if (move.moveType & MoveType::EnPassant) {
         const int behind = w ? to - 16 : to + 16;
-        if (OnBoard(behind)) Board[static_cast<std::size_t>(behind)] = Piece();
+        if (OnBoard(behind)) Put(Board, behind, Piece());
     }
     EnPassant = (move.moveType & MoveType::LongMove) ? (w ? to - 16 : to + 16) : -1;
-    Piece& moved = Board[static_cast<std::size_t>(to)];
-    if (move.moveType & MoveType::Promotion) moved.Type = move.promotion;
+    const Piece moved = Board[static_cast<std::size_t>(to)];
     if (moved.Type == King) {
         Kings[moved.Color ? 0 : 1] = to;
         if ((move.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
-            Board[static_cast<std::size_t>(to - 1)] = Board[static_cast<std::size_t>(to + 1)];
-            Board[static_cast<std::size_t>(to + 1)] = Piece();
+            Put(Board, to - 1, Board[static_cast<std::size_t>(to + 1)]);
+            Put(Board, to + 1, Piece());
         } else if ((move.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
-            Board[static_cast<std::size_t>(to + 1)] = Board[static_cast<std::size_t>(to - 2)];
-            Board[static_cast<std::size_t>(to - 2)] = Piece();
+            Put(Board, to + 1, Board[static_cast<std::size_t>(to - 2)]);
+            Put(Board, to - 2, Piece());
         }
     }
     // Rights lost: both of the mover's after a king move; a rook leaving its
@@ -557,22 +568,20 @@ Move ChessMng::UndoMove() {
     CurrentHash = hashKnown ? previousHash : UpdateHash(m);
 
     const int from = m.from, to = m.to;
-    Board[static_cast<std::size_t>(from)] = Board[static_cast<std::size_t>(to)];
-    Board[static_cast<std::size_t>(from)].Type = m.Piece;
-    Board[static_cast<std::size_t>(to)] =
-        (m.moveType & MoveType::Capture) ? Piece(!Turn, m.CapturePiece) : Piece();
+    Put(Board, from, Piece(Board[static_cast<std::size_t>(to)].Color, m.Piece));
+    Put(Board, to, (m.moveType & MoveType::Capture) ? Piece(!Turn, m.CapturePiece) : Piece());
     if (m.moveType & MoveType::EnPassant) {
         const int behind = Turn ? to - 16 : to + 16;
-        if (OnBoard(behind)) Board[static_cast<std::size_t>(behind)] = Piece(!Turn, Pawn);
+        if (OnBoard(behind)) Put(Board, behind, Piece(!Turn, Pawn));
     }
     if (m.Piece == King) {
         Kings[m.color ? 0 : 1] = from;
         if ((m.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
-            Board[static_cast<std::size_t>(to + 1)] = Board[static_cast<std::size_t>(to - 1)];
-            Board[static_cast<std::size_t>(to - 1)] = Piece();
+            Put(Board, to + 1, Board[static_cast<std::size_t>(to - 1)]);
+            Put(Board, to - 1, Piece());
         } else if ((m.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
-            Board[static_cast<std::size_t>(to - 2)] = Board[static_cast<std::size_t>(to + 1)];
-            Board[static_cast<std::size_t>(to + 1)] = Piece();
+            Put(Board, to - 2, Board[static_cast<std::size_t>(to + 1)]);
+            Put(Board, to + 1, Piece());
         }
     }
     return m;
@@ -758,6 +767,15 @@ std::uint64_t ChessMng::Perft(int depth) {
     MoveList moves;
     GenerateMoves(false, -1, moves);
     std::uint64_t nodes = 0;
+    if (depth == 1) {
+        // Each leaf is still made and taken back: that is what is counted.
+        for (const Move& m : moves) {
+            if (!ExecuteMove(m, true)) continue;
+            ++nodes;
+            UndoMove();
+        }
+        return nodes;
+    }
     for (const Move& m : moves) {
         if (!ExecuteMove(m, true)) continue;
         nodes += Perft(depth - 1);

@@ -46,8 +46,9 @@ private:
         std::int32_t count = 0;  // 0 marks a free slot
     };
     std::size_t Home(std::int64_t hash) const {
-        // Fibonacci hashing spreads keys whose low bits are alike.
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+        // Position hashes are exclusive-ors of random keys: their low bits
+        // are as good as any mix of them. Other keys still work, only slower.
+        return static_cast<std::size_t>(hash) & mask_;
     }
     void Grow();
     void RemoveAt(std::size_t i);
