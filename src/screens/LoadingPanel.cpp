@@ -11,6 +11,7 @@ LoadingPanel::LoadingPanel() : BasePanel(PanelType::LoadingPanel, "LoadingPanel"
 void LoadingPanel::Awake() {
     eng::Node* root = node();
     UiKit::Dim(root);
+    UiKit::Card(root, "Card", 200, 440, 320, 320);
     LoadingIcon = root->AddChild("LoadingIcon");
     LoadingIcon->sizeDelta = {128, 128};
     LoadingIcon->anchoredPosition = {0, 40};
@@ -26,7 +27,7 @@ void LoadingPanel::Awake() {
         img.raycastTarget = false;
     }
     auto* caption = root->AddChild("Caption");
-    caption->sizeDelta = {624, 56};
+    caption->sizeDelta = {300, 56};
     caption->anchoredPosition = {0, -80};
     auto& t = caption->AddText();
     t.text = "Loading…";

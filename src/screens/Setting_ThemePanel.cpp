@@ -65,6 +65,7 @@ void Setting_ThemePanel::UpdateTheme(int index) {
 }
 
 void Setting_ThemePanel::ClickThemeBtn(int index) {
+    if (index < 1 || index > 4) return;
     UpdateTheme(index);
     GameData::Instance().Theme = index;
     BoardUIMng::Instance().ChangeTheme();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
+#include <string>
 
 #include "app/AdManager.h"
 #include "app/SplashManager.h"
@@ -41,12 +41,14 @@ protected:
     std::unique_ptr<eng::Engine> engine;
 };
 
+// The number of the last "IntIsNotReady<n>" line, -1 when there is none.
 int LastNotReady() {
-    static const std::regex re("info: IntIsNotReady([0-9]+)");
+    const std::string prefix = "info: IntIsNotReady";
     int value = -1;
     for (const auto& line : eng::Log::Lines()) {
-        std::smatch m;
-        if (std::regex_match(line, m, re)) value = std::stoi(m[1]);
+        if (line.rfind(prefix, 0) != 0) continue;
+        const std::string digits = line.substr(prefix.size());
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) value = std::stoi(digits);
     }
     return value;
 }

@@ -3,7 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <vector>
 #include <set>
 #include <sstream>
 
@@ -24,18 +25,30 @@ std::string ReadFile(const fs::path& p) {
 // that is a key of the screens' file ("Home.", "Setup.", ...) or of the UI
 // file ("GameEnd.", "Challenge.", "Play.", "UI.", "Rules."). Literals ending
 // in '.' are prefixes completed in code and are listed by the test itself.
+bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
+
 std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder) {
+    const std::vector<std::string> screens = {"Home.",    "Menu.",  "Setup.",   "Result.", "Puzzles.",
+                                              "Settings.", "Support.", "Stats.", "Confirm.", "Themes.",
+                                              "Alert.",   "Loading.", "More.",  "Clipboard.", "Common."};
+    const std::vector<std::string> ui = {"GameEnd.", "Challenge.", "Play.", "UI.", "Rules."};
     std::set<std::pair<std::string, std::string>> keys;
-    const std::regex screens(
-        R"re("((?:Home|Menu|Setup|Result|Puzzles|Settings|Support|Stats|Confirm|Themes|Alert|Loading|More|Clipboard|Common)\.[A-Za-z0-9.]*[A-Za-z0-9])")re");
-    const std::regex ui(R"re("((?:GameEnd|Challenge|Play|UI|Rules)\.[A-Za-z0-9.]*[A-Za-z0-9])")re");
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         const std::string text = ReadFile(entry.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), screens); it != std::sregex_iterator(); ++it)
-            keys.emplace("Screens", (*it)[1].str());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), ui); it != std::sregex_iterator(); ++it)
-            keys.emplace("UI", (*it)[1].str());
+        // Every string literal made only of key characters.
+        for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+            size_t close = open + 1;
+            while (close < text.size() && IsKeyChar(text[close])) ++close;
+            if (close >= text.size() || text[close] != '"') continue;
+            const std::string literal = text.substr(open + 1, close - open - 1);
+            open = close;
+            if (literal.empty() || literal.back() == '.') continue;
+            for (const auto& p : screens)
+                if (literal.rfind(p, 0) == 0) keys.emplace("Screens", literal);
+            for (const auto& p : ui)
+                if (literal.rfind(p, 0) == 0) keys.emplace("UI", literal);
+        }
     }
     return keys;
 }
