@@ -711,6 +711,10 @@ eng::Task BoardUIMng::ShowShake(bool isWhite) {
         co_return;
     }
     eng::Node* n = king->mTransform;
+    if (eng::Node* glow = nodes_.CheckGlow; glow && n->parent()) {
+        glow->SetPosition(n->parent()->Position());
+        glow->SetActive(true);
+    }
     float rest = n->rotation;
     n->anchoredPosition = {0, 0};
     n->rotation = rest - 3;
@@ -719,6 +723,7 @@ eng::Task BoardUIMng::ShowShake(bool isWhite) {
 
 void BoardUIMng::StopShakeAll(bool checkFlip, bool isUndo) {
     ++shakeGeneration_;
+    if (nodes_.CheckGlow) nodes_.CheckGlow->SetActive(false);
     const GameData& gd = GameData::Instance();
     float angle = 0;
     if (!gd.IsOnePlayer && gd.IsFlip) angle = isUndo == chessMng->Turn ? 0.0f : 180.0f;

@@ -57,6 +57,7 @@ public:
         std::array<eng::Node*, 2> Strips{};      // white's and black's strips
         std::array<float, 2> StripY{};           // top and bottom strip positions (anchored y)
         eng::Node* ThinkingMark = nullptr;       // shown while the computer or a hint searches
+        eng::Node* CheckGlow = nullptr;          // under the king that is in check
     };
 
     BoardUIMng();

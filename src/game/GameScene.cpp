@@ -262,6 +262,15 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
         sq->anchoredPosition = {(i % 8) * kCell, (i / 8) * kCell};
         sq->AddImage().raycastTarget = false;
     }
+    // A red disc under the king in check, so check is told by more than the shake.
+    n.CheckGlow = n.BoardGroup->AddChild("CheckGlow");
+    n.CheckGlow->anchorMin = n.CheckGlow->anchorMax = {0, 0};
+    n.CheckGlow->sizeDelta = {82, 82};
+    auto& glow = n.CheckGlow->AddImage();
+    glow.color = UiKit::Danger().WithAlpha(0.7f);
+    glow.cornerRadius = 41;
+    glow.raycastTarget = false;
+    n.CheckGlow->SetActive(false);
     Node* cells = n.BoardGroup->AddChild("Cells");
     cells->Stretch();
     for (int view = 0; view < 64; ++view) {
