@@ -209,6 +209,7 @@ void Engine::RunTasks() {
 void Engine::OnNodeDestroyed(Node* node) {
     // Deleted with a scene or a parent before its own removal came.
     if (node->destroyPending_) std::erase(destroyQueue_, node);
+    std::erase(gliding_, node);
     if (pressedNode_ == node) pressedNode_ = nullptr;
     if (pressedButton_ == node) pressedButton_ = nullptr;
     if (dragNode_ == node) {
@@ -268,6 +269,7 @@ void Engine::Step() {
         RunSceneObjects();
         RunTasks();
         TweenManager::Instance().Update(scaledDt, dt);
+        GlideScrolls(dt);
         FlushDestroyed();
         if (removedObjects_) {
             std::erase(objects_, nullptr);
@@ -401,8 +403,11 @@ void Engine::ProcessPointer(int kind, Vec2 pos) {
                 if (DragHandler* h = dragNode_->dragHandler()) {
                     if (h->onBeginDrag) h->onBeginDrag(ev);
                 } else {
+                    std::erase(gliding_, dragNode_);  // a finger stops a glide
+                    dragNode_->scrollContent()->velocityX = dragNode_->scrollContent()->velocityY = 0;
                     DragScroll(dragNode_, ev.delta);
                 }
+                lastMoveTime_ = Time::unscaledTimeExact;
                 lastPointerPos_ = pos;
                 break;
             }
@@ -413,8 +418,14 @@ void Engine::ProcessPointer(int kind, Vec2 pos) {
                     if (h->onDrag) h->onDrag(ev);
                 } else {
                     DragScroll(dragNode_, delta);
+                    // The finger's speed, smoothed over the last moves.
+                    ScrollContent* sc = dragNode_->scrollContent();
+                    double dt = std::max(Time::unscaledTimeExact - lastMoveTime_, fixedFrameTime_);
+                    sc->velocityX = static_cast<float>(0.5 * sc->velocityX + 0.5 * delta.x / dt);
+                    sc->velocityY = static_cast<float>(0.5 * sc->velocityY + 0.5 * delta.y / dt);
                 }
             }
+            lastMoveTime_ = Time::unscaledTimeExact;
             lastPointerPos_ = pos;
             break;
         }
@@ -432,8 +443,15 @@ void Engine::ProcessPointer(int kind, Vec2 pos) {
                 Node* target = dragNode_;
                 dragging_ = false;
                 dragNode_ = nullptr;
-                if (DragHandler* h = target->dragHandler())
+                if (DragHandler* h = target->dragHandler()) {
                     if (h->onEndDrag) h->onEndDrag(ev);
+                } else if (ScrollContent* sc = target->scrollContent(); sc && sc->inertia) {
+                    // A finger that rested before letting go does not flick.
+                    if (Time::unscaledTimeExact - lastMoveTime_ > 0.1) sc->velocityX = sc->velocityY = 0;
+                    if (std::fabs(sc->velocityX) + std::fabs(sc->velocityY) > 1 &&
+                        std::find(gliding_.begin(), gliding_.end(), target) == gliding_.end())
+                        gliding_.push_back(target);
+                }
             } else if (pressedButton_) {
                 Node* pressed = pressedButton_;
                 pressedButton_ = nullptr;
@@ -452,10 +470,11 @@ void Engine::ProcessPointer(int kind, Vec2 pos) {
     }
 }
 
-void Engine::DragScroll(Node* viewport, Vec2 worldDelta) {
+bool Engine::DragScroll(Node* viewport, Vec2 worldDelta) {
     ScrollContent* sc = viewport->scrollContent();
-    if (!sc || !sc->content || sc->content->parent() != viewport) return;
+    if (!sc || !sc->content || sc->content->parent() != viewport) return false;
     Node* content = sc->content;
+    bool stopped = false;
     Vec2 local = viewport->LocalToWorld().Inverse().ApplyVector(worldDelta);
     if (!sc->horizontal) local.x = 0;
     if (!sc->vertical) local.y = 0;
@@ -474,6 +493,7 @@ void Engine::DragScroll(Node* viewport, Vec2 worldDelta) {
         else if (cmax.y < v.Max().y) shift = v.Max().y - cmax.y;
         else if (cmin.y > v.Min().y) shift = v.Min().y - cmin.y;
         content->anchoredPosition.y += shift;
+        if (std::fabs(shift) > 1e-4f) stopped = true;
     }
     if (sc->horizontal) {
         float w = cmax.x - cmin.x;
@@ -482,7 +502,37 @@ void Engine::DragScroll(Node* viewport, Vec2 worldDelta) {
         else if (cmin.x > v.Min().x) shift = v.Min().x - cmin.x;
         else if (cmax.x < v.Max().x) shift = v.Max().x - cmax.x;
         content->anchoredPosition.x += shift;
+        if (std::fabs(shift) > 1e-4f) stopped = true;
     }
+    return !stopped;
+}
+
+void Engine::GlideScrolls(double dt) {
+    for (std::size_t i = 0; i < gliding_.size();) {
+        Node* view = gliding_[i];
+        ScrollContent* sc = view->scrollContent();
+        bool keep = sc && sc->inertia && view->activeInHierarchy();
+        if (keep) {
+            Vec2 step{static_cast<float>(sc->velocityX * dt), static_cast<float>(sc->velocityY * dt)};
+            keep = DragScroll(view, step);  // canvas units, as the finger moved
+            float keepFactor = static_cast<float>(std::pow(sc->decelerationRate, dt));
+            sc->velocityX *= keepFactor;
+            sc->velocityY *= keepFactor;
+            keep = keep && std::fabs(sc->velocityX) + std::fabs(sc->velocityY) > 1;
+        }
+        if (!keep) {
+            if (sc) sc->velocityX = sc->velocityY = 0;
+            gliding_.erase(gliding_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Engine::WheelScroll(float amount) {
+    Node* n = HitTest(pointerPos_);
+    while (n && !n->scrollContent()) n = n->parent();
+    if (n) DragScroll(n, {0, -amount * 60});
 }
 
 Node* Engine::HitTestNode(Node* node, const Affine& parentWorld, const Rect& parentRect, Vec2 p) const {
@@ -590,6 +640,9 @@ void Engine::HandleSdlEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                 PointerUp(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEWHEEL:
+            WheelScroll(e.wheel.preciseY);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)

@@ -186,7 +186,10 @@ private:
     void ActivatePendingScene();
     void Draw(bool present);
     void ReplaceScene(const std::string& name);
-    void DragScroll(Node* viewport, Vec2 worldDelta);
+    // Moves the content; false when an edge stopped it.
+    bool DragScroll(Node* viewport, Vec2 worldDelta);
+    void GlideScrolls(double dt);
+    void WheelScroll(float amount);
     Node* HitTestNode(Node* node, const Affine& parentWorld, const Rect& parentRect, Vec2 p) const;
     void AdvanceClock(double realDelta);
 
@@ -210,6 +213,8 @@ private:
     Node* pressedButton_ = nullptr;   // node of the button pressed
     Node* dragNode_ = nullptr;        // node whose drag handler / scroll gets the drag
     bool dragging_ = false;
+    double lastMoveTime_ = 0;
+    std::vector<Node*> gliding_;  // scroll viewports moving on after a flick
 
     bool paused_ = false;
     bool quitRequested_ = false;

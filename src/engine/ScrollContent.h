@@ -13,6 +13,12 @@ public:
     bool vertical = true;
     bool horizontal = false;
     bool clip = true;  // draw and hit children only inside the viewport
+    // A flick keeps the content moving, slowing down to a stop; the
+    // fraction of the speed kept after one second.
+    bool inertia = true;
+    float decelerationRate = 0.135f;
+    // Canvas units per second while it glides (engine use).
+    float velocityX = 0, velocityY = 0;
 };
 
 }  // namespace eng

@@ -177,6 +177,8 @@ TEST_F(InputTest, DraggingAScrollViewMovesItsContentWithinBounds) {
     scroll.content = content;
     Box(content, "Row", 0, 0, 300, 50);
 
+    // A slow drag: the content follows the finger and stays.
+    scroll.inertia = false;
     engine.PointerDown(At(150, 250));
     engine.PointerMove(At(150, 100));  // finger up by 150: content scrolls up
     engine.PointerUp(At(150, 100));
@@ -188,6 +190,24 @@ TEST_F(InputTest, DraggingAScrollViewMovesItsContentWithinBounds) {
     engine.PointerUp(At(150, 299));
     engine.Step();
     EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3);  // not past the top
+
+    // A flick: the content glides on, slows down and stops at the bottom edge.
+    scroll.inertia = true;
+    engine.PointerDown(At(150, 250));
+    engine.Step();
+    engine.PointerMove(At(150, 150));
+    engine.Step();
+    engine.PointerMove(At(150, 50));
+    engine.PointerUp(At(150, 50));
+    engine.Step();
+    float released = content->anchoredPosition.y;
+    EXPECT_GE(released, 200);
+    engine.AdvanceSeconds(3);
+    EXPECT_GT(content->anchoredPosition.y, released);
+    EXPECT_LE(content->anchoredPosition.y, 600 + 1e-3);  // content 900 tall in a 300 view
+    float settled = content->anchoredPosition.y;
+    engine.AdvanceSeconds(1);
+    EXPECT_EQ(content->anchoredPosition.y, settled);
 }
 
 TEST_F(InputTest, BackKeyHoldsForOneFrame) {
