@@ -513,14 +513,14 @@ void ChessMng::MakeMove(const Move& move) {
     // Cells are written whole: a cell written in two parts and then read
     // whole stalls the processor on every move.
     const Piece mover = Board[static_cast<std::size_t>(from)];
-    Put(Board, to, (move.moveType & MoveType::Promotion) ? Piece(mover.Color, move.promotion) : mover);
+    const Piece moved = (move.moveType & MoveType::Promotion) ? Piece(mover.Color, move.promotion) : mover;
+    Put(Board, to, moved);
     Put(Board, from, Piece());
     if (move.moveType & MoveType::EnPassant) {
         const int behind = w ? to - 16 : to + 16;
         if (OnBoard(behind)) Put(Board, behind, Piece());
     }
     EnPassant = (move.moveType & MoveType::LongMove) ? (w ? to - 16 : to + 16) : -1;
-    const Piece moved = Board[static_cast<std::size_t>(to)];
     if (moved.Type == King) {
         Kings[moved.Color ? 0 : 1] = to;
         if ((move.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {

@@ -28,7 +28,6 @@ bool HashCountMap::Insert(std::int64_t hash, std::int32_t count) {
 
 void HashCountMap::RemoveAt(std::size_t i) {
     // Backward-shift deletion keeps every probe chain unbroken.
-    --size_;
     std::size_t hole = i;
     for (std::size_t j = (i + 1) & mask_; slots_[j].count != 0; j = (j + 1) & mask_) {
         const std::size_t home = Home(slots_[j].key);

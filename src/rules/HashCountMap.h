@@ -51,6 +51,7 @@ private:
         return static_cast<std::size_t>(hash) & mask_;
     }
     void Grow();
+    // Closes the gap left by the freed slot i (size_ already counted down).
     void RemoveAt(std::size_t i);
 
     std::vector<Slot> slots_;
@@ -85,7 +86,11 @@ inline bool HashCountMap::Decrease(std::int64_t hash) {
             i = (i + 1) & mask_;
         }
     }
-    if (--slots_[i].count == 0) RemoveAt(i);
+    if (--slots_[i].count == 0) {
+        --size_;
+        // Entries after the freed slot may need to move back into it.
+        if (slots_[(i + 1) & mask_].count != 0) RemoveAt(i);
+    }
     return true;
 }
 
