@@ -209,10 +209,19 @@ TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
                                    << "\nquit\n";
     // The X and D-Bus client libraries keep allocations to the end of the
     // process; leak checks of this child would report them, not ours.
-    std::string cmd = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 720x1280x24' " + std::string(ENGINE_DEMO_PATH) +
-                      " --script " + (dir / "run.txt").string() + " --data-dir " + (dir / "data").string() + " 2>" +
-                      (dir / "err.txt").string();
-    ASSERT_EQ(Shell(cmd), 0) << ReadFile(dir / "err.txt");
+    // Several tests may start X servers at once: each begins its search for a
+    // free display number at its own place, and a lost race is tried again.
+    int rc = -1;
+    for (int attempt = 0; attempt < 3 && rc != 0; ++attempt) {
+        int display = 100 + static_cast<int>((::getpid() * 7 + attempt * 131) % 800);
+        std::string cmd = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(display) +
+                          " -s '-screen 0 720x1280x24' " + std::string(ENGINE_DEMO_PATH) + " --script " +
+                          (dir / "run.txt").string() + " --data-dir " + (dir / "data").string() + " 2>" +
+                          (dir / "err.txt").string();
+        rc = Shell(cmd);
+        if (rc != 0 && ReadFile(dir / "err.txt").find("Xvfb failed") == std::string::npos) break;
+    }
+    ASSERT_EQ(rc, 0) << ReadFile(dir / "err.txt");
     auto j = nlohmann::json::parse(ReadFile(dir / "state.json"));
     std::vector<std::string> lines = j["logLines"];
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: demo: button pressed 1"), lines.end());
