@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "ai/ChessAIMng.h"
+#include "app/AdManager.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -90,6 +91,7 @@ void BoardUIMng::Awake() {
 }
 
 void BoardUIMng::Start() {
+    if (AdManager::instance) AdManager::instance->ShowBanner();
     GameData::Instance().ApplyFirstStart();
     chessMng = &ChessMng::Instance();
     if (eng::Node* fade = nodes_.Fade) {
@@ -226,10 +228,14 @@ void BoardUIMng::StartChallengeGame(const std::string& fen) {
     gd.IsChallenge = true;
     gd.IsOnePlayer = true;
     gd.CanRestore = false;
+    std::string reason;
+    if (!ChessMng::CheckFenValid(fen, &reason) || !chessMng->GameStart(fen)) {
+        eng::Log::Error("puzzle position refused: " + fen);
+        return;
+    }
     gd.GameState = GameState::Playing;
     PlayerData::Instance().CountGameStart(true);
     GamePageMng::Instance().DeleteAllLog();
-    if (!chessMng->GameStart(fen)) eng::Log::Error("puzzle position refused: " + fen);
     GameInit();
     ChangePlayer();
 }
