@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Tween.h"
 #include "localization/LanguageText.h"
 #include "screens/NodeTextField.h"
 #include "screens/PanelUIMng.h"
@@ -19,7 +20,18 @@ BasePanel::~BasePanel() = default;
 void BasePanel::Show(std::any /*arg*/) {
     SetActive(true);
     RefreshTexts();
+    FadeIn();
     Register();
+}
+
+void BasePanel::FadeIn() {
+    if (!node() || !FadesIn()) return;
+    // A short fade in real time (menus open while the game's time may be
+    // stopped); it starts half visible so that the screen never blinks.
+    eng::CanvasGroup* group = node()->canvasGroup();
+    if (!group) group = &node()->AddCanvasGroup();
+    group->alpha = 0.5f;
+    eng::Tweens::FadeGroup(node(), 1.0f, 0.18f)->SetUpdate(true);
 }
 
 void BasePanel::Hide() {

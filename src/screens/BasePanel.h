@@ -54,6 +54,10 @@ public:
     void RefreshTexts();
 
 protected:
+    // Whether Show fades the panel in (a panel that animates itself says no).
+    virtual bool FadesIn() const { return true; }
+    void FadeIn();
+
     // Logs "register : <class name>" and pushes this panel as not closable by
     // back: the Register of the game end screen, the promotion chooser and the
     // loading screen.

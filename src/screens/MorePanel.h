@@ -11,4 +11,7 @@ public:
     void Show(std::any arg) override;
     void Hide() override;
     void ClickClose() { Hide(); }
+
+protected:
+    bool FadesIn() const override { return false; }  // it slides in instead
 };
