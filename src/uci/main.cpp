@@ -1,6 +1,7 @@
 // chess-uci: the computer player over the Universal Chess Interface on
 // standard input and output.
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <iostream>
@@ -57,7 +58,11 @@ private:
 
 int main() {
     std::ios::sync_with_stdio(false);
-    eng::Log::SetEcho(false);
+    // Reading std::cin would flush std::cout from the reader thread, racing
+    // with the lines the session writes (lines came out twice): untie them.
+    std::cin.tie(nullptr);
+    // The log goes to standard error only when asked for: UCI owns standard output.
+    eng::Log::SetEcho(std::getenv("CHESS_UCI_LOG") != nullptr);
     eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
     // The reader thread outlives main's objects only while blocked in
     // getline, so the queue lives as long as the process.

@@ -99,7 +99,10 @@ class Player:
         self.engine.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
         start = time.monotonic()
         self.engine.send(self.go)
-        line = self.engine.read_until("bestmove")[-1]
+        lines = self.engine.read_until("bestmove")
+        for complaint in (l for l in lines if l.startswith("info string") and self.spec.startswith("level")):
+            print(f"  {self.spec}: {complaint} after moves {' '.join(moves)}", file=sys.stderr)
+        line = lines[-1]
         self.think_time += time.monotonic() - start
         self.moves += 1
         return line.split()[1]
