@@ -14,9 +14,10 @@ void Setting_RulePanel::Awake() {
     eng::Node* root = node();
     UiKit::Page(root);
     UiKit::Header(this, root, "Rules.Title", "Rules of Chess", "RulesPanel/Hide", [this] { Hide(); }, "UI");
-    auto* viewport = UiKit::Box(root, "Viewport", 32, 136, 656, 1112);
-    viewport->AddImage().color = UiKit::Surface();
-    viewport->image()->cornerRadius = 16;
+    // The text scrolls inside a card, kept clear of its rounded edges.
+    UiKit::Rect(root, "Page", 32, 136, 656, 1112, UiKit::Surface(), 16);
+    auto* viewport = UiKit::Box(root, "Viewport", 32, 152, 656, 1080);
+    viewport->AddImage().color = eng::Color::Clear();
     auto& scroll = viewport->AddScrollContent();
     Content = viewport->AddChild("Content");
     Content->anchorMin = Content->anchorMax = {0.5f, 1};

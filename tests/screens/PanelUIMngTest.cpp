@@ -179,3 +179,27 @@ TEST(PanelTypeNames, RoundTrip) {
     }
     EXPECT_FALSE(PanelTypeFromName("Nope"));
 }
+
+TEST_F(ScreensTest, SceneManagerRegistersTheScreensAndOpensHome) {
+    eng::Device::SetOrientation(eng::ScreenOrientation::LandscapeRight);
+    BuildScreens();
+    EXPECT_EQ(eng::Device::Orientation(), eng::ScreenOrientation::Portrait);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel"}));
+    for (PanelType t : {PanelType::HomePanel, PanelType::ChallengePanel, PanelType::SettingPanel,
+                        PanelType::PvEstartPanel, PanelType::PvPstartPanel, PanelType::WinPanel,
+                        PanelType::GameMenuPanel, PanelType::LoadingPanel, PanelType::AlertPanel,
+                        PanelType::StatisticPanel, PanelType::ConfirmPanel, PanelType::ThemePanel,
+                        PanelType::RulesPanel}) {
+        ASSERT_NE(mng->GetPanel(t), nullptr) << PanelTypeName(t);
+        EXPECT_EQ(mng->GetPanel(t)->Type(), t);
+        EXPECT_EQ(mng->GetPanel(t)->IsActive(), t == PanelType::HomePanel) << PanelTypeName(t);
+    }
+    EXPECT_EQ(mng->GetPanel(PanelType::MorePanel), nullptr);
+    // The loading screen spins until hidden and cannot be closed with back.
+    mng->Show(PanelType::LoadingPanel);
+    EXPECT_TRUE(HasLine("info: register : LoadingPanel"));
+    mng->ClickBackKey();
+    EXPECT_EQ(Stack().back(), "LoadingPanel");
+    mng->Hide(PanelType::LoadingPanel);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel"}));
+}
