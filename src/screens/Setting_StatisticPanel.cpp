@@ -133,6 +133,7 @@ void Setting_StatisticPanel::InitUiText() {
 
 void Setting_StatisticPanel::Show(std::any args) {
     BasePanel::Show(std::move(args));
+    playerData = &PlayerData::Instance();  // the record of now, should it have been read anew
     InitStatistics();
 }
 
