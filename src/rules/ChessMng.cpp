@@ -98,7 +98,12 @@ inline std::int64_t PieceKey(bool white, char type, int index) {
     return kPieceKeys.v[(white ? 7 : 0) + kKind.v[static_cast<unsigned char>(type)]][index & 127];
 }
 
-inline std::int64_t EnPassantKey(int index) { return index < 0 ? 0 : kEnPassantKeys.v[index & 127]; }
+// -1 (no square) lands on cell 127, off the board, whose key is 0.
+inline std::int64_t EnPassantKey(int index) { return kEnPassantKeys.v[index & 127]; }
+
+// All ones when the flag is set in type, else 0: lets the common cases go
+// without branches the processor cannot foresee.
+inline int FlagMask(int type, int flag) { return -static_cast<int>((type & flag) != 0); }
 
 // The board cells that hold a piece of colour us, as two 64-bit masks (bit
 // i of word w for board index w * 64 + i), off-board cells left out.
@@ -136,6 +141,26 @@ inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_
     mask[0] &= kOnBoard;
     mask[1] &= kOnBoard;
 #endif
+}
+
+// The steps of a knight, bishop, rook, queen or king from square i in table
+// order, each direction out to the first piece (one step for N and K).
+template <int N, bool Slide>
+inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs)[N], bool attacksOnly,
+                 MoveList& out) {
+    for (int d = 0; d < N; ++d) {
+        const int off = dirs[d];
+        for (int t = i + off; OnBoard(t); t += off) {
+            const Piece target = board[t];
+            if (!target) {
+                if (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
+                if (!Slide) break;
+                continue;
+            }
+            if (target.Color != us) out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
+            break;
+        }
+    }
 }
 
 constexpr std::array<int, 239> MakeAttacks() {
@@ -285,31 +310,19 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
                 }
                 continue;
             }
-            const int* dirs;
-            int count;
-            bool slide;
-            switch (type) {
-                case Knight: dirs = kKnight, count = 8, slide = false; break;
-                case Bishop: dirs = kBishop, count = 4, slide = true; break;
-                case Rook: dirs = kRook, count = 4, slide = true; break;
-                case Queen: dirs = kQueen, count = 8, slide = true; break;
-                case King: dirs = kQueen, count = 8, slide = false; break;
-                default: continue;
-            }
-            for (int d = 0; d < count; ++d) {
-                const int off = dirs[d];
-                for (int t = i + off; OnBoard(t); t += off) {
-                    const Piece target = Board[static_cast<std::size_t>(t)];
-                    if (!target) {
-                        if (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
-                        if (!slide) break;
-                        continue;
-                    }
-                    if (target.Color != us)
-                        out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
-                    break;
-                }
-            }
+            // One walk per kind, each with its own loops: fixed counts keep the
+            // processor's guesses right from one piece to the next.
+            const Piece* board = Board.data();
+            if (type == Knight)
+                Walk<8, false>(board, us, i, type, kKnight, attacksOnly, out);
+            else if (type == Bishop)
+                Walk<4, true>(board, us, i, type, kBishop, attacksOnly, out);
+            else if (type == Rook)
+                Walk<4, true>(board, us, i, type, kRook, attacksOnly, out);
+            else if (type == Queen)
+                Walk<8, true>(board, us, i, type, kQueen, attacksOnly, out);
+            else if (type == King)
+                Walk<8, false>(board, us, i, type, kQueen, attacksOnly, out);
         }
     }
     if (attacksOnly) return;
@@ -333,9 +346,9 @@ void ChessMng::FilterLegal(MoveList& moves) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i];
-        ExecuteMove(m, false);
+        MakeMove(m);
         const bool legal = !MoverKingAttacked(m, before);
-        UndoMove();
+        TakeBack();
         if (legal) moves[kept++] = m;
     }
     moves.resize(kept);
@@ -485,10 +498,14 @@ bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
         MakeMove(move);
         return true;
     }
+    return TryMove(move);
+}
+
+bool ChessMng::TryMove(const Move& move) {
     const CheckMemo& before = PositionMemo();
     MakeMove(move);
     if (MoverKingAttacked(move, before)) {
-        UndoMove();
+        TakeBack();
         return false;
     }
     return true;
@@ -520,7 +537,10 @@ void ChessMng::MakeMove(const Move& move) {
         const int behind = w ? to - 16 : to + 16;
         if (OnBoard(behind)) Put(Board, behind, Piece());
     }
-    EnPassant = (move.moveType & MoveType::LongMove) ? (w ? to - 16 : to + 16) : -1;
+    {
+        const int longMove = FlagMask(move.moveType, MoveType::LongMove);
+        EnPassant = ((w ? to - 16 : to + 16) & longMove) | ~longMove;  // -1 unless a double step
+    }
     if (moved.Type == King) {
         Kings[moved.Color ? 0 : 1] = to;
         if ((move.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
@@ -537,20 +557,23 @@ void ChessMng::MakeMove(const Move& move) {
     if (rights) {
         int lost = kCornerRight.v[from & 127] | kCornerRight.v[to & 127];
         if (moved.Type == King) lost |= w ? 3 : 12;
-        if (rights & lost) {
-            const int left = rights & ~lost;
-            wKingsideCastle = left & 1;
-            wQueensideCastle = (left & 2) != 0;
-            bKingsideCastle = (left & 4) != 0;
-            bQueensideCastle = (left & 8) != 0;
-        }
+        // The four rights in one store (they lie side by side).
+        const unsigned left = static_cast<unsigned>(rights & ~lost);
+        const std::uint32_t packed = (left & 1u) | ((left >> 1) & 1u) << 8 | ((left >> 2) & 1u) << 16 |
+                                     ((left >> 3) & 1u) << 24;
+        std::memcpy(&wKingsideCastle, &packed, sizeof packed);
     }
-    HalfRound = (move.Piece == Pawn || (move.moveType & MoveType::Capture)) ? 0 : HalfRound + 1;
+    {
+        const int keep = ~(-static_cast<int>(move.Piece == Pawn) | FlagMask(move.moveType, MoveType::Capture));
+        HalfRound = (HalfRound + 1) & keep;  // 0 after a pawn move or a capture
+    }
     if (!w) ++Round;
     Turn = !w;
 }
 
-Move ChessMng::UndoMove() {
+Move ChessMng::UndoMove() { return TakeBack(); }
+
+Move ChessMng::TakeBack() {
     if (History.empty()) throw std::out_of_range("Stack empty.");
     // The position being left loses one occurrence; checked first so that a
     // missing entry changes nothing.
@@ -618,14 +641,14 @@ std::int64_t ChessMng::HashAfter(const Move& move) const {
     const bool c = move.color;
     const int from = move.from, to = move.to;
     const int type = move.moveType;
-    if (type & ~(MoveType::Normal | MoveType::Capture)) {
-        const int behind = c ? to - 16 : to + 16;
+    const int behind = c ? to - 16 : to + 16;
+    if (type & (MoveType::KSideCastle | MoveType::QSideCastle | MoveType::Promotion | MoveType::EnPassant)) {
         if (type & MoveType::KSideCastle) h ^= PieceKey(c, Rook, to - 1) ^ PieceKey(c, Rook, to + 1);
         if (type & MoveType::QSideCastle) h ^= PieceKey(c, Rook, to + 1) ^ PieceKey(c, Rook, to - 2);
         if (type & MoveType::Promotion) h ^= PieceKey(c, move.promotion, to) ^ PieceKey(c, move.Piece, to);
         if (type & MoveType::EnPassant) h ^= PieceKey(!c, Pawn, behind);
-        if (type & MoveType::LongMove) h ^= EnPassantKey(behind);
     }
+    h ^= EnPassantKey(behind) & FlagMask(type, MoveType::LongMove);
     // Without a branch: a move that takes nothing on its target looks up the zero row.
     h ^= PieceKey(!c, (type & MoveType::Capture) ? move.CapturePiece : '\0', to);
     // Rights the move gives up: both of the mover's for a king move, and the
@@ -768,18 +791,19 @@ std::uint64_t ChessMng::Perft(int depth) {
     GenerateMoves(false, -1, moves);
     std::uint64_t nodes = 0;
     if (depth == 1) {
-        // Each leaf is still made and taken back: that is what is counted.
+        // Each leaf is still made and taken back (ExecuteMove(m, true) and
+        // UndoMove, inlined): that is what is counted.
         for (const Move& m : moves) {
-            if (!ExecuteMove(m, true)) continue;
+            if (!TryMove(m)) continue;
             ++nodes;
-            UndoMove();
+            TakeBack();
         }
         return nodes;
     }
     for (const Move& m : moves) {
-        if (!ExecuteMove(m, true)) continue;
+        if (!TryMove(m)) continue;
         nodes += Perft(depth - 1);
-        UndoMove();
+        TakeBack();
     }
     return nodes;
 }

@@ -207,7 +207,10 @@ private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
     void FilterLegal(MoveList& moves);
     bool PlaceFen(const std::string& fen);
-    void MakeMove(const Move& move);
+    // The bodies of ExecuteMove / UndoMove, inlined into the search loops here.
+    [[gnu::always_inline]] inline void MakeMove(const Move& move);
+    [[gnu::always_inline]] inline bool TryMove(const Move& move);
+    [[gnu::always_inline]] inline Move TakeBack();
     [[gnu::always_inline]] inline std::int64_t HashAfter(const Move& move) const;
     // What the legality test needs about the position before a move: whether
     // the side to move stands in check, and which of its pieces are the only
@@ -225,7 +228,7 @@ private:
     void FillMemo(CheckMemo& memo) const;
     // After move was made by the side now not to move: whether its king is
     // attacked, given the memo of the position before the move.
-    bool MoverKingAttacked(const Move& move, const CheckMemo& before) const;
+    [[gnu::always_inline]] inline bool MoverKingAttacked(const Move& move, const CheckMemo& before) const;
     void ForgetChecks() { ++checkEpoch_; }
 
     static constexpr std::size_t kCheckMemoPlies = 256;
