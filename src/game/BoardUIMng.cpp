@@ -91,6 +91,8 @@ void BoardUIMng::Awake() {
 }
 
 void BoardUIMng::Start() {
+    thinkingText_ = LanguageService::Instance().GetFromFile("Game", "Game.Thinking", "Thinking…");
+    hintText_ = LanguageService::Instance().GetFromFile("Game", "Game.HintThinking", "Finding a hint…");
     if (AdManager::instance) AdManager::instance->ShowBanner();
     GameData::Instance().ApplyFirstStart();
     chessMng = &ChessMng::Instance();
@@ -105,7 +107,11 @@ void BoardUIMng::Update() {
     if (nodes_.ThinkingMark) {
         bool searching = ChessAIMng::Instance().thinking.load(std::memory_order_acquire) &&
                          GameData::Instance().GameState == GameState::Playing;
-        if (nodes_.ThinkingMark->activeSelf() != searching) nodes_.ThinkingMark->SetActive(searching);
+        if (nodes_.ThinkingMark->activeSelf() != searching) {
+            nodes_.ThinkingMark->SetActive(searching);
+            // The same mark tells a hint search from the computer's own.
+            if (searching) SetText(nodes_.ThinkingMark->GetChild(0), hintThinking_ ? hintText_ : thinkingText_);
+        }
     }
 }
 

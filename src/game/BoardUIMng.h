@@ -229,6 +229,7 @@ private:
     eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_;
     int shakeGeneration_ = 0;
     // A computer turn or hint that a pause interrupted, to start again on resume.
+    std::string thinkingText_ = "Thinking…", hintText_ = "Finding a hint…";
     bool resumeComputerTurn_ = false;
     bool resumeHint_ = false;
 };

@@ -328,11 +328,11 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     Node* title = TextNode(logCard, "MoveLogTitle", 24, 16, 200, 40, 28, true, UiKit::TextPrimary(),
                            eng::HAlign::Left);
     title->text()->text = GameText("Game.MoveLog", "Moves");
-    n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", 24, 64, 180, 44);
+    n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", 20, 64, 240, 44);
     n.ThinkingMark->AddImage().color = UiKit::Accent();
     n.ThinkingMark->image()->cornerRadius = 22;
     n.ThinkingMark->image()->raycastTarget = false;
-    Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, 180, 44, 22, true, UiKit::OnAccent(),
+    Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, 240, 44, 22, true, UiKit::OnAccent(),
                                   eng::HAlign::Center);
     thinkingText->text()->text = GameText("Game.Thinking", "Thinking…");
     n.ThinkingMark->SetActive(false);
