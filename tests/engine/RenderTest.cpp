@@ -225,7 +225,10 @@ TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
     auto j = nlohmann::json::parse(ReadFile(dir / "state.json"));
     std::vector<std::string> lines = j["logLines"];
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: demo: button pressed 1"), lines.end());
-    EXPECT_EQ(ReadFile(dir / "err.txt").find("error:"), std::string::npos) << ReadFile(dir / "err.txt");
+    // Our own error lines start a line with "error: "; the system's sound
+    // libraries may print lines of their own that merely contain the word.
+    std::string err = "\n" + ReadFile(dir / "err.txt");
+    EXPECT_EQ(err.find("\nerror: "), std::string::npos) << err;
     fs::remove_all(dir);
 }
 
