@@ -358,4 +358,47 @@ TEST_F(Board, ThemeButtonCyclesAndReskinsEverything) {
     EXPECT_EQ(board().Last2Move()[1], 'k');
 }
 
+TEST_F(Board, LabelsForEveryKindOfGame) {
+    const auto& n = board().SceneNodes();
+    auto text = [](eng::Node* node) { return node->text()->text; };
+    // Puzzles: level and kind from the puzzle number.
+    struct Puzzle {
+        int id;
+        const char* level;
+    };
+    for (const Puzzle& p : {Puzzle{100, "Lvl. 1: "}, Puzzle{109, "Lvl. 10: "}, Puzzle{203, "Lvl. 14: "}}) {
+        data().ChallengeID = p.id;
+        data().ChallengeMovecount = p.id / 100;
+        board().StartChallengeGame(Helper::GetChallengeFEN(p.id));
+        EXPECT_EQ(text(n.LevelWinRate).rfind(p.level, 0), 0u) << text(n.LevelWinRate);
+        EXPECT_TRUE(n.PvETransform->activeSelf());
+        EXPECT_EQ(text(n.Player1), "Player");
+        EXPECT_EQ(text(n.Player2), "Computer");
+    }
+    EXPECT_EQ(data().TimerSetting(), 1);
+    EXPECT_EQ(data().Difficulty(), 4);
+    EXPECT_TRUE(data().PlayerColor());
+    EXPECT_EQ(n.TimerUI1->text()->text, "——");
+    // Win rate: the total already counts the game just started.
+    PlayerData& pd = PlayerData::Instance();
+    board().StartNewGame(2, true, 1, 1, true);
+    EXPECT_EQ(text(n.LevelWinRate), "Win rate 0%");
+    pd.P1LvGameWon[1] = 1;  // one win in two games so far
+    pd.P1LvTotalGame[1] = 2;
+    board().StartNewGame(2, false, 1, 1, true);
+    EXPECT_EQ(text(n.LevelWinRate), "Win rate 33%");
+    EXPECT_EQ(text(n.ComLevel), "Level 2");
+    EXPECT_EQ(text(n.Player1), "Computer");
+    EXPECT_EQ(text(n.Player2), "Player");
+    // A game from the clipboard counts nothing; two players show their numbers.
+    int twoPlayer = pd.Player2TotalGame;
+    board().StartCustomizedGame("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+    EXPECT_EQ(pd.Player2TotalGame, twoPlayer);
+    EXPECT_FALSE(n.PvETransform->activeSelf());
+    EXPECT_TRUE(n.PvPTransform->activeSelf());
+    EXPECT_EQ(text(n.Player1), "Player 1");
+    board().StartNewGame(3, true, 1, 1, false);
+    EXPECT_EQ(pd.Player2TotalGame, twoPlayer + 1);
+}
+
 }  // namespace

@@ -225,4 +225,36 @@ TEST_F(Turns, ResumedTwoPlayerGameFacesTheSideToMove) {
     EXPECT_TRUE(At("e7")->image->raycastTarget);
 }
 
+TEST_F(Turns, PuzzleSolvedByMateAndFailedAfterTheComputersAnswer) {
+    // Mate in one: Re8 mates.
+    const std::string fen = Helper::GetChallengeFEN(100);
+    data().ChallengeID = 100;
+    data().ChallengeMovecount = 1;
+    board().StartChallengeGame(fen);
+    ASSERT_TRUE(At("e1"));
+    Play("e1", "e8");
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    EXPECT_TRUE(PlayerData::Instance().ChallengeData.Get(100));
+    // A first move that does not mate: the computer answers, then it fails.
+    data().ChallengeID = 101;
+    board().StartChallengeGame(fen);
+    Play("e1", "e2");
+    EXPECT_EQ(data().GameState, GameState::Playing);
+    Think();
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    EXPECT_TRUE(eng::Log::Has("game end: 2"));
+    EXPECT_FALSE(PlayerData::Instance().ChallengeData.Get(101));
+    EXPECT_GE(PlayerData::Instance().ChallengeTotalGame, 1);
+}
+
+TEST_F(Turns, PlayersClockRunningOutCountsALossOnly) {
+    board().StartNewGame(3, true, 2, 1, true);
+    data().Timer1 = 0.001f;
+    engine().Step();
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    EXPECT_EQ(PlayerData::Instance().P1LvGameWon[2], 0);
+    EXPECT_EQ(PlayerData::Instance().P1LvTotalGame[2], 1);
+    EXPECT_EQ(PlayerData::Instance().P1LvGameDrawn[2], 0);
+}
+
 }  // namespace
