@@ -148,6 +148,7 @@ inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_
 template <int N, bool Slide>
 inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs)[N], bool attacksOnly,
                  MoveList& out) {
+#pragma GCC unroll 8
     for (int d = 0; d < N; ++d) {
         const int off = dirs[d];
         for (int t = i + off; OnBoard(t); t += off) {
@@ -299,15 +300,16 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
                     if ((i >> 4) == secondRank && !Board[static_cast<std::size_t>(i + P[1])])
                         out.push_back(Move{us, i, i + P[1], MoveType::LongMove, '\0', '\0', Pawn});
                 }
-                for (int k = 2; k < 4; ++k) {
-                    t = i + P[k];
-                    if (!OnBoard(t)) continue;
-                    const Piece target = Board[static_cast<std::size_t>(t)];
-                    if (target && target.Color != us)
-                        pawnMove(i, t, MoveType::Capture, target.Type);
-                    else if (t == EnPassant)
-                        pawnMove(i, t, MoveType::EnPassant, target ? target.Type : Pawn);
-                }
+                auto capture = [&](int target) {
+                    if (!OnBoard(target)) return;
+                    const Piece victim = Board[static_cast<std::size_t>(target)];
+                    if (victim && victim.Color != us)
+                        pawnMove(i, target, MoveType::Capture, victim.Type);
+                    else if (target == EnPassant)
+                        pawnMove(i, target, MoveType::EnPassant, victim ? victim.Type : Pawn);
+                };
+                capture(i + P[2]);
+                capture(i + P[3]);
                 continue;
             }
             // One walk per kind, each with its own loops: fixed counts keep the
