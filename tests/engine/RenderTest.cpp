@@ -227,8 +227,9 @@ TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: demo: button pressed 1"), lines.end());
     // Our own error lines start a line with "error: "; the system's sound
     // libraries may print lines of their own that merely contain the word.
-    std::string err = "\n" + ReadFile(dir / "err.txt");
-    EXPECT_EQ(err.find("\nerror: "), std::string::npos) << err;
+    const std::string err = ReadFile(dir / "err.txt");
+    const bool ourError = err.rfind("error: ", 0) == 0 || err.find("\nerror: ") != std::string::npos;
+    EXPECT_FALSE(ourError) << err;
     fs::remove_all(dir);
 }
 
