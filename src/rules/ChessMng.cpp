@@ -443,13 +443,14 @@ void ChessMng::FillMemo(CheckMemo& memo) const {
 }
 
 const ChessMng::CheckMemo& ChessMng::PositionMemo() const {
-    const std::size_t ply = History.size() < kCheckMemoPlies ? History.size() : kCheckMemoPlies - 1;
+    // The last entry serves every ply beyond the remembered ones and is
+    // never trusted.
+    const std::size_t depth = History.size();
+    const std::size_t ply = depth < kCheckMemoPlies ? depth : kCheckMemoPlies;
     CheckMemo& memo = checkMemo_[ply];
-    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn && ply == History.size())
-        return memo;
+    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn) return memo;
     FillMemo(memo);
-    // Beyond the last remembered ply the entry is refilled every time.
-    memo.epoch = ply == History.size() ? checkEpoch_ : 0;
+    memo.epoch = ply < kCheckMemoPlies ? checkEpoch_ : 0;
     memo.hash = CurrentHash;
     memo.turn = Turn;
     return memo;
@@ -527,7 +528,8 @@ void ChessMng::MakeMove(const Move& move) {
     CurrentHash = next;
     AddHistoryHash(CurrentHash);
     // A new position at this ply: what was remembered there is void.
-    if (History.size() < kCheckMemoPlies) checkMemo_[History.size()].epoch = 0;
+    const std::size_t depth = History.size();
+    checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
 
     // Cells are written whole: a cell written in two parts and then read
     // whole stalls the processor on every move.

@@ -232,7 +232,7 @@ private:
     void ForgetChecks() { ++checkEpoch_; }
 
     static constexpr std::size_t kCheckMemoPlies = 256;
-    mutable std::array<CheckMemo, kCheckMemoPlies> checkMemo_{};
+    mutable std::array<CheckMemo, kCheckMemoPlies + 1> checkMemo_{};
     std::uint32_t checkEpoch_ = 1;
 };
 
