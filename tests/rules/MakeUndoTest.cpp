@@ -209,3 +209,18 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
     }
     EXPECT_GT(steps, 15000);
 }
+
+TEST(MakeUndo, LongGamesKeepTheLegalityTest) {
+    // Past the plies the legality test remembers, pins still count.
+    ChessMng e = Started("4r1k1/8/8/8/8/8/4N3/4K2R w - - 0 1");
+    for (int i = 0; i < 80; ++i) Play(e, {"h1h2", "g8g7", "h2h1", "g7g8"});
+    ASSERT_EQ(e.History.size(), 320u);
+    EXPECT_TRUE(e.GetMove(true, ChessMng::Squares.at("e2")).empty());
+    const Move knight = e.GetMove(false, ChessMng::Squares.at("e2"))[0];
+    EXPECT_FALSE(e.ExecuteMove(knight, true));
+    EXPECT_EQ(e.History.size(), 320u);
+    EXPECT_EQ(e.Perft(2), Started("4r1k1/8/8/8/8/8/4N3/4K2R w - - 0 1").Perft(2));
+    while (e.CheckUndo()) {
+    }
+    EXPECT_EQ(e.GenerateFEN(), "4r1k1/8/8/8/8/8/4N3/4K2R w - - 0 1");
+}
