@@ -172,7 +172,7 @@ bool ChessMng::Load(const std::string& fen) {
 bool ChessMng::GameStart(const std::string& fen) {
     if (!Load(fen)) {
         // The previous position, its hash and its repetition table stay as they were.
-        eng::Log::Warning("FEN refused, position kept: " + fen.substr(0, 200));
+        eng::Log::Error("FEN refused, position kept: " + fen.substr(0, 200));
         return false;
     }
     CurrentHash = GetHashBoard();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RulesTestUtil.h"
+#include "engine/Log.h"
 
 using rules_test::Capture;
 using rules_test::KnownPositions;
@@ -105,8 +106,10 @@ TEST(Fen, RefusedTextKeepsThePosition) {
         const auto before = Capture(e);
         EXPECT_FALSE(e.Load(fen)) << fen;
         EXPECT_EQ(Capture(e), before) << fen;
+        eng::Log::Clear();
         EXPECT_FALSE(e.GameStart(fen)) << fen;
         EXPECT_EQ(Capture(e), before) << fen;
+        EXPECT_TRUE(eng::Log::Has("error: FEN refused, position kept", true)) << fen;
     }
 }
 
