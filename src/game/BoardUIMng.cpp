@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "ai/ChessAIMng.h"
 #include "app/AdManager.h"
@@ -1200,17 +1201,23 @@ void BoardUIMng::RewriteRestoredLog() {
     // the game on a copy of the engine and write each text as it was played.
     const auto& entries = GamePageMng::Instance().Entries();
     if (entries.size() != chessMng->History.size()) return;
-    ChessMng replay = *chessMng;
+    // An engine of its own with the same position, repetition table and
+    // undo records, taken back to the start.
+    auto replay = std::make_unique<ChessMng>();
+    if (!replay->Load(chessMng->GenerateFEN())) return;
+    replay->CurrentHash = chessMng->CurrentHash;
+    replay->LoadHashDictfromString(chessMng->GetHashDicttoString());
+    replay->History = chessMng->History;
     try {
-        while (!replay.History.empty()) replay.UndoMove();
+        while (!replay->History.empty()) replay->UndoMove();
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("move log of the saved game kept as read: ") + e.what());
         return;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const Move& move = chessMng->History[i].move;
-        replay.ExecuteMove(move, false);
-        std::string text = replay.MoveToSan(move);
+        replay->ExecuteMove(move, false);
+        std::string text = replay->MoveToSan(move);
         if (!text.empty() && std::string("BKNPQR").find(text[0]) != std::string::npos) text.erase(0, 1);
         entries[i]->SetText(text);
     }
