@@ -126,8 +126,11 @@ TEST_F(Board, EnPassantAndPromotionByTheChooser) {
     EXPECT_EQ(board().CapturedPieceDict().at(0), (std::pair<char, int>{'p', 1}));
     EXPECT_EQ(page().Entries()[0]->captured, '\0');  // no captured picture for en passant
     Play("e8", "f8");
-    // b7xa8: the chooser opens, the knight is chosen.
+    // b7xa8: the chooser opens, the knight is chosen. Of the four promotions
+    // to each square only the queen's is registered.
     Tap("b7");
+    ASSERT_EQ(board().MoveDic().size(), 2u);
+    for (const auto& [view, move] : board().MoveDic()) EXPECT_EQ(move.promotion, 'q');
     Tap("a8");
     auto* chooser = static_cast<PromotionPanel*>(PanelUIMng::Instance().GetPanel(PanelType::PromotionPanel));
     ASSERT_TRUE(chooser && chooser->IsActive());

@@ -68,8 +68,19 @@ TEST_F(Turns, LevelOneAnswersAfterThePauseWithoutThinking) {
     board().ClickUndo();
     EXPECT_TRUE(page().Entries().empty());
     EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
-    board().ClickUndo();  // nothing left: nothing happens
+    int sounds = AudioMng::Instance().PlayedCount();
+    board().ClickUndo();  // nothing left: nothing happens, no sound
     EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
+    EXPECT_EQ(AudioMng::Instance().PlayedCount(), sounds);
+}
+
+TEST_F(Turns, TakeBackDuringTheComputersFirstSearchOnlySounds) {
+    board().StartNewGame(4, false, 1, 1, true);
+    ASSERT_TRUE(UntilThinking());
+    board().ClickUndo();
+    EXPECT_EQ(AudioMng::Instance().LastPlayed(), SoundType::Undo);
+    Think();
+    EXPECT_EQ(page().Entries().size(), 1u);  // the search went on and played
 }
 
 TEST_F(Turns, TakeBackDuringTheSearchRestoresThePositionAndTheIncrements) {
