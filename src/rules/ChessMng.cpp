@@ -517,7 +517,8 @@ bool ChessMng::TryMove(const Move& move) {
 void ChessMng::MakeMove(const Move& move) {
     const bool w = Turn;
     const int from = move.from, to = move.to;
-    const std::int64_t next = HashAfter(move);
+    const int lost = LostRights(move);
+    const std::int64_t next = HashAfter(move, lost);
     HistoryMove& r = History.emplace_back();
     r.move = move;
     r.kings = Kings;
@@ -555,14 +556,10 @@ void ChessMng::MakeMove(const Move& move) {
             Put(Board, to - 2, Piece());
         }
     }
-    // Rights lost: both of the mover's after a king move; a rook leaving its
-    // corner, or anything arriving there, ends the right of that corner.
-    const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);
-    if (rights) {
-        int lost = kCornerRight.v[from & 127] | kCornerRight.v[to & 127];
-        if (moved.Type == King) lost |= w ? 3 : 12;
+    if (lost) {
         // The four rights in one store (they lie side by side).
-        const unsigned left = static_cast<unsigned>(rights & ~lost);
+        const unsigned left = static_cast<unsigned>(
+            RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle) & ~lost);
         const std::uint32_t packed = (left & 1u) | ((left >> 1) & 1u) << 8 | ((left >> 2) & 1u) << 16 |
                                      ((left >> 3) & 1u) << 24;
         std::memcpy(&wKingsideCastle, &packed, sizeof packed);
@@ -638,9 +635,19 @@ std::int64_t ChessMng::GetHashBoard() const {
     return h;
 }
 
-std::int64_t ChessMng::UpdateHash(const Move& move) const { return HashAfter(move); }
+std::int64_t ChessMng::UpdateHash(const Move& move) const { return HashAfter(move, LostRights(move)); }
 
-std::int64_t ChessMng::HashAfter(const Move& move) const {
+int ChessMng::LostRights(const Move& move) const {
+    // Both of the mover's rights for a king move, and the right of a corner
+    // square that the move leaves or reaches; only those still held.
+    const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);
+    if (!rights) return 0;
+    int lost = kCornerRight.v[move.from & 127] | kCornerRight.v[move.to & 127];
+    if (move.Piece == King) lost |= Turn ? 3 : 12;
+    return rights & lost;
+}
+
+std::int64_t ChessMng::HashAfter(const Move& move, int lostRights) const {
     std::int64_t h = CurrentHash;
     const bool c = move.color;
     const int from = move.from, to = move.to;
@@ -655,14 +662,7 @@ std::int64_t ChessMng::HashAfter(const Move& move) const {
     h ^= EnPassantKey(behind) & FlagMask(type, MoveType::LongMove);
     // Without a branch: a move that takes nothing on its target looks up the zero row.
     h ^= PieceKey(!c, (type & MoveType::Capture) ? move.CapturePiece : '\0', to);
-    // Rights the move gives up: both of the mover's for a king move, and the
-    // right of a corner square that the move leaves or reaches.
-    const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);
-    if (rights) {
-        int lost = kCornerRight.v[from & 127] | kCornerRight.v[to & 127];
-        if (move.Piece == King) lost |= Turn ? 3 : 12;
-        h ^= kCastleKeys.v[rights & lost];
-    }
+    h ^= kCastleKeys.v[lostRights];
     h ^= EnPassantKey(EnPassant);
     h ^= PieceKey(c, move.Piece, from) ^ PieceKey(c, move.Piece, to) ^ zobristKeys[otherZabrist];
     return h;

@@ -211,7 +211,9 @@ private:
     [[gnu::always_inline]] inline void MakeMove(const Move& move);
     [[gnu::always_inline]] inline bool TryMove(const Move& move);
     [[gnu::always_inline]] inline Move TakeBack();
-    [[gnu::always_inline]] inline std::int64_t HashAfter(const Move& move) const;
+    // Rights the move gives up (bits: 1 K, 2 Q, 4 k, 8 q), and the hash after it.
+    [[gnu::always_inline]] inline int LostRights(const Move& move) const;
+    [[gnu::always_inline]] inline std::int64_t HashAfter(const Move& move, int lostRights) const;
     // What the legality test needs about the position before a move: whether
     // the side to move stands in check, and which of its pieces are the only
     // thing between its king and an enemy line piece. Worked out once per
