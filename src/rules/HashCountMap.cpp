@@ -22,7 +22,7 @@ bool HashCountMap::Insert(std::int64_t hash, std::int32_t count) {
     }
     slots_[i].key = hash;
     slots_[i].count = count;
-    if (++size_ * 2 > slots_.size()) Grow();
+    if (++size_ * 2 > mask_ + 1) Grow();
     return true;
 }
 

@@ -73,7 +73,7 @@ inline void HashCountMap::Add(std::int64_t hash) {
     slots_[i].key = hash;
     slots_[i].count = 1;
     last_ = i;
-    if (++size_ * 2 > slots_.size()) Grow();
+    if (++size_ * 2 > mask_ + 1) Grow();
 }
 
 inline bool HashCountMap::Decrease(std::int64_t hash) {
