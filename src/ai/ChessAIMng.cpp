@@ -86,9 +86,14 @@ struct KindIndex {
 };
 constexpr KindIndex kKindIndex;
 
-int KindOrThrow(char type) {
-    int k = kKindIndex(type);
-    if (k < 0) throw std::out_of_range(std::string("unknown piece letter '") + type + "'");
+[[noreturn, gnu::noinline]] void ThrowUnknownKind(char type) {
+    throw std::out_of_range(std::string("unknown piece letter '") + type + "'");
+}
+
+inline int KindOrThrow(char type) {
+    const int k = kKindIndex(type);
+    if (k < 0) [[unlikely]]
+        ThrowUnknownKind(type);
     return k;
 }
 
