@@ -357,7 +357,7 @@ void BoardUIMng::UpdateUIRes() {
         nodes_.chessBoardUI->image()->sprite =
             Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(GameData::Instance().Theme));
     }
-    GameSceneApplyTheme(GameData::Instance().Theme, isColumnRotated_);
+    GameSceneApplyTheme(nodes_, GameData::Instance().Theme, isColumnRotated_);
     for (PieceUI* p : pieceArr_) {
         if (p) p->UpdateUI(p->pieceType);
     }
@@ -430,7 +430,7 @@ void BoardUIMng::ApplyColumnLayout() {
             label->rotation = 0;
         }
     }
-    GameSceneApplyTheme(GameData::Instance().Theme, isColumnRotated_);
+    GameSceneApplyTheme(nodes_, GameData::Instance().Theme, isColumnRotated_);
 }
 
 void BoardUIMng::ApplyStripLayout() {

@@ -47,10 +47,6 @@ const char* kSquares[4][2] = {
     {"#EBD6AE", "#A8734D"}, {"#E3E8EF", "#7F94AF"}, {"#5B6479", "#343B4C"}, {"#E0BE8A", "#86552F"}};
 const char* kLabelColour[4] = {nullptr, nullptr, "#D2A85A", nullptr};
 
-Node* gStandInBoard = nullptr;  // squares drawn when the theme's board picture is missing
-Node* gPatches = nullptr;       // cover the picture's own coordinates when they would read wrong
-Node* gCoordinates = nullptr;
-Node* gPageRoot = nullptr;
 
 std::string GameText(const std::string& key, const std::string& fallback) {
     return LanguageService::Instance().GetFromFile("Game", key, fallback);
@@ -159,27 +155,30 @@ std::string GameSceneBoardSpriteName(int theme) {
     return names[theme - 1];
 }
 
-void GameSceneApplyTheme(int theme, bool seenFromBlack) {
-    if (!gStandInBoard) return;
+void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme, bool seenFromBlack) {
+    Node* standIn = nodes.StandInBoard;
+    Node* patches = nodes.CoordinatePatches;
+    Node* coordinates = nodes.CoordGroup;
+    if (!standIn || !patches || !coordinates) return;
     int t = std::clamp(theme, 1, 4) - 1;
     Color light = Color::Hex(kSquares[t][0]), dark = Color::Hex(kSquares[t][1]);
-    Node* board = gStandInBoard->parent();
+    Node* board = standIn->parent();
     bool missing = !board || !board->image() || !board->image()->sprite;
-    gStandInBoard->SetActive(missing);
-    for (size_t i = 0; i < gStandInBoard->childCount(); ++i) {
-        Node* sq = gStandInBoard->GetChild(i);
+    standIn->SetActive(missing);
+    for (size_t i = 0; i < standIn->childCount(); ++i) {
+        Node* sq = standIn->GetChild(i);
         int file = static_cast<int>(i) % 8, rank = static_cast<int>(i) / 8;
         sq->image()->color = (file + rank) % 2 == 0 ? dark : light;
     }
     // The picture's coordinates read for white. Seen from black's side they
     // are covered and drawn again in black's order.
-    gPatches->SetActive(seenFromBlack);
-    gCoordinates->SetActive(seenFromBlack);
-    for (size_t i = 0; i < gPatches->childCount(); ++i) {
-        gPatches->GetChild(i)->image()->color = (i % 8) % 2 == 0 ? dark : light;
+    patches->SetActive(seenFromBlack);
+    coordinates->SetActive(seenFromBlack);
+    for (size_t i = 0; i < patches->childCount(); ++i) {
+        patches->GetChild(i)->image()->color = (i % 8) % 2 == 0 ? dark : light;
     }
-    for (size_t c = 0; c < gCoordinates->childCount(); ++c) {
-        Node* column = gCoordinates->GetChild(c);
+    for (size_t c = 0; c < coordinates->childCount(); ++c) {
+        Node* column = coordinates->GetChild(c);
         for (size_t i = 0; i < column->childCount(); ++i) {
             // The edge squares alternate from a dark corner square.
             Color onSquare = i % 2 == 0 ? light : dark;
@@ -192,7 +191,6 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     if (!panelParent) panelParent = parent;
     Node* page = parent->AddChild("GamePage");
     page->Stretch();
-    gPageRoot = page;
     // Background: a soft vertical gradient from the page colour to the deep one.
     for (int band = 0; band < 16; ++band) {
         Color c = Color::Lerp(UiKit::Background(), UiKit::BackgroundDeep(), band / 15.0f);
@@ -241,21 +239,21 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     n.chessBoardUI = n.BoardGroup->AddChild("ChessBoard");
     n.chessBoardUI->Stretch();
     n.chessBoardUI->AddImage().raycastTarget = false;
-    gStandInBoard = n.chessBoardUI->AddChild("Squares");
-    gPatches = n.chessBoardUI->AddChild("CoordinatePatches");
-    gPatches->Stretch();
+    Node* standIn = n.StandInBoard = n.chessBoardUI->AddChild("Squares");
+    Node* patches = n.CoordinatePatches = n.chessBoardUI->AddChild("CoordinatePatches");
+    patches->Stretch();
     for (int i = 0; i < 16; ++i) {
         // 0..7 over the rank numbers of the a-file, 8..15 over the file letters of rank 1.
-        Node* patch = gPatches->AddChild("Patch");
+        Node* patch = patches->AddChild("Patch");
         patch->anchorMin = patch->anchorMax = {0, 0};
         patch->sizeDelta = {26, 28};
         int k = i % 8;
         patch->anchoredPosition = i < 8 ? Vec2{15, k * kCell + 73} : Vec2{k * kCell + 75, 15};
         patch->AddImage().raycastTarget = false;
     }
-    gStandInBoard->Stretch();
+    standIn->Stretch();
     for (int i = 0; i < 64; ++i) {
-        Node* sq = gStandInBoard->AddChild("Square");
+        Node* sq = standIn->AddChild("Square");
         sq->anchorMin = sq->anchorMax = {0, 0};
         sq->pivot = {0, 0};
         sq->sizeDelta = {kCell, kCell};
@@ -290,7 +288,6 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     n.SelectTransform->Stretch();
     n.CoordGroup = area->AddChild("Coordinates");
     n.CoordGroup->Stretch();
-    gCoordinates = n.CoordGroup;
     for (int c = 0; c < 2; ++c) {
         Node* column = n.CoordGroup->AddChild(c == 0 ? "Files" : "Ranks");
         column->Stretch();
@@ -399,7 +396,7 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     page->Find("GamePageMng/ClickSettingPanel")->button()->AddListener([pageMng] { pageMng->ClickSettingPanel(); });
     page->Find("GamePageMng/ClickGameMenu")->button()->AddListener([pageMng] { pageMng->ClickGameMenu(); });
 
-    GameSceneApplyTheme(GameData::Instance().Theme, false);
+    GameSceneApplyTheme(n, GameData::Instance().Theme, false);
 
     // The two screens of the game page.
     Node* promotion = panelParent->AddChild("PromotionPanel");

@@ -2,6 +2,10 @@
 // The game page: its node tree (player strips, board, move log, the bottom bar
 // of buttons) and the scene objects that run it (BoardUIMng, GamePageMng,
 // AudioMng), plus the promotion chooser and the move history screens.
+#include <string>
+
+#include "game/BoardUIMng.h"
+
 namespace eng {
 class Node;
 }
@@ -18,9 +22,9 @@ void RegisterGameScripting();
 
 // Name of the board picture of a theme (1..4) in the "ChessBoard" directory,
 // "" when the assets have none.
-#include <string>
 std::string GameSceneBoardSpriteName(int theme);
+
 // Re-colours what the page draws itself for a theme: the stand-in squares
 // shown when a board picture is missing, and the coordinates, which the page
 // draws itself while the board is seen from black's side.
-void GameSceneApplyTheme(int theme, bool seenFromBlack);
+void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme, bool seenFromBlack);
