@@ -25,6 +25,16 @@ constexpr int kQueen[8] = {-17, -16, -15, 1, 17, 16, 15, -1};
 
 
 // Kind letter -> 0..5 in "pnbrqk" order.
+// Kind letter -> its bit in ATTACKS (1 << SHIFTS[kind]); 0 for anything else.
+struct KindBitTable {
+    int v[256]{};
+    constexpr KindBitTable() {
+        const char kinds[] = "pnbrqk";
+        for (int i = 0; i < 6; ++i) v[static_cast<unsigned char>(kinds[i])] = 1 << i;
+    }
+};
+constexpr KindBitTable kKindBit{};
+
 // '\0' and any other letter -> 6, a row of zero keys.
 struct KindTable {
     unsigned char v[256]{};
@@ -379,8 +389,42 @@ MoveList ChessMng::GetAttackMove(bool isLegal) {
 }
 
 bool ChessMng::CheckAttack(bool turn, int square) const {
-    // Looks outwards from the square for each kind of attacker; the answer is
-    // the same as testing every piece of colour turn against ATTACKS / LINES.
+    // Every piece of colour turn, in ascending board index, against ATTACKS:
+    // one lookup rules out most of them; a line piece that could reach the
+    // square walks LINES to it, stopping at the first occupied cell.
+    if (!Helper::CheckInBound(square)) return false;
+    std::uint64_t pieces[2];
+    OwnPieces(Board, turn, pieces);
+    const Piece* board = Board.data();
+    for (int w = 0; w < 2; ++w) {
+        for (std::uint64_t bits = pieces[w]; bits; bits &= bits - 1) {
+            const int i = w * 64 + __builtin_ctzll(bits);
+            const Piece p = board[i];
+            const int d = i - square;
+            if ((ATTACKS[static_cast<std::size_t>(d + 119)] & kKindBit.v[static_cast<unsigned char>(p.Type)]) == 0)
+                continue;
+            switch (p.Type) {
+                case Pawn:
+                    // A white pawn attacks from the rank below, a black one from above.
+                    if (turn ? d < 0 : d > 0) return true;
+                    continue;
+                case Knight:
+                case King: return true;
+                default: {
+                    const int step = LINES[static_cast<std::size_t>(d + 119)];
+                    int s = i + step;
+                    while (s != square && !board[s]) s += step;
+                    if (s == square) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool ChessMng::AttackedAlongRays(bool turn, int square) const {
+    // Looks outwards from the square for each kind of attacker: the same answer
+    // as CheckAttack, cheaper on a full board, dearer on an empty one.
     if (!Helper::CheckInBound(square)) return false;
     const Piece* board = Board.data();
     auto is = [&](int s, char type) {
@@ -421,7 +465,7 @@ bool ChessMng::CheckAttack(bool turn, int square) const {
 bool ChessMng::CheckKingAttacked(bool color) const { return CheckAttack(!color, Kings[color ? 0 : 1]); }
 
 void ChessMng::FillMemo(CheckMemo& memo) const {
-    memo.inCheck = CheckKingAttacked(Turn);
+    memo.inCheck = AttackedAlongRays(!Turn, Kings[Turn ? 0 : 1]);
     memo.pinned[0] = memo.pinned[1] = 0;
     const bool us = Turn;
     const int k = Kings[us ? 0 : 1];

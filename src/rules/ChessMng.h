@@ -205,6 +205,8 @@ public:
 
 private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
+    // CheckAttack by walking out from the square.
+    bool AttackedAlongRays(bool turn, int square) const;
     void FilterLegal(MoveList& moves);
     bool PlaceFen(const std::string& fen);
     // The bodies of ExecuteMove / UndoMove, inlined into the search loops here.
