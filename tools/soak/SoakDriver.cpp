@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/ChessAIMng.h"
 #include "app/GameSceneSetup.h"
 #include "engine/Advertising.h"
 #include "engine/Application.h"
@@ -298,7 +301,20 @@ private:
     // Waits for the computer and its piece's flight; answers whether the end
     // screen is open.
     bool Settle() {
-        Line("think");
+        // Not the script's `think`: it bounds the wait by frames of virtual
+        // time, which a long search outlasts when frames are cheap (a level 5
+        // search then fails with "still thinking after 600 s"). Here the
+        // bound is real time.
+        auto start = std::chrono::steady_clock::now();
+        while (BoardUIMng::instance && BoardUIMng::instance->Busy()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::minutes(5)) {
+                Fail("the computer is still busy after 5 minutes");
+                break;
+            }
+            engine_.Step();
+            if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         Line("wait 0.4");
         for (int i = 0; i < 4 && GameData::Instance().GameState == GameState::GameEnd && !Ended(); ++i)
             Line("wait 0.5");
