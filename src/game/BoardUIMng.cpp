@@ -120,7 +120,7 @@ void BoardUIMng::OnApplicationPause(bool paused) {
     GameData& gd = GameData::Instance();
     if (paused) {
         gameStateForPause_ = gd.GameState;
-        StartTask(DataSave());
+        StartTask(DataSave(true));
         return;
     }
     gd.GameState = gameStateForPause_;
@@ -136,7 +136,7 @@ void BoardUIMng::OnApplicationPause(bool paused) {
     }
 }
 
-void BoardUIMng::OnApplicationQuit() { StartTask(DataSave()); }
+void BoardUIMng::OnApplicationQuit() { StartTask(DataSave(true)); }
 
 void BoardUIMng::OnDestroy() {
     StopSearchNow();
@@ -1134,9 +1134,9 @@ void BoardUIMng::LoadCapturedDict() {
 
 // ---------------------------------------------------------------- saving and resuming
 
-void BoardUIMng::StartDataSave() { StartTask(DataSave()); }
+void BoardUIMng::StartDataSave() { StartTask(DataSave(false)); }
 
-eng::Task BoardUIMng::DataSave() {
+eng::Task BoardUIMng::DataSave(bool pausing) {
     GameData& gd = GameData::Instance();
     PlayerData& pd = PlayerData::Instance();
     ChessAIMng& ai = ChessAIMng::Instance();
@@ -1163,6 +1163,18 @@ eng::Task BoardUIMng::DataSave() {
     gd.Save();
     pd.Save();
     eng::KeyValueStore::Instance().Save();
+    // A save from the game menu leaves the game running behind the menu: the
+    // stopped search starts again at once (a pause starts it on resume).
+    if (!pausing && gd.GameState == GameState::Playing) {
+        bool computer = std::exchange(resumeComputerTurn_, false);
+        bool hint = std::exchange(resumeHint_, false);
+        if (computer && CheckComputerPlay() && !ComputerTurnPending()) {
+            PiecesInactive();
+            computerTask_ = StartTask(ComputerMove());
+        } else if (hint) {
+            GetHint();
+        }
+    }
     co_return;
 }
 

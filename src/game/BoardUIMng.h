@@ -194,7 +194,7 @@ private:
     eng::Task TryGetMove();
     eng::Task ComputeThinkingUndo();
     eng::Task ShowGameEnd(GameEndInfo info);
-    eng::Task DataSave();
+    eng::Task DataSave(bool pausing);
 
     // Stops a running search at once and puts the position it started from
     // back on the rules engine; ends a pending computer turn and hint.

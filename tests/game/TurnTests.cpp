@@ -208,6 +208,17 @@ TEST_F(Turns, PauseDuringTheSearchSavesTheBackupAndTheGameGoesOn) {
     EXPECT_TRUE(chess().Turn);
 }
 
+TEST_F(Turns, SaveFromTheGameMenuDuringTheSearchLetsTheComputerAnswer) {
+    board().StartNewGame(4, true, 1, 1, true);
+    Play("e2", "e4");
+    ASSERT_TRUE(UntilThinking());
+    board().StartDataSave();
+    EXPECT_EQ(*data().FenforRestore, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    Think();
+    EXPECT_EQ(page().Entries().size(), 2u);
+    EXPECT_TRUE(chess().Turn);
+}
+
 TEST_F(Turns, ResumedGameInCheckShakesTheKing) {
     ASSERT_TRUE(board().StartCustomizedGame("4k3/8/8/8/8/8/4q3/4K3 w - - 0 1"));
     engine().SendPause(true);
