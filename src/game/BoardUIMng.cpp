@@ -364,13 +364,8 @@ void BoardUIMng::UpdateUIRes() {
 }
 
 void BoardUIMng::UpdateLogUIRes() {
+    UpdateIcons();
     bool is3D = GameData::Instance().IsTheme3D();
-    for (int side = 0; side < 2; ++side) {
-        eng::Node* icon = nodes_.ShowPiece[side];
-        if (!icon) continue;
-        if (icon->image()) icon->image()->sprite = Res::GetSprite("ChessPiece", GetPieceUIPath(last2Move_[side], side == 0));
-        icon->sizeDelta = is3D ? eng::Vec2{36, 72} : eng::Vec2{60, 60};
-    }
     for (int i = 0; i < 10; ++i) {
         eng::Node* slot = nodes_.CapturedUIArr[i];
         if (!slot || !slot->image()) continue;
@@ -378,6 +373,16 @@ void BoardUIMng::UpdateLogUIRes() {
         slot->sizeDelta = is3D ? eng::Vec2{32, 64} : eng::Vec2{48, 48};
     }
     GamePageMng::Instance().UpdateLogUI();
+}
+
+void BoardUIMng::UpdateIcons() {
+    bool is3D = GameData::Instance().IsTheme3D();
+    for (int side = 0; side < 2; ++side) {
+        eng::Node* icon = nodes_.ShowPiece[side];
+        if (!icon) continue;
+        if (icon->image()) icon->image()->sprite = Res::GetSprite("ChessPiece", GetPieceUIPath(last2Move_[side], side == 0));
+        icon->sizeDelta = is3D ? eng::Vec2{36, 72} : eng::Vec2{60, 60};
+    }
 }
 
 std::string BoardUIMng::GetPieceUIPath(char pieceType, bool isWhite) const {
@@ -489,7 +494,7 @@ void BoardUIMng::RotateIcon(bool color) {
         last2Move_[other] = history.back().move.Piece;
         last2Move_[side] = history.size() > 1 ? history[history.size() - 2].move.Piece : 'k';
     }
-    UpdateLogUIRes();
+    UpdateIcons();
     eng::SequencePtr& seq = color ? wRotate : bRotate;
     if (seq) {
         seq->Restart();

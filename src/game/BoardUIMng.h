@@ -201,6 +201,7 @@ private:
     void StopSearchNow();
     void CancelTurnTasks();
     void UndoOnePly();
+    void UpdateIcons();
     void RewriteRestoredLog();
     void PlaceInCell(PieceUI* piece, int viewIndex);
     void ApplyColumnLayout();
