@@ -341,6 +341,11 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
 
     const int k = Kings[us ? 0 : 1];
     if (boardIndex != -1 && boardIndex != k) return;
+    // The rights stand for the king and rook on their squares; a board that
+    // was edited past that gets no castling rather than a broken one.
+    if (!Helper::CheckInBound(k)) return;
+    const Piece king = Board[static_cast<std::size_t>(k)];
+    if (king.Type != King || king.Color != us) return;
     const bool them = !us;
     const bool kingSide = us ? wKingsideCastle : bKingsideCastle;
     const bool queenSide = us ? wQueensideCastle : bQueensideCastle;

@@ -102,7 +102,8 @@ public:
     // false and keeps the previous position when the text cannot describe a
     // position: fewer than six fields, a counter that is not a decimal number
     // from 0 to 2000000000, an en passant field that is neither "-" nor a square
-    // name, or more than 16 pieces of one colour. Castling rights whose king
+    // name, more than 16 pieces of one colour, or both kings present with
+    // the side not to move in check (its king could be taken). Castling rights whose king
     // and rook are not on their squares, and an en passant square that does
     // not follow a double step, are dropped.
     bool Load(const std::string& fen);
@@ -208,7 +209,9 @@ private:
     // CheckAttack by walking out from the square.
     bool AttackedAlongRays(bool turn, int square) const;
     void FilterLegal(MoveList& moves);
-    bool PlaceFen(const std::string& fen);
+    // Load's work on this engine; refuseKingInTake turns away a position in
+    // which the side to move could take the other king.
+    bool PlaceFen(const std::string& fen, bool refuseKingInTake = true);
     // The bodies of ExecuteMove / UndoMove, inlined into the search loops here.
     [[gnu::always_inline]] inline void MakeMove(const Move& move);
     [[gnu::always_inline]] inline bool TryMove(const Move& move);

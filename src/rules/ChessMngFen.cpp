@@ -103,7 +103,7 @@ bool ChessMng::SetPiece(Piece piece, int boardIndex) {
     return true;
 }
 
-bool ChessMng::PlaceFen(const std::string& fen) {
+bool ChessMng::PlaceFen(const std::string& fen, bool refuseKingInTake) {
     const std::vector<std::string> fields = SplitFields(fen);
     if (fields.size() < 6) return false;
     std::int32_t half = 0, round = 0;
@@ -145,6 +145,10 @@ bool ChessMng::PlaceFen(const std::string& fen) {
     EnPassant = (ep >= 0 && EnPassantFits(*this, ep)) ? ep : -1;
     HalfRound = half;
     Round = round;
+    // With the side not to move in check, the side to move could take the
+    // king, and no position after that has a meaning.
+    const bool bothKings = Is(*this, Kings[0], true, King) && Is(*this, Kings[1], false, King);
+    if (refuseKingInTake && bothKings && CheckKingAttacked(!Turn)) return false;
     return true;
 }
 
@@ -297,7 +301,7 @@ FenProblem ChessMng::CheckFen(const std::string& fen) {
 
     // The placement is sound now: build the position to look at the pieces.
     ChessMng e;
-    if (!e.PlaceFen(fen)) return FenProblem::TooFewFields;  // cannot happen after the checks above
+    if (!e.PlaceFen(fen, false)) return FenProblem::TooFewFields;  // cannot happen after the checks above
     for (char c : castle) {
         const bool fits = c == 'K'   ? KingSideFits(e, true)
                           : c == 'Q' ? QueenSideFits(e, true)

@@ -54,7 +54,7 @@ TEST(Fen, ShiftedAndDroppedPieces) {
     ASSERT_TRUE(e.Load("4k3/9Q/8/8/8/8/8/4K3 w - - 0 1"));
     EXPECT_EQ(e.GenerateFEN(), "4k3/8/8/8/8/8/8/6K1 w - - 0 1");
     // A rank with too many pieces: the ninth falls off the board, not onto a7.
-    ASSERT_TRUE(e.Load("4k3/8/RRRRRRRRR/8/8/8/8/4K3 w - - 0 1"));
+    ASSERT_TRUE(e.Load("4k3/4p3/RRRRRRRRR/8/8/8/8/4K3 w - - 0 1"));
     int rooks = 0;
     for (const Piece& p : e.Board) rooks += p == Piece(true, 'r');
     EXPECT_EQ(rooks, 8);
@@ -99,6 +99,7 @@ TEST(Fen, RefusedTextKeepsThePosition) {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq E3 0 1",
         "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/k6K w - - 0 1",
+        "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",  // white to move could take the king
     };
     for (const std::string& fen : bad) {
         ChessMng e = Started("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 7");
