@@ -219,6 +219,18 @@ TEST_F(Turns, SaveFromTheGameMenuDuringTheSearchLetsTheComputerAnswer) {
     EXPECT_TRUE(chess().Turn);
 }
 
+TEST_F(Turns, ThemeChangeDuringTheSearchReskinsTheLogFromTheSearchsCopy) {
+    board().StartNewGame(4, true, 1, 1, true);
+    Play("g1", "f3");
+    ASSERT_TRUE(UntilThinking());
+    page().ClickTheme();  // theme 2, while the worker plays on the engine
+    // (The pictures are checked only when the assets have them.)
+    if (const auto& sprite = page().Entries()[0]->Piece1->sprite) EXPECT_EQ(sprite->name(), "2_wN@2x");
+    EXPECT_EQ(At("f3")->SpriteName(), "2_wN@2x");
+    Think();
+    EXPECT_EQ(page().Entries().size(), 2u);
+}
+
 TEST_F(Turns, ResumedGameInCheckShakesTheKing) {
     ASSERT_TRUE(board().StartCustomizedGame("4k3/8/8/8/8/8/4q3/4K3 w - - 0 1"));
     engine().SendPause(true);
