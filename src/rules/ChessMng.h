@@ -101,11 +101,11 @@ public:
     // CurrentHash untouched). Lenient like the usual readers, but answers
     // false and keeps the previous position when the text cannot describe a
     // position: fewer than six fields, a counter that is not a decimal number
-    // from 0 to 2000000000, an en passant field that is neither "-" nor a square
-    // name, more than 16 pieces of one colour, or both kings present with
-    // the side not to move in check (its king could be taken). Castling rights whose king
-    // and rook are not on their squares, and an en passant square that does
-    // not follow a double step, are dropped.
+    // from 0 to 2000000000, an en passant field that is neither "-" nor a
+    // square name, more than 16 pieces of one colour, or both kings present
+    // with the side not to move in check (its king could be taken). Castling
+    // rights whose king and rook are not on their squares, and an en passant
+    // square that does not follow a double step, are dropped.
     bool Load(const std::string& fen);
     std::string GenerateFEN() const;
     // Refuses (false) a square off the board, an unknown kind, or a second king of a colour.
