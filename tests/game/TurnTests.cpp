@@ -225,7 +225,9 @@ TEST_F(Turns, ThemeChangeDuringTheSearchReskinsTheLogFromTheSearchsCopy) {
     ASSERT_TRUE(UntilThinking());
     page().ClickTheme();  // theme 2, while the worker plays on the engine
     // (The pictures are checked only when the assets have them.)
-    if (const auto& sprite = page().Entries()[0]->Piece1->sprite) EXPECT_EQ(sprite->name(), "2_wN@2x");
+    if (const auto& sprite = page().Entries()[0]->Piece1->sprite) {
+        EXPECT_EQ(sprite->name(), "2_wN@2x");
+    }
     EXPECT_EQ(At("f3")->SpriteName(), "2_wN@2x");
     Think();
     EXPECT_EQ(page().Entries().size(), 2u);
