@@ -1190,12 +1190,18 @@ bool BoardUIMng::LoadGame() {
     GameData& gd = GameData::Instance();
     gd.GameState = GameState::Playing;
     GamePageMng::Instance().DeleteAllLog();
+    bool refused = false;
     try {
         chessMng->LoadData();
+        // LoadData refuses a record that does not hold together by clearing
+        // CanRestore and leaving the engine as it was: that old position must
+        // not be played as if it were the saved game.
+        refused = !gd.CanRestore;
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("saved game cannot be read: ") + e.what());
+        refused = true;
     }
-    if (!ChessMng::CheckFenValid(chessMng->GenerateFEN())) {
+    if (refused || !ChessMng::CheckFenValid(chessMng->GenerateFEN())) {
         eng::Log::Error("saved game cannot be read: " + chessMng->GenerateFEN());
         GamePageMng::Instance().DeleteAllLog();
         gd.CanRestore = false;

@@ -175,8 +175,17 @@ void HomePanel::ClickResumeGame() {
 
 eng::Task HomePanel::StartLoadGame() {
     co_await eng::NextFrame();
-    BoardUIMng::Instance().LoadGame();
+    const bool resumed = BoardUIMng::Instance().LoadGame();
     BasePanel::Hide();
+    if (!resumed) {
+        // The saved game could not be read back: home again (now without the
+        // resume button), saying so.
+        PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+        PanelUIMng::Instance().Show(
+            PanelType::AlertPanel,
+            LanguageService::Instance().GetFromFile("Screens", "Resume.Failed",
+                                                    "The saved game could not be read back. Start a new game."));
+    }
 }
 
 std::string HomePanel::ClipboardProblem(const std::string& text) {

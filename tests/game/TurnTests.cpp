@@ -193,6 +193,22 @@ TEST_F(Turns, SavedGameComesBackInANewProcess) {
     EXPECT_TRUE(At("a2")->image->raycastTarget);
 }
 
+TEST_F(Turns, SavedGameThatDoesNotHoldTogetherIsRefusedNotPlayed) {
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("e2", "e4");
+    Play("e7", "e5");
+    engine().SendPause(true);
+    engine().Step();
+    engine().SendPause(false);
+    ASSERT_TRUE(data().CanRestore);
+    data().HashRestore += 1;  // no longer the hash of the saved position
+
+    EXPECT_FALSE(board().LoadGame());
+    EXPECT_FALSE(data().CanRestore);
+    EXPECT_EQ(data().GameState, GameState::GameStart);
+    EXPECT_TRUE(page().Entries().empty());
+}
+
 TEST_F(Turns, PauseDuringTheSearchSavesTheBackupAndTheGameGoesOn) {
     board().StartNewGame(4, true, 2, 1, true);
     Play("e2", "e4");
