@@ -165,14 +165,23 @@ void PlayerData::UpdateStatistics(GameEndInfo info) {
     if (!total) return;
     const std::size_t level = static_cast<std::size_t>(total - P1LvTotalGame.data());
     if (*total == 0) *total = 1;
+    // The win streak of a level counts consecutive wins; a loss or a draw
+    // ends it.
     switch (info) {
         case GameEndInfo::Win:
-            // The side to move is the mated side.
-            if (game.CurPlayer() != game.PlayerColor()) ++P1LvGameWon[level];
+            // The side to move is the mated side (the game controller reports
+            // a lost clock as a win for the other side, too).
+            if (game.CurPlayer() != game.PlayerColor()) {
+                ++P1LvGameWon[level];
+                ++P1LvWinStreak[level];
+            } else {
+                P1LvWinStreak[level] = 0;
+            }
             break;
         case GameEndInfo::Draw:
         case GameEndInfo::Stalemate:
             ++P1LvGameDrawn[level];
+            P1LvWinStreak[level] = 0;
             break;
         default:
             break;

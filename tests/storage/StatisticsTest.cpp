@@ -86,6 +86,27 @@ TEST_F(StorageTest, CountingTable) {
     }
 }
 
+TEST_F(StorageTest, WinStreakCountsConsecutiveWinsOfItsLevel) {
+    PlayerData& p = PlayerData::Instance();
+    const auto result = [&](int level, bool humanWins, GameEndInfo info) {
+        OnePlayer(level);
+        p.CountGameStart();
+        ToMove(!humanWins);  // the side to move is the one that lost
+        p.UpdateStatistics(info);
+    };
+    result(3, true, GameEndInfo::Win);
+    result(3, true, GameEndInfo::Win);
+    result(2, true, GameEndInfo::Win);
+    EXPECT_EQ(p.P1LvWinStreak[2], 2);
+    EXPECT_EQ(p.P1LvWinStreak[1], 1);
+    result(3, false, GameEndInfo::Win);  // a loss ends it
+    EXPECT_EQ(p.P1LvWinStreak[2], 0);
+    EXPECT_EQ(p.P1LvWinStreak[1], 1);  // other levels keep theirs
+    result(2, true, GameEndInfo::Draw);  // so does a draw
+    EXPECT_EQ(p.P1LvWinStreak[1], 0);
+    EXPECT_EQ(p.Player1WinningStreak(), 0);
+}
+
 TEST_F(StorageTest, SolvedPuzzlesAndTheProgressText) {
     PlayerData& p = PlayerData::Instance();
     p.Save();
