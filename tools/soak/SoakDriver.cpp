@@ -302,9 +302,9 @@ private:
     // screen is open.
     bool Settle() {
         // Not the script's `think`: it bounds the wait by frames of virtual
-        // time, which a long search outlasts when frames are cheap (a level 5
-        // search then fails with "still thinking after 600 s"). Here the
-        // bound is real time.
+        // time, and headless frames are cheap while the search runs in real
+        // time on its thread, so a slow search on a loaded machine could
+        // outlast it. Here the bound is real time.
         auto start = std::chrono::steady_clock::now();
         while (BoardUIMng::instance && BoardUIMng::instance->Busy()) {
             if (std::chrono::steady_clock::now() - start > std::chrono::minutes(5)) {
