@@ -467,41 +467,32 @@ bool ChessMng::AttackedAlongRays(bool turn, int square) const {
     return false;
 }
 
-bool ChessMng::CheckKingAttacked(bool color) const { return CheckAttack(!color, Kings[color ? 0 : 1]); }
-
-void ChessMng::FillMemo(CheckMemo& memo) const {
-    memo.inCheck = AttackedAlongRays(!Turn, Kings[Turn ? 0 : 1]);
-    memo.pinned[0] = memo.pinned[1] = 0;
-    const bool us = Turn;
-    const int k = Kings[us ? 0 : 1];
-    if (!Helper::CheckInBound(k)) return;
-    for (int d = 0; d < 8; ++d) {
-        const int off = kQueen[d];
-        const char slider = (d & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
-        int s = k + off;
-        while (OnBoard(s) && !Board[static_cast<std::size_t>(s)]) s += off;
-        if (!OnBoard(s) || Board[static_cast<std::size_t>(s)].Color != us) continue;
-        const int own = s;
-        s += off;
-        while (OnBoard(s) && !Board[static_cast<std::size_t>(s)]) s += off;
-        if (!OnBoard(s)) continue;
-        const Piece p = Board[static_cast<std::size_t>(s)];
-        if (p.Color != us && (p.Type == slider || p.Type == Queen))
-            memo.pinned[own >> 6] |= std::uint64_t{1} << (own & 63);
-    }
+bool ChessMng::CheckKingAttacked(bool color) const {
+    const bool attacked = CheckAttack(!color, Kings[color ? 0 : 1]);
+    // The answer for the side to move is what the legality test of the next
+    // moves from this position needs first.
+    if (color == Turn) NoteInCheck(attacked);
+    return attacked;
 }
 
-const ChessMng::CheckMemo& ChessMng::PositionMemo() const {
+void ChessMng::NoteInCheck(bool inCheck) const {
     // The last entry serves every ply beyond the remembered ones and is
     // never trusted.
     const std::size_t depth = History.size();
     const std::size_t ply = depth < kCheckMemoPlies ? depth : kCheckMemoPlies;
     CheckMemo& memo = checkMemo_[ply];
-    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn) return memo;
-    FillMemo(memo);
+    memo.inCheck = inCheck;
     memo.epoch = ply < kCheckMemoPlies ? checkEpoch_ : 0;
     memo.hash = CurrentHash;
     memo.turn = Turn;
+}
+
+const ChessMng::CheckMemo& ChessMng::PositionMemo() const {
+    const std::size_t depth = History.size();
+    const std::size_t ply = depth < kCheckMemoPlies ? depth : kCheckMemoPlies;
+    const CheckMemo& memo = checkMemo_[ply];
+    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn) return memo;
+    NoteInCheck(AttackedAlongRays(!Turn, Kings[Turn ? 0 : 1]));
     return memo;
 }
 
@@ -513,11 +504,10 @@ bool ChessMng::MoverKingAttacked(const Move& move, const CheckMemo& before) cons
         (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle)))
         return CheckKingAttacked(mover);
     // Otherwise the king was safe and only the square the piece left can have
-    // opened a line to it, which needs the piece to have stood alone between
-    // the king and an enemy line piece: the pieces that attack without lines
-    // did not move, and the piece that arrived can only block or take.
+    // opened a line to it: the pieces that attack without lines did not move,
+    // and the piece that arrived can only block or take. So the one line to
+    // look along is from the king through the square left, to its first piece.
     const int from = move.from;
-    if (!OnBoard(from) || ((before.pinned[from >> 6] >> (from & 63)) & 1) == 0) return false;
     const int k = Kings[mover ? 0 : 1];
     const int d = from - k + 119;
     if (d < 0 || d >= 239 || (ATTACKS[static_cast<std::size_t>(d)] & 16) == 0) return false;

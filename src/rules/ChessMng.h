@@ -220,19 +220,19 @@ private:
     [[gnu::always_inline]] inline int LostRights(const Move& move) const;
     [[gnu::always_inline]] inline std::int64_t HashAfter(const Move& move, int lostRights) const;
     // What the legality test needs about the position before a move: whether
-    // the side to move stands in check, and which of its pieces are the only
-    // thing between its king and an enemy line piece. Worked out once per
-    // position and remembered per ply while that position stays (the moves
-    // tried from one position share it).
+    // the side to move stands in check. Worked out once per position (or
+    // noted when CheckKingAttacked answers it for the side to move) and
+    // remembered per ply while that position stays: the moves tried from one
+    // position share it.
     struct CheckMemo {
         std::int64_t hash = 0;
-        std::uint64_t pinned[2] = {0, 0};  // by board index, as the own-piece masks
         std::uint32_t epoch = 0;
         bool turn = false;
         bool inCheck = false;
     };
     const CheckMemo& PositionMemo() const;
-    void FillMemo(CheckMemo& memo) const;
+    // Remembers inCheck for the current position at its ply.
+    void NoteInCheck(bool inCheck) const;
     // After move was made by the side now not to move: whether its king is
     // attacked, given the memo of the position before the move.
     [[gnu::always_inline]] inline bool MoverKingAttacked(const Move& move, const CheckMemo& before) const;

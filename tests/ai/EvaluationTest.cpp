@@ -34,7 +34,7 @@ TEST_F(Eval, ScoresOfKnownPositions) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 0},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", 0, 0},
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},
-        {"4k3/8/8/8/Q7/8/8/4K3 w - - 0 1", 90, 90},
+        {"4k3/1Q6/8/8/8/8/8/4K3 w - - 0 1", 90, 90},  // the queen on b7 gives no check
         {"4k3/8/8/8/7Q/8/8/4K3 w - - 0 1", 89.5, 89},
         {"4k3/8/8/8/7Q/8/8/4K3 b - - 0 1", -89.5, -89},
     };
