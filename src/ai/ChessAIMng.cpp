@@ -132,19 +132,26 @@ int Partition(T* array, int low, int high) {
     return low;
 }
 
-// scratch holds at least high + 1 ints.
+// One step of the sort on [low, high]. A partition step whose pivot is not
+// above any later element of the range finds nothing to move and leaves the
+// pivot in place, so the sort goes on with low + 1 as if nothing happened:
+// such steps are skipped at once (low moves up past them). Answers the
+// pivot's place, or -1 when the range is in order. scratch holds at least
+// high + 1 ints; scratch[i] is the smallest score after i in the range.
+template <class T>
+int SortStep(T* array, int& low, int high, int* scratch) {
+    scratch[high] = array[high].score;
+    for (int i = high - 1; i > low; --i) scratch[i] = std::min(scratch[i + 1], array[i].score);
+    while (low < high && array[low].score <= scratch[low + 1]) ++low;
+    if (low >= high) return -1;
+    return Partition(array, low, high);
+}
+
 template <class T>
 void QuickSort(T* array, int low, int high, int* scratch) {
     while (low < high) {
-        // A partition step whose pivot is not above any later element of the
-        // range finds nothing to move and leaves the pivot in place, so the
-        // sort goes on with low + 1 as if nothing happened: skip such steps
-        // at once. scratch[i] is the smallest score after i in the range.
-        scratch[high] = array[high].score;
-        for (int i = high - 1; i > low; --i) scratch[i] = std::min(scratch[i + 1], array[i].score);
-        while (low < high && array[low].score <= scratch[low + 1]) ++low;
-        if (low >= high) return;
-        int p = Partition(array, low, high);
+        const int p = SortStep(array, low, high, scratch);
+        if (p < 0) return;
         QuickSort(array, low, p - 1, scratch);
         low = p + 1;
     }
@@ -415,7 +422,7 @@ Move ChessAIMng::FirstLegalInSearchOrder() {
     MoveList& list = genList[0];
     chessMng->GetMove(false, -1, list);
     followPV = false;
-    MovePicker order(keyStack[0], OrderMoves(list, keyStack[0]), sortScratch);
+    MovePicker order(keyStack[0], OrderMoves(list, keyStack[0]), sortScratch, rangeStack[0]);
     for (int i; (i = order.Next()) >= 0;) {
         const Move move = list[static_cast<std::size_t>(i)];
         if (chessMng->ExecuteMove(move, true)) {
@@ -442,7 +449,7 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
 
     MoveList& list = genList[ply];
     chessMng->GetMove(false, -1, list);
-    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch);
+    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
 
     bool searched = false;
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
@@ -479,7 +486,7 @@ int ChessAIMng::QuiescenceSearch(int alpha, int beta) {
     MoveList& list = genList[ply];
     chessMng->GetAttackMove(false, list);
     // SortPV runs on the empty list too: it clears followPV.
-    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch);
+    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
     if (order.count == 0) return alpha;
 
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
@@ -545,10 +552,24 @@ int ChessAIMng::MovePicker::Next() {
             }
         }
         // The moves handed out so far are the top of the sorted list.
-        QuickSort(keys, 0, count - 1, scratch);
+        pending[0] = {0, count - 1};
+        pendingCount = 1;
         sorted = true;
     }
-    return keys[count - 1 - taken++].index;
+    // The sort, done from the top down only as far as moves are asked for:
+    // the two sides of a partition are sorted independently of each other,
+    // so leaving the lower side for later changes nothing in the order. The
+    // ranges still to sort lie below pos, the highest one last.
+    const int pos = count - 1 - taken++;
+    while (pendingCount > 0 && pending[pendingCount - 1].high >= pos) {
+        const SortRange r = pending[--pendingCount];
+        int low = r.low;
+        const int p = SortStep(keys, low, r.high, scratch);
+        if (p < 0) continue;
+        if (low < p - 1) pending[pendingCount++] = {low, p - 1};
+        if (p + 1 < r.high) pending[pendingCount++] = {p + 1, r.high};
+    }
+    return keys[pos].index;
 }
 
 int ChessAIMng::OrderMoves(const MoveList& list, SortKey* keys) {

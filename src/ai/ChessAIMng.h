@@ -178,15 +178,24 @@ private:
     int OrderMoves(const MoveList& list, SortKey* keys);
     // Hands out the moves of a scored list in the order of the sorted list
     // tried from its end, sorting only when a cutoff has not come early.
+    // A part of a key list still to be sorted.
+    struct SortRange {
+        int low;
+        int high;
+    };
+    // Every range waiting holds two keys or more, and they do not overlap.
+    static constexpr std::size_t kMaxSortRanges = MoveList::Capacity / 2 + 1;
     struct MovePicker {
         static constexpr int kPeel = 2;
         SortKey* keys;
         int count;
         int* scratch;
+        SortRange* pending;
+        int pendingCount = 0;
         int taken = 0;
         bool sorted = false;
         int peeled[kPeel]{};
-        MovePicker(SortKey* k, int n, int* s) : keys(k), count(n), scratch(s) {}
+        MovePicker(SortKey* k, int n, int* s, SortRange* r) : keys(k), count(n), scratch(s), pending(r) {}
         // Index in the generated list of the next move, or -1 after the last.
         int Next();
     };
@@ -195,4 +204,5 @@ private:
     MoveList genList[MaxPly + 1];
     SortKey keyStack[MaxPly + 1][MoveList::Capacity];
     int sortScratch[MoveList::Capacity];
+    SortRange rangeStack[MaxPly + 1][kMaxSortRanges];
 };
