@@ -15,6 +15,11 @@ TEST(Soak, ShortGamesAgreeWithTheRulesEngine) {
     fs::remove_all(dir);
     SoakOptions o;
     o.games = 3;
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs several times slower: fewer and shorter games.
+    o.games = 2;
+    o.maxPlayerMoves = 40;
+#endif
     o.minLevel = 1;
     o.maxLevel = 2;
     o.seed = 7;
@@ -22,7 +27,7 @@ TEST(Soak, ShortGamesAgreeWithTheRulesEngine) {
     SoakReport r = RunSoak(o);
     fs::remove_all(dir);
     for (const auto& d : r.disagreements) ADD_FAILURE() << d;
-    EXPECT_EQ(r.games + r.abandoned, 3);
+    EXPECT_EQ(r.games + r.abandoned, o.games);
     EXPECT_GT(r.playerMoves, 0);
     EXPECT_GT(r.checks, 100);
 }
