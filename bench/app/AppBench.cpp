@@ -145,8 +145,15 @@ void WaitAnswer(eng::Engine& e, std::size_t plies, bool draw, std::vector<double
 }
 
 void NewGame(eng::Engine& e, int level) {
-    Line(e, "press GamePageMng/ClickGameMenu");
-    Line(e, "press GameMenuPanel/Click1playerGame");
+    if (GameData::Instance().GameState == GameState::GameEnd) {
+        Line(e, "wait 1.5");  // the end screen opens after its pause
+        Line(e, "press WinPanel/ClickMainMenu");
+        Line(e, "wait 0.6");
+        Line(e, "press HomePanel/Click1playerGame");
+    } else {
+        Line(e, "press GamePageMng/ClickGameMenu");
+        Line(e, "press GameMenuPanel/Click1playerGame");
+    }
     Line(e, "wait 0.4");
     Line(e, "press PvEstartPanel/SetDifficult(" + std::to_string(level) + ")");
     Line(e, "press PvEstartPanel/ClickPvEStart");
