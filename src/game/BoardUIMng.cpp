@@ -258,7 +258,9 @@ void BoardUIMng::GameInit() {
     InitGameInfo();
     InitChessPiece();
     StopShakeAll(false, false);
+    UpdateBoardMarks();
     hintThinking_ = false;
+    endInfo_.reset();
     PiecesBlock(true);
     const GameData& gd = GameData::Instance();
     BoardRotate(gd.IsOnePlayer && !gd.PlayerColor());
@@ -610,6 +612,7 @@ void BoardUIMng::ShowMove(const Move& move) {
     PlayMoveSound(move);
     ShowGameLog(move);
     ClearRange();
+    UpdateBoardMarks();
     if (CheckGameEnd()) {
         PiecesInactive();
         return;
@@ -643,6 +646,7 @@ void BoardUIMng::UndoShowMove(const Move& move) {
         }
     }
     GamePageMng::Instance().DeleteLastLog();
+    UpdateBoardMarks();
     if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
     AdjustTimer(false);
 }
@@ -729,10 +733,6 @@ eng::Task BoardUIMng::ShowShake(bool isWhite) {
         co_return;
     }
     eng::Node* n = king->mTransform;
-    if (eng::Node* glow = nodes_.CheckGlow; glow && n->parent()) {
-        glow->SetPosition(n->parent()->Position());
-        glow->SetActive(true);
-    }
     float rest = n->rotation;
     n->anchoredPosition = {0, 0};
     n->rotation = rest - 3;
@@ -741,7 +741,6 @@ eng::Task BoardUIMng::ShowShake(bool isWhite) {
 
 void BoardUIMng::StopShakeAll(bool checkFlip, bool isUndo) {
     ++shakeGeneration_;
-    if (nodes_.CheckGlow) nodes_.CheckGlow->SetActive(false);
     const GameData& gd = GameData::Instance();
     float angle = 0;
     if (!gd.IsOnePlayer && gd.IsFlip) angle = isUndo == chessMng->Turn ? 0.0f : 180.0f;
@@ -812,6 +811,31 @@ void BoardUIMng::ShowSelect(int column, int row) {
     int view = column * 8 + row;
     if (view < 0 || view >= 64) return;
     if (eng::Node* cell = nodes_.ChessGridTrans[view]; cell && cell->image()) cell->image()->color = kSelectColor;
+}
+
+void BoardUIMng::UpdateBoardMarks() {
+    const auto& history = chessMng->History;
+    if (history.empty()) lastMove_.reset();
+    else lastMove_ = std::make_pair(history.back().move.from, history.back().move.to);
+    checkSquare_.reset();
+    if (chessMng->CheckKingAttacked(chessMng->Turn)) {
+        for (int index = 0; index < 128; ++index) {
+            if (index & 0x88) continue;
+            const Piece& piece = chessMng->Board[index];
+            if (piece && piece.Type == 'k' && piece.Color == chessMng->Turn) checkSquare_ = index;
+        }
+    }
+    // The marks sit where the cells of their squares sit, in the same turned
+    // board, so they turn with it.
+    auto place = [this](eng::Node* mark, std::optional<int> square) {
+        if (!mark) return;
+        eng::Node* cell = square ? nodes_.ChessGridTrans[Helper::Index128ToUIBoard(*square)] : nullptr;
+        mark->SetActive(cell != nullptr);
+        if (cell) mark->anchoredPosition = cell->anchoredPosition;
+    };
+    place(nodes_.LastMoveMarks[0], lastMove_ ? std::optional<int>(lastMove_->first) : std::nullopt);
+    place(nodes_.LastMoveMarks[1], lastMove_ ? std::optional<int>(lastMove_->second) : std::nullopt);
+    place(nodes_.CheckGlow, checkSquare_);
 }
 
 void BoardUIMng::ClearRange() {
@@ -1034,7 +1058,13 @@ bool BoardUIMng::CheckGameEnd() {
     return true;
 }
 
+std::optional<GameEndInfo> BoardUIMng::EndInfo() const {
+    if (GameData::Instance().GameState != GameState::GameEnd) return std::nullopt;
+    return endInfo_;
+}
+
 void BoardUIMng::StartShowGameEnd(GameEndInfo info) {
+    endInfo_ = info;
     if (endTask_) StopTask(endTask_);
     endTask_ = StartTask(ShowGameEnd(info));
 }

@@ -59,7 +59,8 @@ public:
         std::array<eng::Node*, 2> Strips{};      // white's and black's strips
         std::array<float, 2> StripY{};           // top and bottom strip positions (anchored y)
         eng::Node* ThinkingMark = nullptr;       // shown while the computer or a hint searches
-        eng::Node* CheckGlow = nullptr;          // under the king that is in check
+        eng::Node* CheckGlow = nullptr;          // on the marks layer, on the square of a king in check
+        std::array<eng::Node*, 2> LastMoveMarks{};  // on the marks layer: the last move's from and to squares
     };
 
     BoardUIMng();
@@ -142,6 +143,15 @@ public:
     void ShowSelect(int column, int row);
     void ClearRange();
     const std::map<int, Move>& MoveDic() const { return moveDic_; }
+    // Puts the last-move marks and the check glow where the game stands: the
+    // squares of the last move of the engine's history (none at the start)
+    // and the square of the king to move when it is in check. Called after
+    // every move, take-back and game start, never while a search owns the
+    // engine.
+    void UpdateBoardMarks();
+    // Board indices (0x88) of the last move's squares and of the checked king.
+    std::optional<std::pair<int, int>> LastMoveSquares() const { return lastMove_; }
+    std::optional<int> CheckSquare() const { return checkSquare_; }
 
     // ---- clocks ----
     void InitTimer();
@@ -161,6 +171,8 @@ public:
     // ---- end of game ----
     bool CheckGameEnd();
     void StartShowGameEnd(GameEndInfo info);
+    // How the game ended, while it stands ended (nothing while it is played).
+    std::optional<GameEndInfo> EndInfo() const;
 
     // ---- captured pieces ----
     void CheckChessEat(int index);
@@ -228,6 +240,9 @@ private:
     std::map<int, Move> moveDic_;
     std::array<char, 2> last2Move_{'k', 'k'};
     std::optional<std::pair<int, int>> hintSquares_;
+    std::optional<std::pair<int, int>> lastMove_;
+    std::optional<int> checkSquare_;
+    std::optional<GameEndInfo> endInfo_;
     eng::SequencePtr wRotate, bRotate;
     eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_;
     int shakeGeneration_ = 0;

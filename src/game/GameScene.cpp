@@ -260,13 +260,31 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
         sq->anchoredPosition = {(i % 8) * kCell, (i / 8) * kCell};
         sq->AddImage().raycastTarget = false;
     }
-    // A red disc under the king in check, so check is told by more than the shake.
-    n.CheckGlow = n.BoardGroup->AddChild("CheckGlow");
+    // The marks layer, over the squares and under the cells (whose own tints
+    // show the selection and the targets) and the pieces in them: the last
+    // move's two squares and a soft red glow on a king in check.
+    Node* marks = n.BoardGroup->AddChild("Marks");
+    marks->Stretch();
+    for (int k = 0; k < 2; ++k) {
+        Node* mark = marks->AddChild(k == 0 ? "LastMoveFrom" : "LastMoveTo");
+        mark->anchorMin = mark->anchorMax = {0, 0};
+        mark->sizeDelta = {kCell, kCell};
+        auto& img = mark->AddImage();
+        img.color = Color::Hex("#C9D548").WithAlpha(k == 0 ? 0.42f : 0.58f);
+        img.raycastTarget = false;
+        mark->SetActive(false);
+        n.LastMoveMarks[k] = mark;
+    }
+    n.CheckGlow = marks->AddChild("CheckGlow");
     n.CheckGlow->anchorMin = n.CheckGlow->anchorMax = {0, 0};
-    n.CheckGlow->sizeDelta = {82, 82};
+    n.CheckGlow->sizeDelta = {kCell, kCell};
     auto& glow = n.CheckGlow->AddImage();
-    glow.color = UiKit::Danger().WithAlpha(0.7f);
-    glow.cornerRadius = 41;
+    glow.sprite = eng::Resources::LoadSprite("Textures/UI/MarkCheck");
+    if (!glow.sprite) {
+        // Without the picture: a soft red disc in its place.
+        glow.color = UiKit::Danger().WithAlpha(0.55f);
+        glow.cornerRadius = kCell / 2;
+    }
     glow.raycastTarget = false;
     n.CheckGlow->SetActive(false);
     Node* cells = n.BoardGroup->AddChild("Cells");
@@ -558,6 +576,12 @@ void RegisterGameScripting() {
             pieces.push_back({{"square", square}, {"sprite", p->SpriteName()}, {"rotation", rot}});
         }
         j["pieces"] = pieces;
-        j["lastMove"] = nullptr;
+        if (auto m = board.LastMoveSquares()) j["lastMove"] = {Helper::GetAlge(m->first), Helper::GetAlge(m->second)};
+        else j["lastMove"] = nullptr;
+        if (auto c = board.CheckSquare()) j["checkMark"] = Helper::GetAlge(*c);
+        else j["checkMark"] = nullptr;
+        if (auto* history = PanelUIMng::Instance().GetPanelAs<HistoryPanel>(PanelType::HistoryPanel)) {
+            j["history"] = {{"lines", history->Lines()}, {"confirmation", history->Confirmation()}};
+        }
     });
 }

@@ -1,12 +1,31 @@
 #include "game/HistoryPanel.h"
 
 #include <algorithm>
+#include <chrono>
+#include <sstream>
 
+#include "ai/ChessAIMng.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/GamePageMng.h"
-#include "game/MoveLogCtrl.h"
+#include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
+#include "notation/MoveHistoryText.h"
+#include "rules/ChessMng.h"
 #include "screens/UiKit.h"
+#include "storage/GameData.h"
+
+namespace {
+
+constexpr float kListH = 680;
+constexpr float kLineH = UiKit::BodySize * 1.25f * 1.25f;
+constexpr float kToastTime = 1.6f;
+
+std::string GameText(const std::string& key, const std::string& fallback) {
+    return LanguageService::Instance().GetFromFile("Game", key, fallback);
+}
+
+}  // namespace
 
 HistoryPanel::HistoryPanel() : BasePanel(PanelType::HistoryPanel, "HistoryPanel") {}
 
@@ -16,18 +35,18 @@ void HistoryPanel::Awake() {
     eng::Node* card = UiKit::Card(root, "Card", 40, 140, 640, 1000);
     UiKit::Caption(this, card, "Title", 0, 24, 640, 56, "Game", "Game.HistoryTitle", "Move history",
                    UiKit::HeadingSize, true);
-    eng::Node* view = UiKit::Box(card, "List", 32, 96, 576, 760);
+    eng::Node* view = UiKit::Box(card, "List", 32, 96, 576, kListH);
     view->AddImage().color = eng::Color::Clear();
     auto& scroll = view->AddScrollContent();
     content_ = view->AddChild("Content");
     content_->anchorMin = {0, 1};
     content_->anchorMax = {1, 1};
     content_->pivot = {0.5f, 1};
-    content_->sizeDelta = {0, 760};
+    content_->sizeDelta = {0, kListH};
     scroll.content = content_;
     // Three columns: move numbers, white's moves, black's moves.
-    const float xs[3] = {0, 110, 350};
-    const float ws[3] = {96, 230, 230};
+    const float xs[3] = {0, 130, 350};
+    const float ws[3] = {116, 210, 210};
     for (int c = 0; c < 3; ++c) {
         eng::Node* column = content_->AddChild(c == 0 ? "Numbers" : (c == 1 ? "White" : "Black"));
         column->anchorMin = {0, 0};
@@ -45,37 +64,135 @@ void HistoryPanel::Awake() {
         columns_[c] = column;
     }
     ListText = columns_[1];
-    UiKit::Button(this, card, "HistoryPanel/ClickClose", 48, 880, 544, 96, UiKit::Style::Primary, "Game",
+    UiKit::Button(this, card, "HistoryPanel/ClickCopyPgn", 48, 792, 264, 80, UiKit::Style::Secondary, "Game",
+                  "Game.CopyPgn", "Copy PGN", [this] { ClickCopyPgn(); });
+    UiKit::Button(this, card, "HistoryPanel/ClickCopyFen", 328, 792, 264, 80, UiKit::Style::Secondary, "Game",
+                  "Game.CopyFen", "Copy FEN", [this] { ClickCopyFen(); });
+    UiKit::Button(this, card, "HistoryPanel/ClickClose", 48, 892, 544, 88, UiKit::Style::Primary, "Game",
                   "Game.Close", "Close", [this] { ClickClose(); });
+    // The confirmation: a pill over the bottom of the list.
+    toast_ = UiKit::Rect(card, "Confirmation", 80, 700, 480, 64, UiKit::SurfaceRaised(), 32);
+    UiKit::Label(toast_, "Text", 0, 0, 480, 64, "", UiKit::CaptionSize, true, UiKit::TextPrimary());
+    toast_->SetActive(false);
     root->SetActive(false);
 }
 
-void HistoryPanel::Show(std::any arg) {
-    std::string cols[3];
-    int lineCount = 0;
-    for (const MoveLogCtrl* row : GamePageMng::Instance().Entries()) {
-        if (row->white || lineCount == 0) {
-            if (lineCount > 0) {
-                for (auto& c : cols) c += '\n';
-            }
-            ++lineCount;
-            cols[0] += row->moveIndexText.empty() ? std::string("…") : row->moveIndexText + ".";
-            if (!row->white) cols[1] += "…";
-        }
-        cols[row->white ? 1 : 2] += row->text;
+GameReplay HistoryPanel::CurrentGame() {
+    ChessAIMng& ai = ChessAIMng::Instance();
+    if (ai.thinking.load(std::memory_order_acquire)) {
+        std::vector<HistoryMove> history(ai.HistoryBackup.rbegin(), ai.HistoryBackup.rend());
+        return GameReplay::FromHistory(ai.FenBackup, history);
     }
+    return GameReplay::FromEngine(ChessMng::Instance());
+}
+
+std::string HistoryPanel::CurrentFen() {
+    ChessAIMng& ai = ChessAIMng::Instance();
+    if (ai.thinking.load(std::memory_order_acquire)) return ai.FenBackup;
+    return ChessMng::Instance().GenerateFEN();
+}
+
+PgnWriter::Result HistoryPanel::CurrentResult(const GameReplay& game) {
+    std::optional<GameEndInfo> end = BoardUIMng::instance ? BoardUIMng::instance->EndInfo() : std::nullopt;
+    if (!end) return PgnWriter::Result::Unfinished;
+    switch (*end) {
+        case GameEndInfo::Win:
+            // The side to move in the final position is the one mated.
+            return game.FinalTurn() ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
+        case GameEndInfo::TimeOut:
+            return GameData::Instance().Timer1 <= 0 ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
+        case GameEndInfo::Draw:
+        case GameEndInfo::Stalemate:
+        case GameEndInfo::InsufficientMaterial:
+        case GameEndInfo::ThreefoldRepeat:
+        case GameEndInfo::FiftyRoundDraw:
+            return PgnWriter::Result::Draw;
+        case GameEndInfo::Fail:
+            break;
+    }
+    return PgnWriter::Result::Unfinished;
+}
+
+std::string HistoryPanel::GamePgn() {
+    GameReplay game = CurrentGame();
+    PgnWriter::Tags tags;
+    tags.Date = PgnWriter::Date(std::chrono::system_clock::now());
+    if (BoardUIMng::instance) {
+        const auto& nodes = BoardUIMng::instance->SceneNodes();
+        auto label = [](const eng::Node* n) {
+            std::string t = n && n->text() ? n->text()->text : std::string();
+            return t.empty() ? std::string("?") : t;
+        };
+        tags.White = label(nodes.Player1);
+        tags.Black = label(nodes.Player2);
+    }
+    return PgnWriter::Write(game, tags, CurrentResult(game));
+}
+
+void HistoryPanel::Show(std::any arg) {
+    GameReplay game = CurrentGame();
+    lines_ = MoveHistoryText::Lines(game);
+    // "12. Nf3 Nc6" or "12... Nc6": number, white's move, black's move.
+    std::string cols[3];
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        std::istringstream words(lines_[i]);
+        std::string number, first, second;
+        words >> number >> first >> second;
+        bool blackOnly = number.size() >= 3 && number.compare(number.size() - 3, 3, "...") == 0;
+        if (i > 0) {
+            for (auto& c : cols) c += '\n';
+        }
+        cols[0] += blackOnly ? number.substr(0, number.size() - 2) : number;
+        cols[1] += blackOnly ? std::string("…") : first;
+        cols[2] += blackOnly ? first : second;
+    }
+    size_t lineCount = lines_.size();
     if (lineCount == 0) {
-        cols[1] = LanguageService::Instance().GetFromFile("Game", "Game.NoMoves", "No moves yet");
+        cols[1] = GameText("Game.NoMoves", "No moves yet");
         lineCount = 1;
     }
     for (int c = 0; c < 3; ++c) {
         if (columns_[c] && columns_[c]->text()) columns_[c]->text()->text = cols[c];
     }
     if (content_) {
-        content_->sizeDelta.y = std::max(760.0f, lineCount * UiKit::BodySize * 1.25f * 1.25f + 24.0f);
-        content_->anchoredPosition = {0, 0};
+        // Scrolled to the end: the last line shows at the bottom of the list.
+        float height = std::max(kListH, static_cast<float>(lineCount) * kLineH + 24.0f);
+        content_->sizeDelta.y = height;
+        content_->anchoredPosition = {0, height - kListH};
     }
+    if (toast_) toast_->SetActive(false);
     BasePanel::Show(arg);
 }
 
 void HistoryPanel::ClickClose() { BasePanel::Hide(); }
+
+void HistoryPanel::ClickCopyPgn() {
+    eng::Device::SetClipboard(GamePgn());
+    eng::Log::Info("history: game copied as PGN");
+    Confirm("Game.PgnCopied", "Game copied as PGN");
+}
+
+void HistoryPanel::ClickCopyFen() {
+    eng::Device::SetClipboard(CurrentFen());
+    eng::Log::Info("history: position copied as FEN");
+    Confirm("Game.FenCopied", "Position copied as FEN");
+}
+
+std::string HistoryPanel::Confirmation() const {
+    if (!toast_ || !toast_->activeSelf()) return "";
+    const eng::Node* text = toast_->GetChild(0);
+    return text && text->text() ? text->text()->text : std::string();
+}
+
+void HistoryPanel::Confirm(const std::string& key, const std::string& fallback) {
+    if (!toast_) return;
+    if (eng::Node* text = toast_->GetChild(0); text && text->text()) text->text()->text = GameText(key, fallback);
+    toast_->SetActive(true);
+    StartTask(HideConfirmation(++toastGeneration_));
+}
+
+eng::Task HistoryPanel::HideConfirmation(int generation) {
+    co_await eng::WaitForSeconds(kToastTime);
+    // A later copy shows its own confirmation for its full time.
+    if (generation == toastGeneration_ && toast_) toast_->SetActive(false);
+}

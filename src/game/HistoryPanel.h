@@ -1,8 +1,13 @@
 #pragma once
-// The move history: every move of the game so far, numbered, white's and
-// black's side by side, in a list that scrolls.
+// The move history: the whole game in short algebraic notation, two moves a
+// line, scrolled to the end, with buttons that put the game (PGN) or the
+// current position (FEN) on the clipboard.
 #include <any>
+#include <string>
+#include <vector>
 
+#include "notation/GameReplay.h"
+#include "notation/PgnWriter.h"
 #include "screens/BasePanel.h"
 
 namespace eng {
@@ -16,11 +21,36 @@ public:
     void Awake() override;
     void Show(std::any arg) override;
     void ClickClose();
+    void ClickCopyPgn();
+    void ClickCopyFen();
+
+    // The game so far, replayed from the position before its first move.
+    // While the computer searches, the copy it made before it began is used,
+    // never the engine the search is working on.
+    static GameReplay CurrentGame();
+    // The current position as FEN (the same care while a search runs).
+    static std::string CurrentFen();
+    // The game as PGN with today's date and the players as the labels show them.
+    static std::string GamePgn();
+    // The result of the game as it stands: checkmate and time-out give the
+    // winner, every draw a draw, a game still played (or a puzzle given up)
+    // is unfinished.
+    static PgnWriter::Result CurrentResult(const GameReplay& game);
+
+    // The lines shown by the last Show, and the confirmation shown now ("" when none).
+    const std::vector<std::string>& Lines() const { return lines_; }
+    std::string Confirmation() const;
 
     // The column of white's moves.
     eng::Node* ListText = nullptr;
 
 private:
+    void Confirm(const std::string& key, const std::string& fallback);
+    eng::Task HideConfirmation(int generation);
+
     eng::Node* content_ = nullptr;
     eng::Node* columns_[3] = {nullptr, nullptr, nullptr};
+    eng::Node* toast_ = nullptr;
+    std::vector<std::string> lines_;
+    int toastGeneration_ = 0;
 };
