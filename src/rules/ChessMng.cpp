@@ -155,16 +155,15 @@ inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_
 
 // The steps of a knight, bishop, rook, queen or king from square i in table
 // order, each direction out to the first piece (one step for N and K).
-template <int N, bool Slide>
-inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs)[N], bool attacksOnly,
-                 MoveList& out) {
+template <int N, bool Slide, bool attacksOnly>
+inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs)[N], MoveList& out) {
 #pragma GCC unroll 8
     for (int d = 0; d < N; ++d) {
         const int off = dirs[d];
         for (int t = i + off; OnBoard(t); t += off) {
             const Piece target = board[t];
             if (!target) {
-                if (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
+                if constexpr (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
                 if (!Slide) break;
                 continue;
             }
@@ -267,6 +266,15 @@ void ChessMng::AddMove(MoveList& moves, int from, int to, int moveType) const {
 }
 
 void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const {
+    // Each case compiled on its own: the tests of the flag leave the loops.
+    if (attacksOnly)
+        Generate<true>(boardIndex, out);
+    else
+        Generate<false>(boardIndex, out);
+}
+
+template <bool attacksOnly>
+void ChessMng::Generate(int boardIndex, MoveList& out) const {
     out.clear();
     const bool us = Turn;
     const int* P = us ? kPawnWhite : kPawnBlack;
@@ -301,7 +309,7 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
             const char type = Board[static_cast<std::size_t>(i)].Type;
             if (type == Pawn) {
                 int t = i + P[0];
-                if (attacksOnly) {
+                if constexpr (attacksOnly) {
                     const int row = t >> 4;
                     if (OnBoard(t) && (row == 0 || row == 7) && !Board[static_cast<std::size_t>(t)])
                         pawnMove(i, t, MoveType::Normal, '\0');
@@ -326,18 +334,18 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
             // processor's guesses right from one piece to the next.
             const Piece* board = Board.data();
             if (type == Knight)
-                Walk<8, false>(board, us, i, type, kKnight, attacksOnly, out);
+                Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
             else if (type == Bishop)
-                Walk<4, true>(board, us, i, type, kBishop, attacksOnly, out);
+                Walk<4, true, attacksOnly>(board, us, i, type, kBishop, out);
             else if (type == Rook)
-                Walk<4, true>(board, us, i, type, kRook, attacksOnly, out);
+                Walk<4, true, attacksOnly>(board, us, i, type, kRook, out);
             else if (type == Queen)
-                Walk<8, true>(board, us, i, type, kQueen, attacksOnly, out);
+                Walk<8, true, attacksOnly>(board, us, i, type, kQueen, out);
             else if (type == King)
-                Walk<8, false>(board, us, i, type, kQueen, attacksOnly, out);
+                Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
         }
     }
-    if (attacksOnly) return;
+    if constexpr (attacksOnly) return;
 
     const int k = Kings[us ? 0 : 1];
     if (boardIndex != -1 && boardIndex != k) return;

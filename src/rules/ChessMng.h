@@ -206,6 +206,8 @@ public:
 
 private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
+    template <bool attacksOnly>
+    void Generate(int boardIndex, MoveList& out) const;
     // CheckAttack by walking out from the square.
     bool AttackedAlongRays(bool turn, int square) const;
     void FilterLegal(MoveList& moves);

@@ -175,6 +175,18 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
         std::map<std::int64_t, std::int32_t> counts{{e.CurrentHash, 1}};
         for (int step = 0; step < 3000; ++step, ++steps) {
             const MoveList legal = e.GetMove(true, -1);
+            {
+                // The capture list is the captures, en passant captures and
+                // promotions of the whole list, in its order.
+                std::vector<Move> expected;
+                for (const Move& m : e.GetMove(false, -1))
+                    if (m.moveType & (MoveType::Capture | MoveType::EnPassant | MoveType::Promotion))
+                        expected.push_back(m);
+                const MoveList attacks = e.GetAttackMove(false);
+                ASSERT_EQ(attacks.size(), expected.size()) << e.GenerateFEN();
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_TRUE(attacks[i].SameFields(expected[i])) << e.GenerateFEN() << " " << i;
+            }
             const bool back = legal.empty() || (!e.History.empty() && rng() % 100 < 45);
             if (back) {
                 if (e.History.empty()) break;
