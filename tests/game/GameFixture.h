@@ -81,6 +81,15 @@ protected:
         for (int i = 0; i < 60 * 120 && board().Busy(); ++i) engine_->Step();
     }
     std::string LogText(size_t i) { return page().Entries().at(i)->text; }
+    ChessAIMng& ai() { return ChessAIMng::Instance(); }
+    // Runs frames until the computer's search has started.
+    bool UntilThinking() {
+        for (int i = 0; i < 120; ++i) {
+            if (ai().thinking) return true;
+            engine_->Step();
+        }
+        return ai().thinking;
+    }
 
     std::shared_ptr<eng::MemoryKeyValueStore> store_;
     std::unique_ptr<eng::Engine> engine_;

@@ -9,15 +9,6 @@ namespace {
 
 class Turns : public GameFixture {
 protected:
-    ChessAIMng& ai() { return ChessAIMng::Instance(); }
-    // Runs frames until the computer's search has started.
-    bool UntilThinking() {
-        for (int i = 0; i < 120; ++i) {
-            if (ai().thinking) return true;
-            engine().Step();
-        }
-        return ai().thinking;
-    }
     // A new scene on the same store, as a new process would make it.
     void Restart() {
         ai().ForceQuit = true;

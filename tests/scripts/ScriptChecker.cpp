@@ -44,6 +44,28 @@ bool Holds(const json& container, const json& item) {
     return false;
 }
 
+// Whether text equals pattern where each '*' of the pattern stands for any run
+// of characters within one line (so a date or a clock reading can vary).
+bool Like(const std::string& text, const std::string& pattern) {
+    size_t t = 0, p = 0, star = std::string::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos && text[resume] != '\n') {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 }  // namespace
 
 std::optional<ScriptPlan> ParseScript(const std::string& text, std::string& error) {
@@ -71,7 +93,7 @@ std::optional<ScriptPlan> ParseScript(const std::string& text, std::string& erro
             if (rest.empty()) return fail("#expect needs a JSON value");
             e.value = json::parse(rest, nullptr, false);
             if (e.value.is_discarded()) return fail("not JSON: " + rest);
-            static const char* ops[] = {"==", "!=", "has", "lacks", "len", ">=", "<="};
+            static const char* ops[] = {"==", "!=", "has", "lacks", "len", ">=", "<=", "like"};
             bool known = false;
             for (const char* op : ops) known = known || e.op == op;
             if (!known) return fail("unknown operator " + e.op);
@@ -156,8 +178,10 @@ std::string CheckExpectation(const json& dump, const ScriptExpectation& e) {
                                      e.value.get<size_t>();
     else if (e.op == ">=") ok = v.is_number() && e.value.is_number() && v.get<double>() >= e.value.get<double>();
     else if (e.op == "<=") ok = v.is_number() && e.value.is_number() && v.get<double>() <= e.value.get<double>();
+    else if (e.op == "like") ok = v.is_string() && e.value.is_string() &&
+                                  Like(v.get<std::string>(), e.value.get<std::string>());
     if (ok) return "";
     std::string shown = v.dump();
-    if (shown.size() > 600) shown = shown.substr(0, 600) + "...";
+    if (shown.size() > 600 && e.op != "like") shown = shown.substr(0, 600) + "...";
     return where + "found " + shown;
 }

@@ -16,6 +16,8 @@
 //              or a string holding a substring
 //   len        the size of an array, object or string
 //   >= <=      numbers
+//   like       a string equal to the JSON string, where '*' stands for any
+//              run of characters within a line
 #include <optional>
 #include <string>
 #include <vector>

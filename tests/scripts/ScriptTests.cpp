@@ -111,6 +111,15 @@ TEST(ScriptChecker, ResolvesPathsAndMatchesSubsets) {
     EXPECT_EQ(check("timers/0", "has", R"("05")"), "");
     EXPECT_NE(check("missing", "==", "1"), "");
     EXPECT_EQ(check("missing", "lacks", "1"), "");
+    // '*' spans a varying run of one line, never a line break.
+    EXPECT_EQ(check("timers/1", "like", R"("0* : 0*")"), "");
+    EXPECT_EQ(check("timers/1", "like", R"("*05")"), "");
+    EXPECT_NE(check("timers/1", "like", R"("05 : 0")"), "");
+    json lines = {{"text", "[Date \"2026.12.22\"]\n[Round \"-\"]\n"}};
+    ScriptExpectation date{1, "d.json", "text", "like", json("[Date \"*\"]\n[Round \"-\"]\n")};
+    EXPECT_EQ(CheckExpectation(lines, date), "");
+    date.value = "[Date \"*\"]\n";
+    EXPECT_NE(CheckExpectation(lines, date), "");
 }
 
 TEST(ScriptChecker, RejectsMalformedDirectives) {
