@@ -105,6 +105,7 @@ void BoardUIMng::Start() {
 
 void BoardUIMng::Update() {
     UpdateTimer(eng::Time::deltaTime);
+    ApplyDrawOrder();
     if (nodes_.ThinkingMark) {
         bool searching = ChessAIMng::Instance().thinking.load(std::memory_order_acquire) &&
                          GameData::Instance().GameState == GameState::Playing;
@@ -403,6 +404,33 @@ void BoardUIMng::BoardRotate(bool isRotate) {
     }
     if (isRotate != isColumnRotated_) ChangeColumnOrder();
     ApplyStripLayout();
+    ApplyDrawOrder();
+}
+
+void BoardUIMng::ApplyDrawOrder() {
+    if (!nodes_.BoardGroup) return;
+    // The pieces stand upright towards rank 8 when their turn relative to the
+    // board is 0 (white's view), towards rank 1 when it is 180 degrees.
+    float pieceTurn = 0;
+    for (PieceUI* p : pieceArr_) {
+        if (p) {
+            pieceTurn = p->mTransform->WorldRotation();
+            break;
+        }
+    }
+    float relative = std::fmod(std::fabs(pieceTurn - nodes_.BoardGroup->rotation) + 360.0f, 360.0f);
+    int order = relative > 90.0f && relative < 270.0f ? 1 : 0;
+    if (order == drawOrder_) return;
+    drawOrder_ = order;
+    // Cells are in file order already; within a file the far ranks go first.
+    int position = 0;
+    for (int file = 0; file < 8; ++file) {
+        for (int k = 0; k < 8; ++k) {
+            int rank = order == 0 ? 7 - k : k;
+            eng::Node* cell = nodes_.ChessGridTrans[file * 8 + rank];
+            if (cell) cell->SetSiblingIndex(position++);
+        }
+    }
 }
 
 void BoardUIMng::ChangeColumnOrder() {
@@ -463,6 +491,7 @@ void BoardUIMng::FlipPiecesNow(bool isWhite) {
     }
     // The coordinates face the player to move as well.
     if (nodes_.CoordGroup) nodes_.CoordGroup->rotation = angle;
+    ApplyDrawOrder();
 }
 
 void BoardUIMng::PiecesInactive() {

@@ -217,6 +217,10 @@ private:
     void RewriteRestoredLog();
     void PlaceInCell(PieceUI* piece, int viewIndex);
     void ApplyColumnLayout();
+    // Orders the cells so that, seen from where the pieces stand upright,
+    // the nearer ranks are drawn last: a tall piece reaches into the cell
+    // behind it and must not be covered by that cell's piece.
+    void ApplyDrawOrder();
     void ApplyStripLayout();
     void ShowTimer(bool white);
     void SetText(eng::Node* node, const std::string& text);
@@ -229,6 +233,7 @@ private:
     bool hintThinking_ = false;
     bool isWhiteMove_ = true;
     bool isColumnRotated_ = false;
+    int drawOrder_ = -1;  // 0: rank 8 drawn first, 1: rank 1 first; -1 not set yet
     bool iconRotate_ = false;
     GameState gameStateForPause_ = GameState::GameStart;
     PieceUI* selectPiece_ = nullptr;

@@ -34,12 +34,19 @@ constexpr float kStripH = 84;
 constexpr float kBoardY = 84;
 constexpr float kBoard = 720;
 constexpr float kCell = 90;
+constexpr float kTallW = 64;   // the three-dimensional pieces
+constexpr float kTallH = 128;
 constexpr float kBottomStripY = kBoardY + kBoard;  // 804
 constexpr float kLogY = kBottomStripY + kStripH;   // 888
 constexpr float kLogH = 300;
 constexpr float kBarY = kLogY + kLogH;             // 1188
 constexpr float kBarH = 1280 - kBarY;              // 92
-constexpr float kLogScale = 288.0f / GamePageMng::ViewHeight;  // the log's 480 units in 288
+// The move log card's header line and the log view under it, in card units;
+// the log's 480 units are scaled into the height left under the header.
+constexpr float kLogHeaderY = 10;
+constexpr float kLogHeaderH = 36;
+constexpr float kLogViewY = kLogHeaderY + kLogHeaderH + 8;
+constexpr float kLogScale = (kLogH - 8 - kLogViewY - 6) / GamePageMng::ViewHeight;
 
 // Square colours of the boards, per theme (light, dark), and the colour of
 // their coordinates where it is not the other square's.
@@ -331,31 +338,38 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     n.pieceTemplate->AddImage().color = Color(1, 1, 1, 0);
     Node* flat = Centred(n.pieceTemplate, "Flat", {84, 84});
     flat->AddImage().preserveAspect = true;
-    Node* tall = Centred(n.pieceTemplate, "Tall", {44, 88});
+    // The tall picture stands on the cell's bottom edge, centred across it,
+    // and reaches into the cell behind (the board's draw order keeps nearer
+    // ranks in front).
+    Node* tall = Centred(n.pieceTemplate, "Tall", {kTallW, kTallH});
     tall->AddImage().preserveAspect = true;
-    tall->anchoredPosition = {0, 4};
+    tall->anchoredPosition = {0, (kTallH - kCell) / 2};
     tall->SetActive(false);
     n.pieceTemplate->AddSceneObject<PieceUI>();
     n.pieceTemplate->SetActive(false);
 
-    // The move log card: title and thinking mark on the left, the log on the right.
+    // The move log card: a header line (title, and the thinking mark at its
+    // right end), a divider, and the log under them.
     Node* logCard = UiKit::Card(page, "MoveLogCard", 8, kLogY + 4, 704, kLogH - 8);
-    Node* title = TextNode(logCard, "MoveLogTitle", 24, 16, 200, 40, 28, true, UiKit::TextPrimary(),
-                           eng::HAlign::Left);
+    Node* title = TextNode(logCard, "MoveLogTitle", 24, kLogHeaderY, 300, kLogHeaderH, 26, true,
+                           UiKit::TextPrimary(), eng::HAlign::Left);
     title->text()->text = GameText("Game.MoveLog", "Moves");
-    n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", 20, 64, 240, 44);
+    n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", 704 - 20 - 240, kLogHeaderY, 240, kLogHeaderH);
     n.ThinkingMark->AddImage().color = UiKit::Accent();
-    n.ThinkingMark->image()->cornerRadius = 22;
+    n.ThinkingMark->image()->cornerRadius = kLogHeaderH / 2;
     n.ThinkingMark->image()->raycastTarget = false;
-    Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, 240, 44, 22, true, UiKit::OnAccent(),
-                                  eng::HAlign::Center);
+    Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, 240, kLogHeaderH, 22, true,
+                                  UiKit::OnAccent(), eng::HAlign::Center);
     thinkingText->text()->text = GameText("Game.Thinking", "Thinking…");
     n.ThinkingMark->SetActive(false);
-    // 540 log units span both columns; the viewport is centred on them.
+    UiKit::Rect(logCard, "MoveLogDivider", 16, kLogViewY - 4, 704 - 32, 1, UiKit::TextSecondary().WithAlpha(0.25f));
+    // 540 log units span both columns; the viewport is centred on them and
+    // the card.
     constexpr float viewW = 580;
-    Node* view = UiKit::Box(logCard, "MoveLogView", 696 - viewW * kLogScale, 6, viewW, GamePageMng::ViewHeight);
+    constexpr float viewX = (704 - viewW * kLogScale) / 2;
+    Node* view = UiKit::Box(logCard, "MoveLogView", viewX, kLogViewY, viewW, GamePageMng::ViewHeight);
     view->pivot = {0, 1};
-    view->anchoredPosition = {696 - viewW * kLogScale, -6};
+    view->anchoredPosition = {viewX, -kLogViewY};
     view->scale = {kLogScale, kLogScale};
     view->AddImage().color = Color::Clear();
     auto& scroll = view->AddScrollContent();

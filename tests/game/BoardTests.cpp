@@ -404,4 +404,25 @@ TEST_F(Board, LabelsForEveryKindOfGame) {
     EXPECT_EQ(pd.Player2TotalGame, twoPlayer + 1);
 }
 
+// Tall pieces reach into the cell behind them: within a file the rank nearer
+// to whoever the pieces stand up for is drawn after the one behind it.
+TEST_F(Board, NearerRanksAreDrawnOverFartherOnesInEveryOrientation) {
+    auto nearerDrawnLast = [&](const char* nearer, const char* farther) {
+        return board().Cell(View(nearer))->SiblingIndex() > board().Cell(View(farther))->SiblingIndex();
+    };
+    board().StartNewGame(3, true, 1, 1, true);
+    EXPECT_TRUE(nearerDrawnLast("e1", "e2"));
+    EXPECT_TRUE(nearerDrawnLast("a7", "a8"));
+    board().StartNewGame(3, false, 1, 1, true);  // turned for black
+    EXPECT_TRUE(nearerDrawnLast("e8", "e7"));
+    EXPECT_TRUE(nearerDrawnLast("h2", "h1"));
+    // Two players, pieces turned toward black while black is to move.
+    data().IsFlip = true;
+    board().StartNewGame(3, true, 1, 1, false);
+    EXPECT_TRUE(nearerDrawnLast("e1", "e2"));
+    Play("e2", "e4");
+    Wait(0.35);
+    EXPECT_TRUE(nearerDrawnLast("e8", "e7"));
+}
+
 }  // namespace
