@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kListH = 680;
+constexpr float kListH = HistoryPanel::ListHeight;
 constexpr float kLineH = UiKit::BodySize * 1.25f * 1.25f;
 constexpr float kToastTime = 1.6f;
 

@@ -40,6 +40,9 @@ public:
     // The lines shown by the last Show, and the confirmation shown now ("" when none).
     const std::vector<std::string>& Lines() const { return lines_; }
     std::string Confirmation() const;
+    // The scrolled list: its height and how far it is scrolled.
+    const eng::Node* ListContent() const { return content_; }
+    static constexpr float ListHeight = 680;
 
     // The column of white's moves.
     eng::Node* ListText = nullptr;

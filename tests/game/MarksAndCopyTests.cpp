@@ -102,4 +102,25 @@ TEST_F(MarksAndCopy, PgnResultFollowsTheEnd) {
     EXPECT_NE(HistoryPanel::GamePgn().find("[Result \"*\"]"), std::string::npos);
 }
 
+TEST_F(MarksAndCopy, HistoryListsTwoMovesALineScrolledToTheEnd) {
+    board().StartNewGame(3, true, 1, 1, false);
+    // Every pawn one and then two squares on: 16 full moves, more lines
+    // than the list shows at once.
+    auto sq = [](char file, int rank) { return std::string{file, static_cast<char>('0' + rank)}; };
+    for (char file = 'a'; file <= 'h'; ++file) {
+        for (int step = 0; step < 2; ++step) {
+            Play(sq(file, 2 + step), sq(file, 3 + step));
+            Play(sq(file, 7 - step), sq(file, 6 - step));
+        }
+    }
+    Play("g1", "f3");
+    PanelUIMng::Instance().Show(PanelType::HistoryPanel);
+    ASSERT_EQ(history().Lines().size(), 17u);
+    EXPECT_EQ(history().Lines()[0], "1. a3 a6");
+    EXPECT_EQ(history().Lines()[16], "17. Nf3");
+    const eng::Node* list = history().ListContent();
+    EXPECT_GT(list->sizeDelta.y, HistoryPanel::ListHeight);
+    EXPECT_FLOAT_EQ(list->anchoredPosition.y, list->sizeDelta.y - HistoryPanel::ListHeight);
+}
+
 }  // namespace
