@@ -173,6 +173,57 @@ inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs
     }
 }
 
+// The cells along each line (kQueen order) from each square, the square
+// itself left out, as two masks laid out like OwnPieces'.
+struct RayTable {
+    std::uint64_t v[128][8][2]{};
+    constexpr RayTable() {
+        for (int i = 0; i < 128; ++i) {
+            if (i & 0x88) continue;
+            for (int d = 0; d < 8; ++d)
+                for (int t = i + kQueen[d]; (static_cast<unsigned>(t) & ~0x77u) == 0; t += kQueen[d])
+                    v[i][d][t >> 6] |= std::uint64_t{1} << (t & 63);
+        }
+    }
+};
+constexpr RayTable kRays{};
+
+// The first occupied cell from square i along line d (a kQueen index), or
+// -1: the cells of a line run up in index for a positive step, down for a
+// negative one.
+inline int FirstOnLine(int i, int d, const std::uint64_t occ[2]) {
+    const std::uint64_t* ray = kRays.v[i][d];
+    const std::uint64_t lo = ray[0] & occ[0], hi = ray[1] & occ[1];
+    if (kQueen[d] > 0) {
+        if (lo) return __builtin_ctzll(lo);
+        if (hi) return 64 + __builtin_ctzll(hi);
+    } else {
+        if (hi) return 127 - __builtin_clzll(hi);
+        if (lo) return 63 - __builtin_clzll(lo);
+    }
+    return -1;
+}
+
+// The bishop's and the rook's lines as kQueen indices, in their own order.
+constexpr int kBishopLines[4] = {0, 2, 4, 6};
+constexpr int kRookLines[4] = {1, 3, 5, 7};
+constexpr int kQueenLines[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// The captures of a line piece on square i: on each line in order, the
+// first piece when it is an enemy one (the moves Walk gives for captures
+// alone, in the same order, without stepping over the empty cells).
+template <int N>
+inline void LineCaptures(const Piece* board, bool us, int i, char type, const int (&lines)[N],
+                         const std::uint64_t occ[2], MoveList& out) {
+#pragma GCC unroll 8
+    for (int d = 0; d < N; ++d) {
+        const int t = FirstOnLine(i, lines[d], occ);
+        if (t < 0) continue;
+        const Piece target = board[t];
+        if (target.Color != us) out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
+    }
+}
+
 constexpr std::array<int, 239> MakeAttacks() {
     std::array<int, 239> t{};
     for (int d : {15, 17, -15, -17}) t[d + 119] |= 1;
@@ -280,12 +331,14 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
     const int* P = us ? kPawnWhite : kPawnBlack;
     std::uint64_t own[2] = {0, 0};
     if (boardIndex == -1) {
-        OwnPieces(Board, us, own);
+        own[0] = pieceMask_[us ? 1 : 0][0];
+        own[1] = pieceMask_[us ? 1 : 0][1];
     } else {
         if (!Helper::CheckInBound(boardIndex)) return;
         const Piece p = Board[static_cast<std::size_t>(boardIndex)];
         if (p && p.Color == us) own[boardIndex >> 6] = std::uint64_t{1} << (boardIndex & 63);
     }
+    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
     const int secondRank = us ? 1 : 6;
     auto pawnMove = [&](int from, int to, int type, char capture) {
         const int row = to >> 4;
@@ -335,6 +388,12 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
             const Piece* board = Board.data();
             if (type == Knight)
                 Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
+            else if (attacksOnly && type == Bishop)
+                LineCaptures<4>(board, us, i, type, kBishopLines, occupied, out);
+            else if (attacksOnly && type == Rook)
+                LineCaptures<4>(board, us, i, type, kRookLines, occupied, out);
+            else if (attacksOnly && type == Queen)
+                LineCaptures<8>(board, us, i, type, kQueenLines, occupied, out);
             else if (type == Bishop)
                 Walk<4, true, attacksOnly>(board, us, i, type, kBishop, out);
             else if (type == Rook)
@@ -406,8 +465,7 @@ bool ChessMng::CheckAttack(bool turn, int square) const {
     // one lookup rules out most of them; a line piece that could reach the
     // square walks LINES to it, stopping at the first occupied cell.
     if (!Helper::CheckInBound(square)) return false;
-    std::uint64_t pieces[2];
-    OwnPieces(Board, turn, pieces);
+    const std::uint64_t* pieces = pieceMask_[turn ? 1 : 0];
     const Piece* board = Board.data();
     for (int w = 0; w < 2; ++w) {
         for (std::uint64_t bits = pieces[w]; bits; bits &= bits - 1) {
@@ -541,6 +599,21 @@ constexpr std::size_t kCounterBytes = 3 * sizeof(std::int32_t);
 static_assert(offsetof(HistoryMove, bQueensideCastle) == offsetof(HistoryMove, turn) + 4);
 static_assert(offsetof(HistoryMove, Round) == offsetof(HistoryMove, EnPassant) + 8);
 
+void ChessMng::RebuildMasks() {
+    OwnPieces(Board, false, pieceMask_[0]);
+    OwnPieces(Board, true, pieceMask_[1]);
+}
+
+void ChessMng::PutCell(int index, Piece p) {
+    Put(Board, index, p);
+    // Off-board cells stay out of the masks, as in OwnPieces.
+    const std::uint64_t bit = (std::uint64_t{1} << (index & 63)) & 0x00FF00FF00FF00FFull;
+    const int w = (index >> 6) & 1;
+    pieceMask_[0][w] &= ~bit;
+    pieceMask_[1][w] &= ~bit;
+    pieceMask_[p.Color ? 1 : 0][w] |= bit & (std::uint64_t{0} - static_cast<std::uint64_t>(p.Type != '\0'));
+}
+
 void ChessMng::PushMove(const Move& move) { History.emplace_back(move, *this); }
 
 bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
@@ -583,11 +656,11 @@ void ChessMng::MakeMove(const Move& move) {
     // whole stalls the processor on every move.
     const Piece mover = Board[static_cast<std::size_t>(from)];
     const Piece moved = (move.moveType & MoveType::Promotion) ? Piece(mover.Color, move.promotion) : mover;
-    Put(Board, to, moved);
-    Put(Board, from, Piece());
+    PutCell(to, moved);
+    PutCell(from, Piece());
     if (move.moveType & MoveType::EnPassant) {
         const int behind = w ? to - 16 : to + 16;
-        if (OnBoard(behind)) Put(Board, behind, Piece());
+        if (OnBoard(behind)) PutCell(behind, Piece());
     }
     {
         const int longMove = FlagMask(move.moveType, MoveType::LongMove);
@@ -596,11 +669,11 @@ void ChessMng::MakeMove(const Move& move) {
     if (moved.Type == King) {
         Kings[moved.Color ? 0 : 1] = to;
         if ((move.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
-            Put(Board, to - 1, Board[static_cast<std::size_t>(to + 1)]);
-            Put(Board, to + 1, Piece());
+            PutCell(to - 1, Board[static_cast<std::size_t>(to + 1)]);
+            PutCell(to + 1, Piece());
         } else if ((move.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
-            Put(Board, to + 1, Board[static_cast<std::size_t>(to - 2)]);
-            Put(Board, to - 2, Piece());
+            PutCell(to + 1, Board[static_cast<std::size_t>(to - 2)]);
+            PutCell(to - 2, Piece());
         }
     }
     if (lost) {
@@ -639,20 +712,20 @@ Move ChessMng::TakeBack() {
     CurrentHash = hashKnown ? previousHash : UpdateHash(m);
 
     const int from = m.from, to = m.to;
-    Put(Board, from, Piece(Board[static_cast<std::size_t>(to)].Color, m.Piece));
-    Put(Board, to, (m.moveType & MoveType::Capture) ? Piece(!Turn, m.CapturePiece) : Piece());
+    PutCell(from, Piece(Board[static_cast<std::size_t>(to)].Color, m.Piece));
+    PutCell(to, (m.moveType & MoveType::Capture) ? Piece(!Turn, m.CapturePiece) : Piece());
     if (m.moveType & MoveType::EnPassant) {
         const int behind = Turn ? to - 16 : to + 16;
-        if (OnBoard(behind)) Put(Board, behind, Piece(!Turn, Pawn));
+        if (OnBoard(behind)) PutCell(behind, Piece(!Turn, Pawn));
     }
     if (m.Piece == King) {
         Kings[m.color ? 0 : 1] = from;
         if ((m.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
-            Put(Board, to + 1, Board[static_cast<std::size_t>(to - 1)]);
-            Put(Board, to - 1, Piece());
+            PutCell(to + 1, Board[static_cast<std::size_t>(to - 1)]);
+            PutCell(to - 1, Piece());
         } else if ((m.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
-            Put(Board, to - 2, Board[static_cast<std::size_t>(to + 1)]);
-            Put(Board, to + 1, Piece());
+            PutCell(to - 2, Board[static_cast<std::size_t>(to + 1)]);
+            PutCell(to + 1, Piece());
         }
     }
     return m;

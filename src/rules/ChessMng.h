@@ -238,7 +238,18 @@ private:
     // After move was made by the side now not to move: whether its king is
     // attacked, given the memo of the position before the move.
     [[gnu::always_inline]] inline bool MoverKingAttacked(const Move& move, const CheckMemo& before) const;
-    void ForgetChecks() { ++checkEpoch_; }
+    // Every change of the position that does not go through a move lands here.
+    void ForgetChecks() {
+        ++checkEpoch_;
+        RebuildMasks();
+    }
+    // The cells that hold a piece, per colour ([black, white]), as two 64-bit
+    // words (bit i of word w for board index w * 64 + i): worked out from
+    // Board here, then kept in step by the moves and their take-backs.
+    void RebuildMasks();
+    // Writes a board cell and its bits in pieceMask_.
+    [[gnu::always_inline]] inline void PutCell(int index, Piece p);
+    std::uint64_t pieceMask_[2][2]{};
 
     static constexpr std::size_t kCheckMemoPlies = 256;
     mutable std::array<CheckMemo, kCheckMemoPlies + 1> checkMemo_{};
