@@ -204,6 +204,21 @@ inline int FirstOnLine(int i, int d, const std::uint64_t occ[2]) {
     return -1;
 }
 
+// The cells a knight's step away from each square, laid out like OwnPieces'.
+struct KnightCellTable {
+    std::uint64_t v[128][2]{};
+    constexpr KnightCellTable() {
+        for (int i = 0; i < 128; ++i) {
+            if (i & 0x88) continue;
+            for (int off : kKnight) {
+                const int t = i + off;
+                if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[i][t >> 6] |= std::uint64_t{1} << (t & 63);
+            }
+        }
+    }
+};
+constexpr KnightCellTable kKnightCells{};
+
 // The bishop's and the rook's lines as kQueen indices, in their own order.
 constexpr int kBishopLines[4] = {0, 2, 4, 6};
 constexpr int kRookLines[4] = {1, 3, 5, 7};
@@ -495,7 +510,7 @@ bool ChessMng::CheckAttack(bool turn, int square) const {
 
 bool ChessMng::AttackedAlongRays(bool turn, int square) const {
     // Looks outwards from the square for each kind of attacker: the same answer
-    // as CheckAttack, cheaper on a full board, dearer on an empty one.
+    // as CheckAttack.
     if (!Helper::CheckInBound(square)) return false;
     const Piece* board = Board.data();
     auto is = [&](int s, char type) {
@@ -507,28 +522,21 @@ bool ChessMng::AttackedAlongRays(bool turn, int square) const {
     const int p2 = turn ? square - 17 : square + 17;
     if (OnBoard(p1) && is(p1, Pawn)) return true;
     if (OnBoard(p2) && is(p2, Pawn)) return true;
-    for (int off : kKnight) {
-        const int s = square + off;
-        if (OnBoard(s) && is(s, Knight)) return true;
-    }
+    // Knights: only the cells a knight's step away that hold a piece of turn.
+    const std::uint64_t* theirs = pieceMask_[turn ? 1 : 0];
+    for (int w = 0; w < 2; ++w)
+        for (std::uint64_t bits = kKnightCells.v[square][w] & theirs[w]; bits; bits &= bits - 1)
+            if (board[w * 64 + __builtin_ctzll(bits)].Type == Knight) return true;
     // Lines: the first piece on each; a king counts at one step.
+    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
+#pragma GCC unroll 8
     for (int d = 0; d < 8; ++d) {
-        const int off = kQueen[d];
-        const bool diagonal = (d & 1) == 0;  // -17, -15, 17, 15 at even places
-        const char slider = diagonal ? Bishop : Rook;
-        int s = square + off;
-        if (!OnBoard(s)) continue;
-        Piece p = board[s];
-        if (p) {
-            if (p.Color == turn && (p.Type == slider || p.Type == Queen || p.Type == King)) return true;
-            continue;
-        }
-        for (s += off; OnBoard(s); s += off) {
-            p = board[s];
-            if (!p) continue;
-            if (p.Color == turn && (p.Type == slider || p.Type == Queen)) return true;
-            break;
-        }
+        const int s = FirstOnLine(square, d, occupied);
+        if (s < 0) continue;
+        const Piece p = board[s];
+        if (p.Color != turn) continue;
+        const char slider = (d & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
+        if (p.Type == slider || p.Type == Queen || (p.Type == King && s == square + kQueen[d])) return true;
     }
     return false;
 }
