@@ -115,6 +115,10 @@ inline std::int64_t EnPassantKey(int index) { return kEnPassantKeys.v[index & 12
 // without branches the processor cannot foresee.
 inline int FlagMask(int type, int flag) { return -static_cast<int>((type & flag) != 0); }
 
+// Bit i of a two-word cell mask (i a board index).
+inline void SetBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] |= std::uint64_t{1} << (i & 63); }
+inline void ClearBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] &= ~(std::uint64_t{1} << (i & 63)); }
+
 // The board cells that hold a piece of colour us, as two 64-bit masks (bit
 // i of word w for board index w * 64 + i), off-board cells left out.
 inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_t mask[2]) {
@@ -664,8 +668,17 @@ void ChessMng::MakeMove(const Move& move) {
     // whole stalls the processor on every move.
     const Piece mover = Board[static_cast<std::size_t>(from)];
     const Piece moved = (move.moveType & MoveType::Promotion) ? Piece(mover.Color, move.promotion) : mover;
-    PutCell(to, moved);
-    PutCell(from, Piece());
+    // A generated move: the mover's piece leaves from for to, and whatever
+    // stood on to (an enemy piece or nothing) is gone.
+    Put(Board, to, moved);
+    Put(Board, from, Piece());
+    {
+        std::uint64_t* mine = pieceMask_[mover.Color ? 1 : 0];
+        std::uint64_t* theirs = pieceMask_[mover.Color ? 0 : 1];
+        ClearBit(mine, from);
+        SetBit(mine, to);
+        ClearBit(theirs, to);
+    }
     if (move.moveType & MoveType::EnPassant) {
         const int behind = w ? to - 16 : to + 16;
         if (OnBoard(behind)) PutCell(behind, Piece());
@@ -720,8 +733,16 @@ Move ChessMng::TakeBack() {
     CurrentHash = hashKnown ? previousHash : UpdateHash(m);
 
     const int from = m.from, to = m.to;
-    PutCell(from, Piece(Board[static_cast<std::size_t>(to)].Color, m.Piece));
-    PutCell(to, (m.moveType & MoveType::Capture) ? Piece(!Turn, m.CapturePiece) : Piece());
+    {
+        const bool color = Board[static_cast<std::size_t>(to)].Color;
+        const bool capture = (m.moveType & MoveType::Capture) != 0;
+        Put(Board, from, Piece(color, m.Piece));
+        Put(Board, to, capture ? Piece(!Turn, m.CapturePiece) : Piece());
+        std::uint64_t* mine = pieceMask_[color ? 1 : 0];
+        SetBit(mine, from);
+        ClearBit(mine, to);
+        if (capture) SetBit(pieceMask_[Turn ? 0 : 1], to);
+    }
     if (m.moveType & MoveType::EnPassant) {
         const int behind = Turn ? to - 16 : to + 16;
         if (OnBoard(behind)) PutCell(behind, Piece(!Turn, Pawn));

@@ -216,6 +216,13 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                 ASSERT_EQ(Capture(e).table, counts) << e.GenerateFEN();
                 for (bool color : {true, false})
                     ASSERT_EQ(e.CheckKingAttacked(color), ReferenceAttack(e, !color, e.Kings[color ? 0 : 1]));
+                // What the moves kept up to date gives the same lists as a
+                // position read afresh.
+                ChessMng fresh = Started(e.GenerateFEN());
+                const MoveList here = e.GetMove(false, -1), there = fresh.GetMove(false, -1);
+                ASSERT_EQ(here.size(), there.size()) << e.GenerateFEN();
+                for (std::size_t i = 0; i < here.size(); ++i) ASSERT_TRUE(here[i].SameFields(there[i]));
+                ASSERT_EQ(e.GetAttackMove(true).size(), fresh.GetAttackMove(true).size()) << e.GenerateFEN();
             }
         }
     }
