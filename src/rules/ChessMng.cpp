@@ -208,20 +208,29 @@ inline int FirstOnLine(int i, int d, const std::uint64_t occ[2]) {
     return -1;
 }
 
-// The cells a knight's step away from each square, laid out like OwnPieces'.
-struct KnightCellTable {
+// The cells one step (of the given offsets) away from each square, laid out
+// like OwnPieces'.
+template <int N>
+struct StepCellTable {
     std::uint64_t v[128][2]{};
-    constexpr KnightCellTable() {
+    constexpr explicit StepCellTable(const int (&offsets)[N]) {
         for (int i = 0; i < 128; ++i) {
             if (i & 0x88) continue;
-            for (int off : kKnight) {
+            for (int off : offsets) {
                 const int t = i + off;
                 if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[i][t >> 6] |= std::uint64_t{1} << (t & 63);
             }
         }
     }
 };
-constexpr KnightCellTable kKnightCells{};
+constexpr StepCellTable<8> kKnightCells{kKnight};
+constexpr StepCellTable<8> kKingCells{kQueen};
+
+// Whether a cell of table around square i holds a piece of mask.
+template <int N>
+inline bool AnyAround(const StepCellTable<N>& table, int i, const std::uint64_t mask[2]) {
+    return ((table.v[i][0] & mask[0]) | (table.v[i][1] & mask[1])) != 0;
+}
 
 // The bishop's and the rook's lines as kQueen indices, in their own order.
 constexpr int kBishopLines[4] = {0, 2, 4, 6};
@@ -358,6 +367,7 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
         if (p && p.Color == us) own[boardIndex >> 6] = std::uint64_t{1} << (boardIndex & 63);
     }
     const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
+    const std::uint64_t* theirs = pieceMask_[us ? 0 : 1];
     const int secondRank = us ? 1 : 6;
     auto pawnMove = [&](int from, int to, int type, char capture) {
         const int row = to >> 4;
@@ -405,8 +415,12 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
             // One walk per kind, each with its own loops: fixed counts keep the
             // processor's guesses right from one piece to the next.
             const Piece* board = Board.data();
-            if (type == Knight)
-                Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
+            // Captures alone: a knight or king with no enemy piece a step
+            // away has none.
+            if (type == Knight) {
+                if (!attacksOnly || AnyAround(kKnightCells, i, theirs))
+                    Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
+            }
             else if (attacksOnly && type == Bishop)
                 LineCaptures<4>(board, us, i, type, kBishopLines, occupied, out);
             else if (attacksOnly && type == Rook)
@@ -419,8 +433,10 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
                 Walk<4, true, attacksOnly>(board, us, i, type, kRook, out);
             else if (type == Queen)
                 Walk<8, true, attacksOnly>(board, us, i, type, kQueen, out);
-            else if (type == King)
-                Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
+            else if (type == King) {
+                if (!attacksOnly || AnyAround(kKingCells, i, theirs))
+                    Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
+            }
         }
     }
     if constexpr (attacksOnly) return;
