@@ -1,7 +1,9 @@
 #include "game/GameScene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "ai/ChessAIMng.h"
 #include "engine/Application.h"
@@ -516,9 +518,17 @@ void RegisterGameScripting() {
         return true;
     });
     eng::ScriptRunner::AddCommand("think", [](eng::Engine& engine, const Args&, std::string& error) {
+        // The search runs on its own thread in real time while the frames
+        // here run on the virtual clock. Waiting for a running search before
+        // each frame keeps virtual time from racing past it, so a script sees
+        // the same moves (and the same clocks) however loaded the machine is.
         const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
+        ChessAIMng& ai = ChessAIMng::Instance();
+        const auto realLimit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         for (int i = 0; i < limit; ++i) {
             if (!BoardUIMng::instance || !BoardUIMng::instance->Busy()) return true;
+            while (ai.thinking.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < realLimit)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             engine.Step();
         }
         error = "the computer is still thinking after 600 s";
