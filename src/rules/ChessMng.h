@@ -26,7 +26,8 @@
 // restore (Load, then CurrentHash, historyHash and History set from a
 // snapshot). Code that writes Board, Kings or the rights directly must call
 // PositionChanged() afterwards: the legality test remembers facts about the
-// position at each ply of a search.
+// position at each ply of a search, and the generator reads the cells of
+// each colour from masks that the moves keep up to date.
 class ChessMng {
 public:
     // ---- letters and constants -------------------------------------------
@@ -201,7 +202,8 @@ public:
     // Called by the constructor; the tables are static, so there is nothing
     // to build per engine.
     void Init();
-    // Forgets what the legality test remembered about positions (see above).
+    // Forgets what the legality test remembered about positions and reads the
+    // colour masks from Board again (see above).
     void PositionChanged() { ForgetChecks(); }
 
 private:
