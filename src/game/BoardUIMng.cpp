@@ -125,6 +125,11 @@ void BoardUIMng::OnApplicationPause(bool paused) {
         return;
     }
     gd.GameState = gameStateForPause_;
+    // The game goes on after a pause at its starting position: it goes back
+    // into the statistics that the save took it off.
+    if (gd.GameState == GameState::Playing && std::exchange(uncountedBySave_, false)) {
+        PlayerData::Instance().CountGameStart(true);
+    }
     // A search that the pause stopped starts again, so the game goes on.
     bool computer = std::exchange(resumeComputerTurn_, false);
     bool hint = std::exchange(resumeHint_, false);
@@ -195,6 +200,8 @@ void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, boo
     GamePageMng::Instance().DeleteAllLog();
     chessMng->GameStart(ChessMng::DefaultPos);
     PlayerData::Instance().CountGameStart(true);
+    gameCounted_ = true;
+    uncountedBySave_ = false;
     GameInit();
     ChangePlayer();
 }
@@ -220,6 +227,8 @@ bool BoardUIMng::StartCustomizedGame(const std::string& fen) {
         return false;
     }
     gd.GameState = GameState::Playing;
+    gameCounted_ = false;
+    uncountedBySave_ = false;
     GameInit();
     // A position that is already over (mate, stalemate, ...) goes straight to
     // the result instead of leaving a board on which nothing can move.
@@ -243,6 +252,8 @@ void BoardUIMng::StartChallengeGame(const std::string& fen) {
     }
     gd.GameState = GameState::Playing;
     PlayerData::Instance().CountGameStart(true);
+    gameCounted_ = true;
+    uncountedBySave_ = false;
     GamePageMng::Instance().DeleteAllLog();
     GameInit();
     ChangePlayer();
@@ -1220,7 +1231,10 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
         } else {
             gd.CanRestore = false;
             gd.GameState = GameState::GameStart;
-            pd.UncountGameStart();
+            if (gameCounted_) {
+                pd.UncountGameStart();
+                uncountedBySave_ = true;
+            }
         }
     }
     SaveCapturedDict();
@@ -1246,6 +1260,8 @@ bool BoardUIMng::LoadGame() {
     Init();
     StopSearchNow();
     CancelTurnTasks();
+    gameCounted_ = true;  // counted when it first started
+    uncountedBySave_ = false;
     GameData& gd = GameData::Instance();
     gd.GameState = GameState::Playing;
     GamePageMng::Instance().DeleteAllLog();

@@ -236,6 +236,11 @@ private:
     int drawOrder_ = -1;  // 0: rank 8 drawn first, 1: rank 1 first; -1 not set yet
     bool iconRotate_ = false;
     GameState gameStateForPause_ = GameState::GameStart;
+    // Whether the running game is in the statistics (a game from the
+    // clipboard is not), and whether a save at the starting position took it
+    // off them: a game that goes on after that pause is counted again.
+    bool gameCounted_ = false;
+    bool uncountedBySave_ = false;
     PieceUI* selectPiece_ = nullptr;
     std::array<PieceUI*, 32> pieceArr_{};
     std::array<PieceUI*, 64> boardPiece_{};

@@ -152,6 +152,19 @@ TEST_F(Turns, PauseAtTheStartIsNotResumableAndUncountsTheGame) {
     EXPECT_EQ(data().GameState, GameState::GameStart);
     engine().SendPause(false);
     EXPECT_EQ(data().GameState, GameState::Playing);
+    // The game goes on, so it is counted again, and its result counts too.
+    EXPECT_EQ(PlayerData::Instance().P1LvTotalGame[1], 1);
+}
+
+TEST_F(Turns, GameFromTheClipboardIsNeverTakenOffTheTwoPlayerCount) {
+    board().StartNewGame(1, true, 1, 1, false);
+    EXPECT_EQ(PlayerData::Instance().Player2TotalGame, 1);
+    board().StartCustomizedGame(ChessMng::DefaultPos);  // counts nothing
+    engine().SendPause(true);
+    engine().Step();
+    EXPECT_EQ(PlayerData::Instance().Player2TotalGame, 1);
+    engine().SendPause(false);
+    EXPECT_EQ(PlayerData::Instance().Player2TotalGame, 1);
 }
 
 TEST_F(Turns, SavedGameComesBackInANewProcess) {
