@@ -34,7 +34,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     line.append(text);
     std::lock_guard lock(LogMutex());
     if (Echo()) std::fprintf(stderr, "%s\n", line.c_str());
-    Sink().push_back(std::move(line));
+    auto& sink = Sink();
+    // A long session must not grow without end: past the limit the oldest
+    // lines go, a block at a time so that writing stays cheap.
+    if (sink.size() >= Log::kMaxLines) sink.erase(sink.begin(), sink.begin() + Log::kDropBlock);
+    sink.push_back(std::move(line));
 }
 
 std::vector<std::string> Log::Lines() {

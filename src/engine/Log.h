@@ -2,6 +2,7 @@
 // The game's debug log: one line per event at information, warning or error
 // level. Lines go to stderr (unless echo is off) and to an in-memory sink that
 // tests and the headless runner read. Safe to call from any thread.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     static void Clear();
     static void SetEcho(bool echo);
     static const char* LevelName(LogLevel level);
+
+    // The in-memory sink keeps at most this many of the newest lines.
+    static constexpr std::size_t kMaxLines = 20000;
+    static constexpr std::size_t kDropBlock = 2000;
 };
 
 }  // namespace eng

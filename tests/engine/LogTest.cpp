@@ -38,4 +38,17 @@ TEST(Log, WritersOnSeveralThreadsLoseNoLine) {
     EXPECT_EQ(eng::Log::Lines().size(), 2000u);
 }
 
+TEST(Log, KeepsTheNewestLinesOfALongSession) {
+    eng::Log::SetEcho(false);
+    eng::Log::Clear();
+    const std::size_t written = eng::Log::kMaxLines + eng::Log::kDropBlock + 5;
+    for (std::size_t i = 0; i < written; ++i) eng::Log::Info("line " + std::to_string(i));
+    const auto lines = eng::Log::Lines();
+    EXPECT_LE(lines.size(), eng::Log::kMaxLines);
+    EXPECT_GE(lines.size(), eng::Log::kMaxLines - eng::Log::kDropBlock);
+    EXPECT_EQ(lines.back(), "info: line " + std::to_string(written - 1));
+    EXPECT_FALSE(eng::Log::Has("line 0"));
+    eng::Log::Clear();
+}
+
 }  // namespace
