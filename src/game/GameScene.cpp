@@ -231,6 +231,12 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
                           eng::HAlign::Left);
     n.LevelWinRate = TextNode(n.PvETransform, "LevelWinRate", 90, kBottomStripY + 44, 180, 32, 22, false,
                               UiKit::TextSecondary(), eng::HAlign::Left);
+    // The puzzle line ("Lvl. 14: Mate in Two") is the longest of these: one
+    // line, a touch smaller, rather than wrapped out of the strip.
+    for (Node* line : {n.ComLevel, n.LevelWinRate}) {
+        line->text()->wrap = false;
+        line->text()->fontSize = 20;
+    }
     n.PvPTransform = page->AddChild("PvPTransform");
     n.PvPTransform->Stretch();
     Node* blackCaption = TextNode(n.PvPTransform, "BlackSide", 90, 44, 180, 32, 22, false, UiKit::TextSecondary(),
