@@ -1105,6 +1105,10 @@ std::optional<GameEndInfo> BoardUIMng::EndInfo() const {
 
 void BoardUIMng::StartShowGameEnd(GameEndInfo info) {
     endInfo_ = info;
+    // The result is in the statistics now: write them at once, so that a
+    // killed or crashed application cannot lose a finished game's result.
+    PlayerData::Instance().Save();
+    eng::KeyValueStore::Instance().Save();
     if (endTask_) StopTask(endTask_);
     endTask_ = StartTask(ShowGameEnd(info));
 }

@@ -291,6 +291,8 @@ TEST_F(Turns, PuzzleSolvedByMateAndFailedAfterTheComputersAnswer) {
     Play("e1", "e8");
     EXPECT_EQ(data().GameState, GameState::GameEnd);
     EXPECT_TRUE(PlayerData::Instance().ChallengeData.Get(100));
+    // The result is stored at once, not only at the next pause or quit.
+    EXPECT_NE(store_->GetString("PlayerData").find("100-1"), std::string::npos);
     // A first move that does not mate: the computer answers, then it fails.
     data().ChallengeID = 101;
     board().StartChallengeGame(fen);
