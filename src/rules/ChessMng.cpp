@@ -24,17 +24,6 @@ constexpr int kRook[4] = {-16, 1, 16, -1};
 constexpr int kQueen[8] = {-17, -16, -15, 1, 17, 16, 15, -1};
 
 
-// Kind letter -> 0..5 in "pnbrqk" order.
-// Kind letter -> its bit in ATTACKS (1 << SHIFTS[kind]); 0 for anything else.
-struct KindBitTable {
-    int v[256]{};
-    constexpr KindBitTable() {
-        const char kinds[] = "pnbrqk";
-        for (int i = 0; i < 6; ++i) v[static_cast<unsigned char>(kinds[i])] = 1 << i;
-    }
-};
-constexpr KindBitTable kKindBit{};
-
 // '\0' and any other letter -> 6, a row of zero keys.
 struct KindTable {
     unsigned char v[256]{};
@@ -495,42 +484,10 @@ MoveList ChessMng::GetAttackMove(bool isLegal) {
     return out;
 }
 
-bool ChessMng::CheckAttack(bool turn, int square) const {
-    // Every piece of colour turn, in ascending board index, against ATTACKS:
-    // one lookup rules out most of them; a line piece that could reach the
-    // square walks LINES to it, stopping at the first occupied cell.
-    if (!Helper::CheckInBound(square)) return false;
-    const std::uint64_t* pieces = pieceMask_[turn ? 1 : 0];
-    const Piece* board = Board.data();
-    for (int w = 0; w < 2; ++w) {
-        for (std::uint64_t bits = pieces[w]; bits; bits &= bits - 1) {
-            const int i = w * 64 + __builtin_ctzll(bits);
-            const Piece p = board[i];
-            const int d = i - square;
-            if ((ATTACKS[static_cast<std::size_t>(d + 119)] & kKindBit.v[static_cast<unsigned char>(p.Type)]) == 0)
-                continue;
-            switch (p.Type) {
-                case Pawn:
-                    // A white pawn attacks from the rank below, a black one from above.
-                    if (turn ? d < 0 : d > 0) return true;
-                    continue;
-                case Knight:
-                case King: return true;
-                default: {
-                    const int step = LINES[static_cast<std::size_t>(d + 119)];
-                    int s = i + step;
-                    while (s != square && !board[s]) s += step;
-                    if (s == square) return true;
-                }
-            }
-        }
-    }
-    return false;
-}
+bool ChessMng::CheckAttack(bool turn, int square) const { return AttackedAlongRays(turn, square); }
 
 bool ChessMng::AttackedAlongRays(bool turn, int square) const {
-    // Looks outwards from the square for each kind of attacker: the same answer
-    // as CheckAttack.
+    // Looks outwards from the square for each kind of attacker.
     if (!Helper::CheckInBound(square)) return false;
     const Piece* board = Board.data();
     auto is = [&](int s, char type) {

@@ -210,7 +210,8 @@ private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
     template <bool attacksOnly>
     void Generate(int boardIndex, MoveList& out) const;
-    // CheckAttack by walking out from the square.
+    // CheckAttack's work: the first piece on each line from the square, the
+    // knights and pawns around it.
     bool AttackedAlongRays(bool turn, int square) const;
     void FilterLegal(MoveList& moves);
     // Load's work on this engine; refuseKingInTake turns away a position in
