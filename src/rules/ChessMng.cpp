@@ -221,6 +221,15 @@ inline bool AnyAround(const StepCellTable<N>& table, int i, const std::uint64_t 
     return ((table.v[i][0] & mask[0]) | (table.v[i][1] & mask[1])) != 0;
 }
 
+// A line step (-17 ... 17) -> its kQueen index, by step + 17.
+struct LineOfStepTable {
+    int v[35]{};
+    constexpr LineOfStepTable() {
+        for (int d = 0; d < 8; ++d) v[kQueen[d] + 17] = d;
+    }
+};
+constexpr LineOfStepTable kLineOfStep{};
+
 // The bishop's and the rook's lines as kQueen indices, in their own order.
 constexpr int kBishopLines[4] = {0, 2, 4, 6};
 constexpr int kRookLines[4] = {1, 3, 5, 7};
@@ -563,14 +572,15 @@ bool ChessMng::MoverKingAttacked(const Move& move, const CheckMemo& before) cons
     const int d = from - k + 119;
     if (d < 0 || d >= 239 || (ATTACKS[static_cast<std::size_t>(d)] & 16) == 0) return false;
     const int step = -LINES[static_cast<std::size_t>(d)];  // from the king towards the square left
-    const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
-    const char slider = diagonal ? Bishop : Rook;
-    for (int s = k + step; OnBoard(s); s += step) {
-        const Piece p = Board[static_cast<std::size_t>(s)];
-        if (!p) continue;
-        return p.Color != mover && (p.Type == slider || p.Type == Queen);
-    }
-    return false;
+    // (A king square off the board, from a damaged record, is never attacked.)
+    if (!OnBoard(k)) return false;
+    const int line = kLineOfStep.v[step + 17];
+    const char slider = (line & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
+    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
+    const int s = FirstOnLine(k, line, occupied);
+    if (s < 0) return false;
+    const Piece p = Board[static_cast<std::size_t>(s)];
+    return p.Color != mover && (p.Type == slider || p.Type == Queen);
 }
 
 // ---- making and taking back -----------------------------------------------------
