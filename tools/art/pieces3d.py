@@ -240,8 +240,8 @@ def knight():
 MODELS = {"p": pawn, "n": knight, "b": bishop, "r": rook, "q": queen, "k": king}
 
 MATERIALS = {
-    True: {"albedo": np.array([0.93, 0.87, 0.74]), "spec": 0.35, "shine": 40.0, "sss": np.array([0.10, 0.06, 0.02])},
-    False: {"albedo": np.array([0.16, 0.11, 0.09]), "spec": 0.75, "shine": 70.0, "sss": np.array([0.02, 0.01, 0.0])},
+    True: {"albedo": np.array([0.93, 0.87, 0.74]), "specular": 0.35, "shine": 40.0, "sss": np.array([0.10, 0.06, 0.02])},
+    False: {"albedo": np.array([0.16, 0.11, 0.09]), "specular": 0.75, "shine": 70.0, "sss": np.array([0.02, 0.01, 0.0])},
 }
 
 
@@ -304,13 +304,13 @@ def render(kind, white, width=180, height=360, ss=2):
     ndf = np.clip(n @ fill, 0, 1)
     ndr = np.clip(n @ rim, 0, 1)
     hvec = _normalize(key + view)
-    spec = np.clip(n @ hvec, 0, 1) ** mat["shine"] * mat["spec"]
+    specular = np.clip(n @ hvec, 0, 1) ** mat["shine"] * mat["specular"]
     fres = (1 - np.clip(n @ view, 0, 1)) ** 3
     sh = np.ones(len(idx))
     albedo = mat["albedo"]
     light = (albedo[None, :] * (0.22 * ao[:, None] + 0.85 * (ndk * sh)[:, None] + 0.25 * ndf[:, None])
              + mat["sss"][None, :] * ao[:, None]
-             + (spec * sh)[:, None] * np.array([1.0, 0.97, 0.92])
+             + (specular * sh)[:, None] * np.array([1.0, 0.97, 0.92])
              + (0.35 * ndr + 0.25 * fres)[:, None] * (np.array([0.85, 0.9, 1.0]) * (0.5 if white else 0.9)))
     if not white:
         light += (0.10 * fres)[:, None]

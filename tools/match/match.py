@@ -73,20 +73,20 @@ class Engine:
 
 
 class Player:
-    def __init__(self, spec, uci_path, sf_path, sf_depth):
-        self.spec = spec
-        kind, _, value = spec.partition(":")
+    def __init__(self, label, uci_path, sf_path, sf_depth):
+        self.label = label
+        kind, _, value = label.partition(":")
         if kind == "level":
-            self.engine = Engine([uci_path], spec)
+            self.engine = Engine([uci_path], label)
             self.engine.send(f"setoption name Difficulty value {int(value)}")
             self.go = "go"
         elif kind == "sf":
-            self.engine = Engine([sf_path], spec)
+            self.engine = Engine([sf_path], label)
             self.engine.send("setoption name Threads value 1")
             self.engine.send(f"setoption name Skill Level value {int(value)}")
             self.go = f"go depth {sf_depth}"
         else:
-            raise SystemExit(f"unknown player {spec!r} (level:N or sf:SKILL)")
+            raise SystemExit(f"unknown player {label!r} (level:N or sf:SKILL)")
         self.engine.ready()
         self.think_time = 0.0
         self.moves = 0
@@ -100,8 +100,8 @@ class Player:
         start = time.monotonic()
         self.engine.send(self.go)
         lines = self.engine.read_until("bestmove")
-        for complaint in (l for l in lines if l.startswith("info string") and self.spec.startswith("level")):
-            print(f"  {self.spec}: {complaint} after moves {' '.join(moves)}", file=sys.stderr)
+        for complaint in (l for l in lines if l.startswith("info string") and self.label.startswith("level")):
+            print(f"  {self.label}: {complaint} after moves {' '.join(moves)}", file=sys.stderr)
         line = lines[-1]
         self.think_time += time.monotonic() - start
         self.moves += 1
@@ -160,7 +160,7 @@ def play(white, black, opening, referee, max_moves):
         mover = white if white_to_move else black
         move = mover.best_move(moves)
         if move not in legal:
-            print(f"  {mover.spec} played the illegal move {move} in {fen}", file=sys.stderr)
+            print(f"  {mover.label} played the illegal move {move} in {fen}", file=sys.stderr)
             return (0.0 if white_to_move else 1.0), "illegal move", fen
         moves.append(move)
 
@@ -178,9 +178,9 @@ def main():
 
     referee = Referee(args.stockfish)
     for pair in args.pair:
-        a_spec, b_spec = pair.split(",")
-        a = Player(a_spec, args.uci, args.stockfish, args.sf_depth)
-        b = Player(b_spec, args.uci, args.stockfish, args.sf_depth)
+        a_label, b_label = pair.split(",")
+        a = Player(a_label, args.uci, args.stockfish, args.sf_depth)
+        b = Player(b_label, args.uci, args.stockfish, args.sf_depth)
         score = 0.0
         games = 0
         tally = collections.Counter()
@@ -192,10 +192,10 @@ def main():
                 score += a_result
                 games += 1
                 tally[reason] += 1
-                print(f"  {white.spec} - {black.spec}: {result:g}-{1 - result:g} ({reason}) {fen}", flush=True)
+                print(f"  {white.label} - {black.label}: {result:g}-{1 - result:g} ({reason}) {fen}", flush=True)
         per_move = lambda p: p.think_time / max(p.moves, 1)
-        print(f"{a_spec} vs {b_spec}: {score:g}/{games} ({100 * score / games:.0f}%)  "
-              f"endings {dict(tally)}  s/move {a_spec} {per_move(a):.3f} {b_spec} {per_move(b):.3f}",
+        print(f"{a_label} vs {b_label}: {score:g}/{games} ({100 * score / games:.0f}%)  "
+              f"endings {dict(tally)}  s/move {a_label} {per_move(a):.3f} {b_label} {per_move(b):.3f}",
               flush=True)
         a.engine.close()
         b.engine.close()
