@@ -6,12 +6,10 @@
 //   build/release/bench/game/game_page_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "ai/ChessAIMng.h"
+#include "../common/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -23,9 +21,6 @@
 #include "storage/PlayerData.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
-thread_local bool t_counting = false;  // only the main thread's frames are counted
 
 // A game against the computer in which the computer is searching: after
 // 1. e4 its own search is replaced by one without a depth limit, so that it
@@ -85,39 +80,23 @@ void Report(benchmark::State& state, long long allocations) {
 
 void BM_GamePageUpdateAndLayoutDuringSearch(benchmark::State& state) {
     SearchingGame game(false);
-    long long before = g_allocations.load();
-    t_counting = true;
+    bench::AllocationScope allocations;  // the main thread's frames only
     for (auto _ : state) {
         game.engine->Step();
         game.engine->Layout();
     }
-    t_counting = false;
-    Report(state, g_allocations.load() - before);
+    Report(state, allocations.Count());
 }
 BENCHMARK(BM_GamePageUpdateAndLayoutDuringSearch)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_GamePageDrawing(benchmark::State& state) {
     SearchingGame game(true);
-    long long before = g_allocations.load();
-    t_counting = true;
+    bench::AllocationScope allocations;
     for (auto _ : state) game.engine->DrawNow();
-    t_counting = false;
-    Report(state, g_allocations.load() - before);
+    Report(state, allocations.Count());
 }
 BENCHMARK(BM_GamePageDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
