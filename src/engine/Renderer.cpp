@@ -88,16 +88,21 @@ void Renderer::Begin(Color clear, Color letterbox) {
     SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
 }
 
-bool Renderer::Culled(const Affine& world, const Rect& r) const {
-    Vec2 corners[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+Renderer::PixelBox Renderer::PixelBounds(const Affine& world, const Rect& r) const {
+    const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    PixelBox box{1e9f, 1e9f, -1e9f, -1e9f};
     for (Vec2 corner : corners) {
         Vec2 p = CanvasToPixel(world.Apply(corner));
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+        box.minX = std::min(box.minX, p.x);
+        box.maxX = std::max(box.maxX, p.x);
+        box.minY = std::min(box.minY, p.y);
+        box.maxY = std::max(box.maxY, p.y);
     }
+    return box;
+}
+
+bool Renderer::Culled(const Affine& world, const Rect& r) const {
+    const auto [minX, minY, maxX, maxY] = PixelBounds(world, r);
     SDL_Rect view = clips_.empty() ? SDL_Rect{0, 0, outW_, outH_} : clips_.back();
     return maxX < static_cast<float>(view.x) || minX > static_cast<float>(view.x + view.w) ||
            maxY < static_cast<float>(view.y) || minY > static_cast<float>(view.y + view.h);
@@ -242,15 +247,7 @@ void Renderer::DrawText(Node& node, const Text& text, const Affine& world, const
 }
 
 void Renderer::PushClip(const Affine& world, const Rect& rect) {
-    Vec2 pts[4] = {rect.Min(), {rect.x + rect.width, rect.y}, rect.Max(), {rect.x, rect.y + rect.height}};
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (Vec2 p : pts) {
-        Vec2 px = CanvasToPixel(world.Apply(p));
-        minX = std::min(minX, px.x);
-        minY = std::min(minY, px.y);
-        maxX = std::max(maxX, px.x);
-        maxY = std::max(maxY, px.y);
-    }
+    const auto [minX, minY, maxX, maxY] = PixelBounds(world, rect);
     SDL_Rect r{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
                static_cast<int>(std::ceil(maxX - std::floor(minX))), static_cast<int>(std::ceil(maxY - std::floor(minY)))};
     if (!clips_.empty()) {

@@ -54,6 +54,11 @@ private:
     void RoundedRect(const Affine& world, const Rect& r, float radius, SDL_Color c);
     void ApplyClip();
     // Entirely outside the output or the current clip.
+    // The window-pixel box around a canvas rectangle placed by world.
+    struct PixelBox {
+        float minX, minY, maxX, maxY;
+    };
+    PixelBox PixelBounds(const Affine& world, const Rect& r) const;
     bool Culled(const Affine& world, const Rect& r) const;
     bool software_ = false;
     SDL_Renderer* renderer_;
