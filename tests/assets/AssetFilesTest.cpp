@@ -16,17 +16,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "../common/ReadFile.h"
 
 namespace {
 
 const std::string kAssets = CHESS_ASSETS_DIR;
 
-std::string ReadFile(const std::string& relative) {
-    std::ifstream in(kAssets + "/" + relative, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadFile(const std::string& relative) { return testfiles::ReadFile(kAssets + "/" + relative); }
 
 std::uint32_t BigEndian32(const std::string& b, std::size_t at) {
     return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |

@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/TextResources.h"
 #include "engine/demo/DemoScene.h"
+#include "../common/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -56,12 +57,7 @@ fs::path TempDir(const std::string& name) {
     return d;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testfiles::ReadFile;
 
 class RenderTest : public ::testing::Test {
 protected:

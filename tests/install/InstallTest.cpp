@@ -14,17 +14,13 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include "../common/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testfiles::ReadFile;
 
 // Runs a shell command line; answers the exit status (-1 when it did not exit).
 int Shell(const std::string& command) {

@@ -5,18 +5,14 @@
 
 #include "notation/PgnWriter.h"
 #include "NotationTestUtil.h"
+#include "../common/ReadFile.h"
 
 namespace {
 
 using notation_test::Coords;
 using notation_test::Played;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testfiles::ReadFile;
 
 PgnWriter::Tags GameTags() {
     PgnWriter::Tags t;

@@ -9,17 +9,13 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "../common/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testfiles::ReadFile;
 
 // (file, key) pairs that the sources of a folder name: every string literal
 // that is a key of the screens' file ("Home.", "Setup.", ...) or of the UI

@@ -13,18 +13,14 @@
 #include <unistd.h>
 
 #include "ScriptChecker.h"
+#include "../common/ReadFile.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testfiles::ReadFile;
 
 std::vector<std::string> AllScripts() {
     std::vector<std::string> out;
