@@ -9,8 +9,10 @@
         different build of numpy or cairo still passes), WAV samples within
         2 steps; exits 1 naming every file that differs or is missing.
 
-The language files (assets/Localization) and the fonts (assets/Fonts) are
-written by hand and are not generated."""
+The language files (assets/Localization) are written by hand. Of the fonts
+(assets/Fonts), the Chinese faces are cut from Debian's fonts-noto-cjk by
+fonts/subset_cjk.py (checked here too); DejaVu Sans and Droid Sans Fallback
+are copied from Debian's packages as they are."""
 import argparse
 import os
 import sys
@@ -21,11 +23,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "art"))
 sys.path.insert(0, os.path.join(HERE, "sound"))
 sys.path.insert(0, os.path.join(HERE, "puzzles"))
+sys.path.insert(0, os.path.join(HERE, "fonts"))
 
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
+# The language files the font subsets are cut for are always read from the
+# repository's own assets, whatever --out names.
+ROOT_ASSETS = os.path.join(ROOT, "assets")
 KINDS = "PNBRQK"
 
 
@@ -39,6 +45,7 @@ def generate(out):
     import make_puzzles
     import pieces3d
     import sounds
+    import subset_cjk
     import ui_art
     from common import save_png
 
@@ -72,6 +79,7 @@ def generate(out):
     for name, img in sorted(ui_art.draw_splash(pieces[(4, True, "k")], pieces[(4, False, "q")]).items()):
         save_png(img, os.path.join(out, "Textures", "Splash", name + ".png"))
     sounds.write_all(os.path.join(out, "Sounds"))
+    subset_cjk.make(ROOT_ASSETS, os.path.join(out, "Fonts"))
     sys.argv = ["make_puzzles.py", "--out", out]
     if make_puzzles.main() != 0:
         raise SystemExit("a puzzle failed its proof")
@@ -86,6 +94,10 @@ def _files(base):
         for dirpath, _, names in os.walk(os.path.join(base, d)):
             for n in names:
                 found.add(os.path.relpath(os.path.join(dirpath, n), base))
+    import subset_cjk
+    for n in subset_cjk.output_names():
+        if os.path.exists(os.path.join(base, "Fonts", n)):
+            found.add(os.path.join("Fonts", n))
     return found
 
 

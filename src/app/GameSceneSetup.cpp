@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/FontSet.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "localization/CurrentLanguage.h"
@@ -23,6 +24,10 @@
 void BuildSplashScene(eng::Engine&, eng::Node& root) { SplashManager::Build(root); }
 
 void BuildGameScene(eng::Engine&, eng::Node& root) {
+    // Traditional texts are drawn in traditional letter forms.
+    eng::FontSet::Instance().SetChineseForm(CurrentLanguage::Language() == "Traditional"
+                                                ? eng::ChineseForm::Traditional
+                                                : eng::ChineseForm::Simplified);
     // Bottom: the game page; above it the screens.
     auto* boardCanvas = root.AddChild("BoardCanvas");
     boardCanvas->Stretch();

@@ -7,12 +7,23 @@
 #include <cmath>
 #include <string>
 
+#include "engine/LineBreak.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
 
 namespace eng {
 namespace {
-const char* const kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DroidSansFallbackFull.ttf"};
+// The file of each face: Latin, Chinese (simplified or traditional letter
+// forms, in a real bold), and the fallback for every other character.
+std::string FontFile(int which, bool bold, ChineseForm form) {
+    switch (which) {
+        case 0: return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+        case 1:
+            return std::string("NotoSansCJK") + (form == ChineseForm::Traditional ? "tc" : "sc") +
+                   (bold ? "-Bold.otf" : "-Regular.otf");
+        default: return "DroidSansFallbackFull.ttf";
+    }
+}
 
 // Decodes one UTF-8 character at i; bad bytes give U+FFFD and move one byte.
 uint32_t DecodeUtf8(std::string_view s, std::size_t& i) {
@@ -40,11 +51,6 @@ uint32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     return 0xFFFD;
 }
 
-// Characters between which a line may break without a space (CJK).
-bool IsIdeographic(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x20000 && cp <= 0x2FFFF);
-}
 }  // namespace
 
 FontSet& FontSet::Instance() {
@@ -78,119 +84,99 @@ void FontSet::Close() {
     tried_ = ready_ = false;
 }
 
+void FontSet::SetChineseForm(ChineseForm form) {
+    if (form == form_) return;
+    form_ = form;
+    // Only the Chinese faces change; the others stay open.
+    for (auto& e : fonts_)
+        if (e.which == 1 && e.font) TTF_CloseFont(e.font);
+    std::erase_if(fonts_, [](const Entry& e) { return e.which == 1; });
+}
+
 TTF_Font* FontSet::Font(int which, int pixelSize, bool bold) {
     for (auto& e : fonts_)
         if (e.which == which && e.size == pixelSize && e.bold == bold) return e.font;
-    const char* file = which == 1 ? kFontFiles[2] : (bold ? kFontFiles[1] : kFontFiles[0]);
-    std::string path = root_ + "/Fonts/" + file;
+    std::string path = root_ + "/Fonts/" + FontFile(which, bold, form_);
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) {
         Log::Warning("cannot open font " + path + ": " + TTF_GetError());
     } else {
-        if (which == 1 && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        // Only the fallback has no bold face of its own.
+        if (which == 2 && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     }
     fonts_.push_back({which, pixelSize, bold, f});
     return f;
 }
 
+void FontSet::LineMetrics(int pixelSize, bool bold, int& skip, int& ascent) {
+    // Lines are spaced by the Latin face and the fallback, as they always
+    // were; the Chinese face's ink lies within those lines (its own ascent is
+    // taller than its glyphs), so it is drawn on the same baseline.
+    skip = ascent = 0;
+    for (int k : {0, 2, 1}) {
+        if (k == 1 && skip > 0) break;
+        if (TTF_Font* f = Font(k, pixelSize, bold)) {
+            skip = std::max(skip, TTF_FontLineSkip(f));
+            ascent = std::max(ascent, TTF_FontAscent(f));
+        }
+    }
+}
+
 void FontSet::LayoutLines(std::string_view text, int pixelSize, bool bold, float maxWidth, bool wrap,
                           std::vector<Line>& lines) {
-    struct Ch {
-        uint32_t cp;
-        std::size_t b, e;
-        int font;
-        int adv;
-    };
-    TTF_Font* primary = Font(0, pixelSize, bold);
-    TTF_Font* fallback = Font(1, pixelSize, bold);
-    std::vector<Ch> chars;
+    TTF_Font* faces[kFaces] = {Font(0, pixelSize, bold), Font(1, pixelSize, bold), Font(2, pixelSize, bold)};
+    std::vector<uint32_t> cps;
+    std::vector<int> advances;
+    std::vector<int> face;
+    std::vector<std::size_t> begins, ends;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t b = i;
         uint32_t cp = DecodeUtf8(text, i);
         if (cp == '\r') continue;
-        int font = 0;
-        if (cp != '\n' && cp > 0xFFFF) font = fallback ? 1 : 0;
-        else if (cp != '\n' && primary && !TTF_GlyphIsProvided32(primary, cp) && fallback &&
-                 TTF_GlyphIsProvided32(fallback, cp))
-            font = 1;
+        // The first face that has the character: Latin, then Chinese, then
+        // the fallback; none (or a line break) keeps the Latin face.
+        int which = 0;
+        if (cp != '\n')
+            for (int k = 0; k < kFaces; ++k)
+                if (faces[k] && TTF_GlyphIsProvided32(faces[k], cp)) {
+                    which = k;
+                    break;
+                }
         int adv = 0;
-        TTF_Font* f = font == 1 ? fallback : primary;
-        if (f && cp != '\n') {
+        if (TTF_Font* f = faces[which]; f && cp != '\n') {
             int minx, maxx, miny, maxy;
             if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
         }
-        chars.push_back({cp, b, i, font, adv});
+        cps.push_back(cp);
+        advances.push_back(adv);
+        face.push_back(which);
+        begins.push_back(b);
+        ends.push_back(i);
     }
-    auto emit = [&](std::size_t from, std::size_t to) {
+    for (const LineSpan& span : BreakLines(cps, advances, wrap ? maxWidth : 0)) {
         Line line;
-        std::size_t i = from;
-        while (i < to) {
+        for (std::size_t i = span.begin; i < span.end;) {
             std::size_t j = i;
-            while (j < to && chars[j].font == chars[i].font) ++j;
-            Run run{chars[i].font, chars[i].b, chars[j - 1].e, 0};
-            TTF_Font* f = run.font == 1 ? fallback : primary;
+            while (j < span.end && face[j] == face[i]) ++j;
+            Run run{face[i], begins[i], ends[j - 1], 0};
             std::string part(text.substr(run.begin, run.end - run.begin));
             int w = 0, h = 0;
-            if (f && TTF_SizeUTF8(f, part.c_str(), &w, &h) == 0) run.width = w;
+            if (TTF_Font* f = faces[run.font]; f && TTF_SizeUTF8(f, part.c_str(), &w, &h) == 0) run.width = w;
             line.width += run.width;
             line.runs.push_back(run);
             i = j;
         }
         lines.push_back(std::move(line));
-    };
-    bool limit = wrap && maxWidth > 0;
-    std::size_t start = 0;
-    int width = 0;
-    std::size_t breakEnd = 0, breakNext = 0;
-    bool haveBreak = false;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        const Ch& ch = chars[i];
-        if (ch.cp == '\n') {
-            emit(start, i);
-            start = i + 1;
-            width = 0;
-            haveBreak = false;
-            continue;
-        }
-        if (IsIdeographic(ch.cp) && i > start) {
-            haveBreak = true;
-            breakEnd = breakNext = i;
-        }
-        if (limit && i > start && width + ch.adv > maxWidth && ch.cp != ' ') {
-            std::size_t end = haveBreak ? breakEnd : i;
-            std::size_t next = haveBreak ? breakNext : i;
-            emit(start, end);
-            start = next;
-            while (start < chars.size() && chars[start].cp == ' ') ++start;
-            width = 0;
-            for (std::size_t k = start; k < i; ++k) width += chars[k].adv;
-            haveBreak = false;
-            if (start > i) {
-                i = start - 1;
-                continue;
-            }
-        }
-        width += ch.adv;
-        if (ch.cp == ' ') {
-            haveBreak = true;
-            breakEnd = i;
-            breakNext = i + 1;
-        } else if (IsIdeographic(ch.cp)) {
-            haveBreak = true;
-            breakEnd = breakNext = i + 1;
-        }
     }
-    emit(start, chars.size());
 }
 
 Vec2 FontSet::Measure(std::string_view text, int pixelSize, bool bold, float maxWidth, float lineSpacing, bool wrap) {
     if (text.empty() || !Ready()) return {0, 0};
     std::vector<Line> lines;
     LayoutLines(text, pixelSize, bold, maxWidth, wrap, lines);
-    TTF_Font* primary = Font(0, pixelSize, bold);
-    TTF_Font* fallback = Font(1, pixelSize, bold);
-    int skip = std::max(primary ? TTF_FontLineSkip(primary) : 0, fallback ? TTF_FontLineSkip(fallback) : 0);
+    int skip = 0, ascent = 0;
+    LineMetrics(pixelSize, bold, skip, ascent);
     int width = 0;
     for (auto& l : lines) width = std::max(width, l.width);
     float lineHeight = static_cast<float>(skip) * lineSpacing;
@@ -202,13 +188,9 @@ SDL_Surface* FontSet::Render(std::string_view text, int pixelSize, bool bold, fl
     if (text.empty() || !Ready()) return nullptr;
     std::vector<Line> lines;
     LayoutLines(text, pixelSize, bold, maxWidth, wrap, lines);
-    TTF_Font* fonts[2] = {Font(0, pixelSize, bold), Font(1, pixelSize, bold)};
+    TTF_Font* fonts[kFaces] = {Font(0, pixelSize, bold), Font(1, pixelSize, bold), Font(2, pixelSize, bold)};
     int skip = 0, ascent = 0;
-    for (TTF_Font* f : fonts)
-        if (f) {
-            skip = std::max(skip, TTF_FontLineSkip(f));
-            ascent = std::max(ascent, TTF_FontAscent(f));
-        }
+    LineMetrics(pixelSize, bold, skip, ascent);
     int lineHeight = std::max(1, static_cast<int>(std::lround(skip * lineSpacing)));
     int width = 1;
     for (auto& l : lines) width = std::max(width, l.width);

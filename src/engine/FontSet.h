@@ -1,8 +1,9 @@
 #pragma once
 // The fonts of the text fields and the layout of a text into lines: DejaVu
-// Sans (regular and bold) for everything it has, Droid Sans Fallback for
-// every other character (Chinese). Fonts come from <assets>/Fonts and are
-// opened once per pixel size.
+// Sans (regular and bold) for everything it has, Noto Sans CJK (regular and
+// bold, simplified or traditional letter forms) for the Chinese it has, Droid
+// Sans Fallback for every other character. Fonts come from <assets>/Fonts and
+// are opened once per pixel size.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ typedef struct _TTF_Font TTF_Font;
 struct SDL_Surface;
 
 namespace eng {
+
+enum class ChineseForm { Simplified, Traditional };
 
 class FontSet {
 public:
@@ -27,10 +30,13 @@ public:
     SDL_Surface* Render(std::string_view text, int pixelSize, bool bold, float maxWidth, float lineSpacing, bool wrap,
                         HAlign align);
     void Close();
+    // Which letter forms the Chinese faces draw (the language chooses).
+    void SetChineseForm(ChineseForm form);
+    ChineseForm GetChineseForm() const { return form_; }
 
 private:
     struct Run {
-        int font;  // 0 primary, 1 fallback
+        int font;  // 0 Latin, 1 Chinese, 2 fallback
         std::size_t begin, end;  // byte range in the text
         int width;
     };
@@ -39,13 +45,16 @@ private:
         int width = 0;
     };
     TTF_Font* Font(int which, int pixelSize, bool bold);
+    void LineMetrics(int pixelSize, bool bold, int& skip, int& ascent);
     void LayoutLines(std::string_view text, int pixelSize, bool bold, float maxWidth, bool wrap, std::vector<Line>& lines);
     struct Entry {
         int which, size;
         bool bold;
         TTF_Font* font;
     };
+    static constexpr int kFaces = 3;
     std::vector<Entry> fonts_;
+    ChineseForm form_ = ChineseForm::Simplified;
     bool tried_ = false, ready_ = false;
     std::string root_;
 };
