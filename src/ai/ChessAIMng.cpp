@@ -250,8 +250,10 @@ int ChessAIMng::MoveDelta(const Move& m) const {
     int gain = halfUnits[us][placed][m.to] - halfUnits[us][moved][m.from];
     if (m.moveType & MoveType::Capture) gain += halfUnits[them][KindOrThrow(m.CapturePiece)][m.to];
     if (m.moveType & MoveType::EnPassant) gain += halfUnits[them][0][m.color ? m.to - 16 : m.to + 16];
-    if (m.moveType & MoveType::KSideCastle) gain += halfUnits[us][3][m.to - 1] - halfUnits[us][3][m.to + 1];
-    if (m.moveType & MoveType::QSideCastle) gain += halfUnits[us][3][m.to + 1] - halfUnits[us][3][m.to - 2];
+    if (m.moveType & (MoveType::KSideCastle | MoveType::QSideCastle)) {
+        const auto rook = Helper::CastlingRookSquares(m.to, (m.moveType & MoveType::KSideCastle) != 0);
+        gain += halfUnits[us][3][rook.to] - halfUnits[us][3][rook.from];
+    }
     return m.color ? gain : -gain;
 }
 
@@ -368,11 +370,9 @@ void ChessAIMng::RestoreFromBackup() {
         return;
     }
     Join();
-    chessMng->Load(FenBackup);
     const GameData& data = Data();
-    chessMng->CurrentHash = data.HashRestore;
-    if (data.HashDictRestore) chessMng->LoadHashDictfromString(*data.HashDictRestore);
-    for (auto it = HistoryBackup.rbegin(); it != HistoryBackup.rend(); ++it) chessMng->History.push_back(*it);
+    (void)chessMng->Restore(FenBackup, data.HashRestore, data.HashDictRestore.value_or(""),
+                            {HistoryBackup.rbegin(), HistoryBackup.rend()});
 }
 
 // ---- the worker ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ai/ChessAIMng.h"
+#include "ai/ChessMngBackup.h"
 #include "app/AdManager.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
@@ -26,6 +27,7 @@
 #include "rules/Helper.h"
 #include "screens/PanelType.h"
 #include "screens/PanelUIMng.h"
+#include "storage/ChessMngSnapshot.h"
 #include "storage/GameData.h"
 #include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
@@ -634,9 +636,7 @@ void BoardUIMng::ShowMove(const Move& move) {
         eng::Log::Error("no piece on " + Helper::GetAlge(move.from) + " in the board view");
     }
     if (Has(move, MoveType::KSideCastle | MoveType::QSideCastle)) {
-        bool king = Has(move, MoveType::KSideCastle);
-        int rookFrom = king ? move.from + 3 : move.from - 4;
-        int rookTo = king ? move.from + 1 : move.from - 1;
+        const auto [rookFrom, rookTo] = Helper::CastlingRookSquares(move.to, Has(move, MoveType::KSideCastle));
         PieceUI* rook = boardPiece_[Helper::Index128ToUIBoard(rookFrom)];
         eng::Node* dest = nodes_.ChessGridTrans[Helper::Index128ToUIBoard(rookTo)];
         if (rook) {
@@ -677,9 +677,7 @@ void BoardUIMng::UndoShowMove(const Move& move) {
         eng::Log::Error("no piece on " + Helper::GetAlge(move.to) + " in the board view");
     }
     if (Has(move, MoveType::KSideCastle | MoveType::QSideCastle)) {
-        bool king = Has(move, MoveType::KSideCastle);
-        int rookAt = king ? move.to - 1 : move.to + 1;
-        int rookHome = king ? move.to + 1 : move.to - 2;
+        const auto [rookHome, rookAt] = Helper::CastlingRookSquares(move.to, Has(move, MoveType::KSideCastle));
         if (PieceUI* rook = boardPiece_[Helper::Index128ToUIBoard(rookAt)]) {
             PlaceInCell(rook, Helper::Index128ToUIBoard(rookHome));
             UpdatePiece(rook, rookHome);
@@ -1221,7 +1219,7 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
     ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) {
         ai.ForceQuit.store(true, std::memory_order_release);
-        chessMng->SaveToDataFromBackup();
+        SaveToDataFromBackup(*chessMng);
         // The interrupted search starts again when the game comes back.
         resumeComputerTurn_ = ComputerTurnPending();
         resumeHint_ = hintThinking_;
@@ -1230,7 +1228,7 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
         CancelTurnTasks();
         ai.ForceQuit.store(false, std::memory_order_release);
     } else if (gd.GameState == GameState::Playing) {
-        if (chessMng->SaveToData()) {
+        if (SaveToData(*chessMng)) {
             gd.CanRestore = true;
         } else {
             gd.CanRestore = false;
@@ -1271,7 +1269,7 @@ bool BoardUIMng::LoadGame() {
     GamePageMng::Instance().DeleteAllLog();
     bool refused = false;
     try {
-        chessMng->LoadData();
+        LoadData(*chessMng);
         // LoadData refuses a record that does not hold together by clearing
         // CanRestore and leaving the engine as it was: that old position must
         // not be played as if it were the saved game.
@@ -1306,10 +1304,9 @@ void BoardUIMng::RewriteRestoredLog() {
     // An engine of its own with the same position, repetition table and
     // undo records, taken back to the start.
     auto replay = std::make_unique<ChessMng>();
-    if (!replay->Load(chessMng->GenerateFEN())) return;
-    replay->CurrentHash = chessMng->CurrentHash;
-    replay->LoadHashDictfromString(chessMng->GetHashDicttoString());
-    replay->History = chessMng->History;
+    if (!replay->Restore(chessMng->GenerateFEN(), chessMng->CurrentHash, chessMng->GetHashDicttoString(),
+                         chessMng->History))
+        return;
     try {
         while (!replay->History.empty()) replay->UndoMove();
     } catch (const std::exception& e) {

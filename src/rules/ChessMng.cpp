@@ -672,12 +672,12 @@ void ChessMng::MakeMove(const Move& move) {
     }
     if (moved.Type == King) {
         Kings[moved.Color ? 0 : 1] = to;
-        if ((move.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
-            PutCell(to - 1, Board[static_cast<std::size_t>(to + 1)]);
-            PutCell(to + 1, Piece());
-        } else if ((move.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
-            PutCell(to + 1, Board[static_cast<std::size_t>(to - 2)]);
-            PutCell(to - 2, Piece());
+        if (move.moveType & (MoveType::KSideCastle | MoveType::QSideCastle)) {
+            const auto rook = Helper::CastlingRookSquares(to, (move.moveType & MoveType::KSideCastle) != 0);
+            if (OnBoard(rook.from) && OnBoard(rook.to)) {
+                PutCell(rook.to, Board[static_cast<std::size_t>(rook.from)]);
+                PutCell(rook.from, Piece());
+            }
         }
     }
     if (lost) {
@@ -732,12 +732,12 @@ Move ChessMng::TakeBack() {
     }
     if (m.Piece == King) {
         Kings[m.color ? 0 : 1] = from;
-        if ((m.moveType & MoveType::KSideCastle) && OnBoard(to + 1) && OnBoard(to - 1)) {
-            PutCell(to + 1, Board[static_cast<std::size_t>(to - 1)]);
-            PutCell(to - 1, Piece());
-        } else if ((m.moveType & MoveType::QSideCastle) && OnBoard(to - 2) && OnBoard(to + 1)) {
-            PutCell(to - 2, Board[static_cast<std::size_t>(to + 1)]);
-            PutCell(to + 1, Piece());
+        if (m.moveType & (MoveType::KSideCastle | MoveType::QSideCastle)) {
+            const auto rook = Helper::CastlingRookSquares(to, (m.moveType & MoveType::KSideCastle) != 0);
+            if (OnBoard(rook.from) && OnBoard(rook.to)) {
+                PutCell(rook.from, Board[static_cast<std::size_t>(rook.to)]);
+                PutCell(rook.to, Piece());
+            }
         }
     }
     return m;
@@ -786,8 +786,10 @@ std::int64_t ChessMng::HashAfter(const Move& move, int lostRights) const {
     const int type = move.moveType;
     const int behind = c ? to - 16 : to + 16;
     if (type & (MoveType::KSideCastle | MoveType::QSideCastle | MoveType::Promotion | MoveType::EnPassant)) {
-        if (type & MoveType::KSideCastle) h ^= PieceKey(c, Rook, to - 1) ^ PieceKey(c, Rook, to + 1);
-        if (type & MoveType::QSideCastle) h ^= PieceKey(c, Rook, to + 1) ^ PieceKey(c, Rook, to - 2);
+        if (type & (MoveType::KSideCastle | MoveType::QSideCastle)) {
+            const auto rook = Helper::CastlingRookSquares(to, (type & MoveType::KSideCastle) != 0);
+            h ^= PieceKey(c, Rook, rook.to) ^ PieceKey(c, Rook, rook.from);
+        }
         if (type & MoveType::Promotion) h ^= PieceKey(c, move.promotion, to) ^ PieceKey(c, move.Piece, to);
         if (type & MoveType::EnPassant) h ^= PieceKey(!c, Pawn, behind);
     }

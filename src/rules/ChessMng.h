@@ -22,9 +22,8 @@
 // it thinks, the main thread otherwise).
 //
 // The position fields are public to read. Change the position through
-// GameStart / Load / ClearGameData / SetPiece / ExecuteMove / UndoMove, or a
-// restore (Load, then CurrentHash, historyHash and History set from a
-// snapshot). Code that writes Board, Kings or the rights directly must call
+// GameStart / Load / ClearGameData / SetPiece / ExecuteMove / UndoMove, or
+// Restore (a snapshot's position, hash, repetition table and History). Code that writes Board, Kings or the rights directly must call
 // PositionChanged() afterwards: the legality test remembers facts about the
 // position at each ply of a search, and the generator reads the cells of
 // each colour from masks that the moves keep up to date.
@@ -176,13 +175,18 @@ public:
     std::optional<Move> MoveFromCoordinate(const std::string& text);
 
     // ---- snapshot for a saved game ----------------------------------------------
-    // Defined by the stored-records code (src/storage/ChessMngSnapshot.cpp).
-    bool SaveToData();
-    void LoadData();
-    void LoadHistory();
-    void LoadHash();
-    // Defined by the computer player (src/ai).
-    void SaveToDataFromBackup();
+    // (SaveToData, LoadData, LoadHistory and LoadHash, which move a snapshot
+    // between this engine and the saved-game record, are functions of the
+    // stored records: storage/ChessMngSnapshot.h; SaveToDataFromBackup is the
+    // computer player's: ai/ChessMngBackup.h.)
+    //
+    // Puts a position back with its past: Load(fen), then CurrentHash = hash,
+    // the repetition table read from hashDict and History = history (oldest
+    // first). Answers false when the FEN is refused (the engine then stays as
+    // Load left it, nothing else set) or when the table text cannot be read
+    // (logged; the hash and History are set all the same).
+    bool Restore(const std::string& fen, std::int64_t hash, const std::string& hashDict,
+                 std::vector<HistoryMove> history);
     // "hash|count" items joined by "_"; "" for an empty table.
     std::string GetHashDicttoString() const;
     // Adds the items of a hash-count text to historyHash. An absent or empty

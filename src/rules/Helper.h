@@ -34,6 +34,17 @@ public:
     static char GetAbbr(PieceType pieceType);
     static constexpr bool CheckMoveType(const Move& move, int moveType) { return (move.moveType & moveType) != 0; }
 
+    // Where the rook of a castling starts and where it ends, from the king's
+    // target (board index): the king's side takes the rook from h to f, the
+    // queen's side from a to d, for white (g1, c1) and black (g8, c8) alike.
+    struct CastlingRook {
+        int from;
+        int to;
+    };
+    static constexpr CastlingRook CastlingRookSquares(int kingTo, bool kingSide) {
+        return kingSide ? CastlingRook{kingTo + 1, kingTo - 1} : CastlingRook{kingTo - 2, kingTo + 1};
+    }
+
     // count random keys, each a 32-bit value in [-2147483647, 2147483647)
     // widened to 64 bits, from a generator seeded from the clock.
     static std::vector<std::int64_t> GenerateHash(int count);

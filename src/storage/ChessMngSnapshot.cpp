@@ -1,10 +1,12 @@
 // The engine's part of a saved game: the position, the undo records, the
 // position hash and the repetition table go into GameData, and back.
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "engine/Log.h"
 #include "rules/ChessMng.h"
+#include "storage/ChessMngSnapshot.h"
 #include "storage/GameData.h"
 #include "storage/GameLogHook.h"
 #include "storage/SnapshotCheck.h"
@@ -29,6 +31,17 @@ bool Fail(std::string* reason, std::string text) {
     return false;
 }
 
+// Shows the last count undo records of e.History in the move log, oldest
+// first, numbering every second record from the oldest.
+void ShowRestoredLog(const ChessMng& e, std::size_t count) {
+    const ShowGameLogFunction& show = ShowGameLogHook();
+    if (!show) return;
+    const std::size_t first = e.History.size() - std::min(count, e.History.size());
+    for (std::size_t i = first, a = 1; i < e.History.size(); ++i, ++a)
+        show(e.History[i].move, a % 2 == 1 ? std::to_string((a + 1) / 2) : std::string());
+}
+void ShowRestoredLog(const ChessMng& e) { ShowRestoredLog(e, e.History.size()); }
+
 bool IsKind(char c, const char* kinds) { return c != '\0' && std::string(kinds).find(c) != std::string::npos; }
 
 // The fields of one undo record are in range for the board it is applied to.
@@ -51,14 +64,11 @@ bool CheckSavedGame(const GameData& data, std::string* reason) {
     ChessMng e;
     if (!e.Load(fen)) return Fail(reason, "its position " + fen + " can not be loaded");
     if (e.GetHashBoard() != data.HashRestore) return Fail(reason, "its position hash does not belong to its position");
-    e.CurrentHash = data.HashRestore;
-    if (!e.LoadHashDictfromString(data.HashDictRestore.value_or("")))
+    const auto& records = data.MoveStackforRestore;  // newest first
+    if (!e.Restore(fen, data.HashRestore, data.HashDictRestore.value_or(""), {records.rbegin(), records.rend()}))
         return Fail(reason, "its repetition table can not be read");
     if (!e.historyHash.Contains(data.HashRestore))
         return Fail(reason, "its repetition table does not hold the position hash");
-
-    const auto& records = data.MoveStackforRestore;  // newest first
-    for (auto it = records.rbegin(); it != records.rend(); ++it) e.History.push_back(*it);
 
     // Take every record back, newest first, and check that the move it holds
     // is a legal move of the position it leads back to, and that making it
@@ -97,18 +107,18 @@ bool CheckSavedGame(const GameData& data, std::string* reason) {
     return true;
 }
 
-bool ChessMng::SaveToData() {
+bool SaveToData(const ChessMng& e) {
     GameData& data = GameData::Instance();
-    const std::string fen = GenerateFEN();
+    const std::string fen = e.GenerateFEN();
     if (fen == StartFen(data)) return false;
-    data.MoveStackforRestore.assign(History.rbegin(), History.rend());
+    data.MoveStackforRestore.assign(e.History.rbegin(), e.History.rend());
     data.FenforRestore = fen;
-    data.HashRestore = CurrentHash;
-    data.HashDictRestore = GetHashDicttoString();
+    data.HashRestore = e.CurrentHash;
+    data.HashDictRestore = e.GetHashDicttoString();
     return true;
 }
 
-void ChessMng::LoadData() {
+void LoadData(ChessMng& e) {
     GameData& data = GameData::Instance();
     std::string reason;
     if (!CheckSavedGame(data, &reason)) {
@@ -117,23 +127,20 @@ void ChessMng::LoadData() {
         data.CanRestore = false;
         return;
     }
-    Load(*data.FenforRestore);
-    LoadHistory();
-    LoadHash();
+    const auto& records = data.MoveStackforRestore;
+    (void)e.Restore(*data.FenforRestore, data.HashRestore, data.HashDictRestore.value_or(""),
+                    {records.rbegin(), records.rend()});
+    ShowRestoredLog(e);
 }
 
-void ChessMng::LoadHistory() {
+void LoadHistory(ChessMng& e) {
     const auto& records = GameData::Instance().MoveStackforRestore;
-    const ShowGameLogFunction& show = ShowGameLogHook();
-    int a = 1;
-    for (auto it = records.rbegin(); it != records.rend(); ++it, ++a) {
-        History.push_back(*it);
-        if (show) show(it->move, a % 2 == 1 ? std::to_string((a + 1) / 2) : std::string());
-    }
+    for (auto it = records.rbegin(); it != records.rend(); ++it) e.History.push_back(*it);
+    ShowRestoredLog(e, records.size());
 }
 
-void ChessMng::LoadHash() {
+void LoadHash(ChessMng& e) {
     const GameData& data = GameData::Instance();
-    CurrentHash = data.HashRestore;
-    LoadHashDictfromString(data.HashDictRestore.value_or(""));
+    e.CurrentHash = data.HashRestore;
+    e.LoadHashDictfromString(data.HashDictRestore.value_or(""));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/ChessAIMng.h"
+#include "ai/ChessMngBackup.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
 
@@ -359,7 +360,7 @@ TEST(SearchSingletons, SavingDuringASearchWritesTheBackup) {
     data.SetPlayerColor(true);
     ai.GetMove(0, true);
     // While the worker owns the position, the save takes the backup.
-    engine.SaveToDataFromBackup();
+    SaveToDataFromBackup(engine);
     while (ai.thinking.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ai.Join();
     EXPECT_EQ(data.FenforRestore.value_or(""), fen);

@@ -15,7 +15,7 @@ struct LogCall {
 // Saves the engine's game into GameData, then writes and re-reads the record
 // through the store as a restart would.
 void SaveAndRestart(eng::KeyValueStore& store) {
-    ASSERT_TRUE(ChessMng::Instance().SaveToData());
+    ASSERT_TRUE(SaveToData(ChessMng::Instance()));
     GameData::Instance().CanRestore = true;
     GameData::Instance().Save();
     (void)store;
@@ -36,7 +36,7 @@ TEST_F(StorageTest, SnapshotRoundTrip) {
     std::vector<LogCall> calls;
     ShowGameLogHook() = [&](const Move& m, const std::string& label) { calls.push_back({m, label}); };
     ASSERT_TRUE(GameData::Instance().CanRestore);
-    e.LoadData();
+    LoadData(e);
 
     EXPECT_EQ(e.GenerateFEN(), fen);
     EXPECT_EQ(e.CurrentHash, hash);
@@ -67,7 +67,7 @@ TEST_F(StorageTest, SnapshotOfAGameWithCastlingCapturesAndPromotion) {
     const std::vector<HistoryMove> history = e.History;
     SaveAndRestart(*store);
     e.GameStart(ChessMng::DefaultPos);
-    e.LoadData();
+    LoadData(e);
     EXPECT_TRUE(GameData::Instance().CanRestore);
     EXPECT_EQ(e.GenerateFEN(), fen);
     while (!e.History.empty()) {
@@ -81,10 +81,10 @@ TEST_F(StorageTest, NothingIsSavedAtTheStartingPosition) {
     ChessMng& e = ChessMng::Instance();
     GameData& data = GameData::Instance();
     const std::string before = SerializerManager::Serialize(data);
-    EXPECT_FALSE(e.SaveToData());
+    EXPECT_FALSE(SaveToData(e));
     EXPECT_EQ(SerializerManager::Serialize(data), before);
     Play({"e2e4"});
-    EXPECT_TRUE(e.SaveToData());
+    EXPECT_TRUE(SaveToData(e));
     EXPECT_EQ(data.MoveStackforRestore.size(), 1u);
 }
 
@@ -95,20 +95,20 @@ TEST_F(StorageTest, NothingIsSavedAtAPuzzleStart) {
     data.ChallengeID = 100;
     ChessMng& e = ChessMng::Instance();
     e.GameStart(Helper::GetChallengeFEN(100));
-    EXPECT_FALSE(e.SaveToData());
+    EXPECT_FALSE(SaveToData(e));
     EXPECT_FALSE(data.FenforRestore);
     Play({"a1a8"});
-    EXPECT_TRUE(e.SaveToData());
+    EXPECT_TRUE(SaveToData(e));
     // The standard start is no puzzle's start.
     e.GameStart(ChessMng::DefaultPos);
-    EXPECT_TRUE(e.SaveToData());
+    EXPECT_TRUE(SaveToData(e));
 }
 
 // A saved game that does not hold together is refused with an error line,
 // both when the record is read at start-up and when it is loaded.
 TEST_F(StorageTest, SavedGamesThatDoNotHoldTogetherAreNotResumable) {
     Play({"e2e4", "e7e5", "g1f3", "b8c6"});
-    ASSERT_TRUE(ChessMng::Instance().SaveToData());
+    ASSERT_TRUE(SaveToData(ChessMng::Instance()));
     GameData::Instance().CanRestore = true;
     const GameData good = GameData::Instance();
     ASSERT_TRUE(CheckSavedGame(good));
@@ -153,7 +153,7 @@ TEST_F(StorageTest, SavedGamesThatDoNotHoldTogetherAreNotResumable) {
         GameData::Instance() = spoilt;
         e.GameStart(ChessMng::DefaultPos);
         eng::Log::Clear();
-        e.LoadData();
+        LoadData(e);
         EXPECT_FALSE(GameData::Instance().CanRestore);
         EXPECT_EQ(CountLines("error: The saved game can not be resumed: "), 1);
         EXPECT_EQ(e.GenerateFEN(), ChessMng::DefaultPos);

@@ -31,7 +31,7 @@ void PlayAndSave(const std::string& path) {
     GameData& data = GameData::Instance();
     data.Theme = 3;
     data.Timer1 = 287.5f;
-    data.CanRestore = e.SaveToData();
+    data.CanRestore = SaveToData(e);
     PlayerData::Instance().P1LvGameWon[1] = 2;
     PlayerData::Instance().RecordChallengeResult(105, true);
     data.Save();
@@ -51,7 +51,7 @@ void ExpectSavedRun(const std::string& path) {
     ASSERT_TRUE(data.CanRestore);
     ChessMng& e = ChessMng::Instance();
     e.GameStart(ChessMng::DefaultPos);
-    e.LoadData();
+    LoadData(e);
     EXPECT_EQ(e.GenerateFEN(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
     EXPECT_EQ(e.History.size(), 3u);
     EXPECT_EQ(PlayerData::Instance().P1LvGameWon[1], 2);

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/TextResources.h"
 #include "rules/ChessMng.h"
+#include "storage/ChessMngSnapshot.h"
 #include "storage/GameData.h"
 #include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
