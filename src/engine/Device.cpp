@@ -103,6 +103,24 @@ std::string Device::LanguageFromLocale(const std::string& language, const std::s
     return "English";
 }
 
+std::string Device::LanguageFromTag(const std::string& tag) {
+    // language[-script][-region][-...]: a script has four letters, a region
+    // two letters or three digits.
+    std::string language, script, region;
+    std::size_t start = 0;
+    for (int part = 0; start <= tag.size(); ++part) {
+        std::size_t end = tag.find_first_of("-_", start);
+        if (end == std::string::npos) end = tag.size();
+        std::string sub = Lower(tag.substr(start, end - start));
+        if (part == 0) language = sub;
+        else if (sub.size() == 4 && script.empty() && region.empty()) script = sub;
+        else if ((sub.size() == 2 || sub.size() == 3) && region.empty()) region = sub;
+        start = end + 1;
+    }
+    if (language == "zh" && script == "hans") return "Chinese";
+    return LanguageFromLocale(script.empty() ? language : language + "-" + script, region);
+}
+
 std::string Device::SystemLanguage() {
     if (!State().languageOverride.empty()) return State().languageOverride;
     std::string result = "English";

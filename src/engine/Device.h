@@ -34,6 +34,10 @@ public:
     static void SetLanguageOverride(const std::string& language);  // empty: none
     // Maps a locale (language code, country code) to that word.
     static std::string LanguageFromLocale(const std::string& language, const std::string& country);
+    // Maps a language tag as browsers give it ("zh-CN", "zh-Hant-TW",
+    // "en_US") to that word: Chinese script Hant or region TW, HK, MO is
+    // "Traditional", other Chinese is "Chinese".
+    static std::string LanguageFromTag(const std::string& tag);
 
     // The clipboard: the system's when a window runs, else one in memory.
     static std::string GetClipboard();

@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/WebPlatform.h"
 
 namespace eng {
 namespace {
@@ -303,20 +304,27 @@ void Engine::SetVSync(bool on) {
     if (renderer_ && window_) SDL_RenderSetVSync(renderer_->sdl(), on ? 1 : 0);
 }
 
+double Engine::LoopStep() {
+    uint64_t start = SDL_GetPerformanceCounter();
+    Step();
+    if (paused_ || targetFps_ <= 0 || vsync_) return 0;
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+    return std::max(0.0, 1.0 / targetFps_ - spent);
+}
+
 int Engine::Run() {
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames; this never comes back.
+    return RunInBrowser(*this);
+#endif
     while (!quitRequested_) {
-        uint64_t start = SDL_GetPerformanceCounter();
-        Step();
+        double rest = LoopStep();
         if (paused_) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        if (targetFps_ > 0 && !vsync_) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
-            double wait = 1.0 / targetFps_ - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-        }
+        if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }
     return 0;
 }

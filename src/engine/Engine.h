@@ -107,7 +107,14 @@ public:
     void StepFrames(int frames);
     // Frames of FixedFrameTime() until at least `seconds` of real time passed.
     void AdvanceSeconds(double seconds);
-    // The windowed loop: frames until quit; answers the exit status.
+    // One turn of the windowed loop: a frame (Step), then how long the loop
+    // may rest before the next one, in seconds (what is left of the frame at
+    // the target rate; 0 when paused, with vsync or without a target rate).
+    // Run() calls it and sleeps; in a browser the page's animation frames
+    // call it and nothing sleeps.
+    double LoopStep();
+    // The windowed loop: frames until quit; answers the exit status. In a
+    // browser it hands the frames to the page and does not return.
     int Run();
     double FixedFrameTime() const { return fixedFrameTime_; }
     void SetFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }

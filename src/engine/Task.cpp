@@ -7,16 +7,15 @@
 
 namespace eng {
 
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Task::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     p.done = true;
     if (p.continuation) {
         // Back to the awaiting task, which goes on at once.
         p.root->wait = {};
         p.root->wait.resumePoint = p.continuation;
-        return p.continuation;
+        p.root->wait.goOn = true;
     }
-    return std::noop_coroutine();
 }
 
 void Task::promise_type::unhandled_exception() {
@@ -45,9 +44,11 @@ Task::~Task() {
 void Task::Resume() {
     if (!handle_ || handle_.promise().done) return;
     auto& w = handle_.promise().wait;
-    std::coroutine_handle<> point = w.resumePoint ? w.resumePoint : std::coroutine_handle<>(handle_);
-    w = {};
-    point.resume();
+    do {
+        coro::coroutine_handle<> point = w.resumePoint ? w.resumePoint : coro::coroutine_handle<>(handle_);
+        w = {};
+        point.resume();
+    } while (w.goOn && !handle_.promise().done);
 }
 
 bool Task::Ready() const {
@@ -63,16 +64,19 @@ bool Task::Ready() const {
     return true;
 }
 
-std::coroutine_handle<> Task::SuspendInto(promise_type& parent) noexcept {
+void Task::SuspendInto(promise_type& parent) noexcept {
     auto& child = handle_.promise();
     child.root = parent.root;
-    child.continuation = std::coroutine_handle<promise_type>::from_promise(parent);
-    return handle_;  // start the nested task at once
+    child.continuation = coro::coroutine_handle<promise_type>::from_promise(parent);
+    // Start the nested task at once.
+    parent.root->wait = {};
+    parent.root->wait.resumePoint = handle_;
+    parent.root->wait.goOn = true;
 }
 
 bool WaitAwaiter::await_ready() const noexcept { return false; }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept {
+void WaitAwaiter::await_suspend(coro::coroutine_handle<Task::promise_type> h) noexcept {
     auto& w = h.promise().root->wait;
     w.kind = kind;
     w.frame = Time::frameCount;

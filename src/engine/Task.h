@@ -16,10 +16,11 @@
 // of s seconds started at game time t ends in the first frame whose time is
 // at least t + s. A task ends with its owner (destroying the scene object or
 // its node destroys its tasks) or when stopped.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "engine/Compat.h"
 
 namespace eng {
 
@@ -28,7 +29,7 @@ enum class WaitKind : uint8_t { None, NextFrame, GameTime, RealTime, Until };
 class Task {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     // The wait a task chain is suspended on; kept in the outermost task.
     struct WaitState {
@@ -36,20 +37,26 @@ public:
         double until = 0;  // clock value at which a timed wait ends
         std::function<bool()> predicate;
         int frame = 0;     // frame in which the wait began
-        std::coroutine_handle<> resumePoint;  // innermost suspended coroutine
+        coro::coroutine_handle<> resumePoint;  // innermost suspended coroutine
+        // resumePoint goes on at once, in the same Resume(): a nested task
+        // starting or ending hands control back to Resume(), which resumes
+        // the next coroutine itself. (Returning the next handle from
+        // await_suspend would need tail calls, which older WebAssembly
+        // runtimes lack.)
+        bool goOn = false;
     };
 
     struct promise_type {
         promise_type* root = this;            // outermost task of the chain
-        std::coroutine_handle<> continuation;  // the awaiting task, for nested tasks
+        coro::coroutine_handle<> continuation;  // the awaiting task, for nested tasks
         WaitState wait;
         bool done = false;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(Handle h) noexcept;
+            void await_suspend(Handle h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -76,13 +83,13 @@ public:
     // Awaiting a task runs it as part of the awaiting task.
     bool await_ready() const noexcept { return Done(); }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> awaiting) noexcept {
-        return SuspendInto(awaiting.promise());
+    void await_suspend(coro::coroutine_handle<P> awaiting) noexcept {
+        SuspendInto(awaiting.promise());
     }
     void await_resume() const noexcept {}
 
 private:
-    std::coroutine_handle<> SuspendInto(promise_type& parent) noexcept;
+    void SuspendInto(promise_type& parent) noexcept;
     Handle handle_;
 };
 
@@ -92,7 +99,7 @@ struct WaitAwaiter {
     double seconds = 0;
     std::function<bool()> predicate;
     bool await_ready() const noexcept;
-    void await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept;
+    void await_suspend(coro::coroutine_handle<Task::promise_type> h) noexcept;
     void await_resume() const noexcept {}
 };
 

@@ -1,7 +1,6 @@
 #include "rules/ChessMng.h"
 
 #include <cstddef>
-#include <bit>
 #include <cstring>
 
 #include <iostream>
@@ -10,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/Compat.h"
 #include "engine/Log.h"
 #include "rules/ZobristTable.h"
 
@@ -41,7 +41,7 @@ inline bool OnBoard(int i) { return (static_cast<unsigned>(i) & ~0x77u) == 0; }
 // that is read whole right after (the next move from that square) stalls the
 // processor until both parts have landed.
 inline void Put(std::array<Piece, 128>& board, int index, Piece p) {
-    const auto raw = std::bit_cast<std::uint16_t>(p);
+    const auto raw = eng::BitCast<std::uint16_t>(p);
     std::memcpy(static_cast<void*>(&board[static_cast<std::size_t>(index)]), &raw, sizeof raw);
 }
 

@@ -116,7 +116,8 @@ void PanelUIMng::PanelOpen(BasePanel* panel, bool canBeEscape) {
 void PanelUIMng::PanelClose(BasePanel* panel) {
     if (panels_.empty() || !panel || !panels_.back().Panel) return;
     // Classes, not objects: either setup screen pops an entry of the other.
-    if (typeid(*panel) == typeid(*panels_.back().Panel)) panels_.pop_back();
+    const BasePanel& top = *panels_.back().Panel;
+    if (typeid(*panel) == typeid(top)) panels_.pop_back();
 }
 
 void PanelUIMng::ClickBackKey() {

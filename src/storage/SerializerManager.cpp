@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/FloatText.h"
 #include "engine/Log.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
@@ -33,12 +34,8 @@ std::string FormatInt(Int value) {
     return std::string(buf, end);
 }
 
-std::string FormatFloat(float value) {
-    // The shortest text that reads back to exactly the same float.
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, end);
-}
+// The shortest text that reads back to exactly the same float.
+std::string FormatFloat(float value) { return eng::FormatFloat(value); }
 
 std::string_view TrimXmlSpace(std::string_view text) {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -76,8 +73,9 @@ float ParseFloat(std::string_view element, std::string_view raw) {
     std::string_view text = TrimXmlSpace(raw);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    std::size_t used = 0;
+    std::errc ec = eng::ParseFloat(text, &value, &used);
+    if (text.empty() || ec != std::errc() || used != text.size() || !std::isfinite(value))
         Bad(element, raw, "not a finite number");
     return value;
 }

@@ -150,3 +150,31 @@ TEST_F(SceneTest, DestroyAskedForWhileTheSceneGoesIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loop's one turn (what a browser's animation frame calls): one frame
+// of the scene objects, and the rest left of the frame at the target rate.
+TEST_F(SceneTest, LoopStepRunsOneFrameAndAnswersTheRestOfIt) {
+    engine.Root().AddChild("A")->AddSceneObject<Recorder>("A");
+    engine.SetTargetFrameRate(30);
+    int frame = eng::Time::frameCount;
+    double rest = engine.LoopStep();
+    EXPECT_EQ(eng::Time::frameCount, frame + 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:Awake", "A:Start", "A:Update"}));
+    EXPECT_GT(rest, 0.0);
+    EXPECT_LE(rest, 1.0 / 30);
+
+    engine.SendPause(true);  // paused: no frame reaches the game, nothing to wait for
+    log.clear();
+    EXPECT_EQ(engine.LoopStep(), 0.0);
+    EXPECT_EQ(eng::Time::frameCount, frame + 1);
+    EXPECT_EQ(log, std::vector<std::string>{});
+    engine.SendPause(false);
+
+    engine.SetTargetFrameRate(0);  // no target rate: the next frame comes at once
+    EXPECT_EQ(engine.LoopStep(), 0.0);
+    EXPECT_EQ(eng::Time::frameCount, frame + 2);
+}
+
+}  // namespace

@@ -167,6 +167,17 @@ TEST(DeviceLanguage, LocalesMapToOneWord) {
     eng::Device::SetLanguageOverride("");
 }
 
+TEST(DeviceLanguage, BrowserTagsMapToOneWord) {
+    struct Case { const char* tag; const char* word; };
+    const Case cases[] = {{"zh-CN", "Chinese"},        {"zh-Hans", "Chinese"},    {"zh-Hans-HK", "Chinese"},
+                          {"zh", "Chinese"},           {"zh-SG", "Chinese"},      {"zh-TW", "Traditional"},
+                          {"zh-HK", "Traditional"},    {"zh-Hant", "Traditional"}, {"zh-Hant-CN", "Traditional"},
+                          {"zh_TW", "Traditional"},    {"ZH-tw", "Traditional"},  {"en-US", "English"},
+                          {"fr", "French"},            {"de-DE-u-co-phonebk", "German"}, {"", "English"},
+                          {"x-klingon", "English"}};
+    for (const Case& c : cases) EXPECT_EQ(eng::Device::LanguageFromTag(c.tag), c.word) << c.tag;
+}
+
 TEST(DeviceUrl, OnlyWebPagesOpen) {
     eng::Log::SetEcho(false);
     EXPECT_TRUE(eng::Device::OpenURL("https://example.org/privacy"));
