@@ -335,6 +335,10 @@ void ChessAIMng::GetNextMove(int depth) {
     Data().HashDictRestore = chessMng->GetHashDicttoString();
     Data().HashRestore = chessMng->CurrentHash;
     depth = std::clamp(depth, 1, MaxDepth);
+    {
+        std::lock_guard lock(holdMutex);
+        holdThisSearch = holdArmed;
+    }
     try {
         worker = std::thread([this, depth] {
             try {
@@ -351,6 +355,7 @@ void ChessAIMng::GetNextMove(int depth) {
     } catch (const std::system_error& e) {
         // No thread to be had: search on this thread rather than never answer.
         eng::Log::Error(std::string("ChessAIMng could not start its thread: ") + e.what());
+        holdThisSearch = false;  // nobody could release this thread
         Think(depth);
     }
 }
@@ -362,6 +367,40 @@ void ChessAIMng::SyncClock() {
 
 void ChessAIMng::Join() {
     if (worker.joinable()) worker.join();
+}
+
+void ChessAIMng::HoldSearch() {
+    std::lock_guard lock(holdMutex);
+    holdArmed = true;
+}
+
+void ChessAIMng::ReleaseSearch() {
+    {
+        std::lock_guard lock(holdMutex);
+        holdArmed = false;
+    }
+    holdChanged.notify_all();
+}
+
+bool ChessAIMng::SearchHeld() {
+    std::lock_guard lock(holdMutex);
+    return holdArmed;
+}
+
+bool ChessAIMng::WaitUntilHeld(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(holdMutex);
+    return holdChanged.wait_for(lock, timeout, [this] { return holdWaiting; });
+}
+
+void ChessAIMng::WaitAtHold() {
+    holdThisSearch = false;
+    std::unique_lock lock(holdMutex);
+    holdWaiting = true;
+    holdChanged.notify_all();
+    // ForceQuit is set without a notification: look at it every millisecond.
+    while (holdArmed && !ForceQuit.load(std::memory_order_acquire))
+        holdChanged.wait_for(lock, std::chrono::milliseconds(1));
+    holdWaiting = false;
 }
 
 void ChessAIMng::RestoreFromBackup() {
@@ -434,6 +473,7 @@ Move ChessAIMng::FirstLegalInSearchOrder() {
 }
 
 int ChessAIMng::Negamax(int alpha, int beta, int depth) {
+    if (holdThisSearch && ply > 0) WaitAtHold();
     if (CheckTimeOut()) {
         ++nodes;
         return -kWindow;

@@ -1,7 +1,10 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -135,8 +138,21 @@ public:
     bool checkIncremental = false;
     std::uint64_t incrementalMismatches = 0;
 
+    // ---- holding a search (tests; the game never holds one) -------------------
+    // While held, every search started from now on stops at its first node
+    // below the root, with a root move made on the position, and waits there
+    // until ReleaseSearch() or ForceQuit. A test's steps "during the search"
+    // then run while the search really is running, however fast the machine.
+    void HoldSearch();
+    void ReleaseSearch();
+    bool SearchHeld();
+    // Waits in real time until a search waits at the hold; false after timeout.
+    bool WaitUntilHeld(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
 private:
     void Construct();
+    // The worker's side of HoldSearch().
+    void WaitAtHold();
     // The first legal move in the order the root would search it.
     Move FirstLegalInSearchOrder();
     int DifficultyIndex() const;
@@ -168,6 +184,12 @@ private:
     // WhiteHalfUnits() of the node at each ply of the current path.
     int evalStack[MaxPly + 1]{};
     std::mt19937 random{std::random_device{}()};
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool holdArmed = false;   // guarded by holdMutex
+    bool holdWaiting = false; // guarded by holdMutex: the worker waits at the hold
+    // Taken from holdArmed before the worker starts; the worker's own afterwards.
+    bool holdThisSearch = false;
 
     // An ordering score and the place of its move in the generated list.
     struct SortKey {

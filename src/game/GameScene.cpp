@@ -484,6 +484,29 @@ std::string TextOf(const Node* n) { return n && n->text() ? n->text()->text : st
 
 }  // namespace
 
+bool ThinkUntilIdle(eng::Engine& engine, std::string& error) {
+    const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
+    ChessAIMng& ai = ChessAIMng::Instance();
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    for (int i = 0; i < limit; ++i) {
+        if (!BoardUIMng::instance || !BoardUIMng::instance->Busy()) return true;
+        if (ai.SearchHeld() && ai.thinking.load(std::memory_order_acquire)) {
+            error = "the search is held: release it before waiting for it";
+            return false;
+        }
+        while (ai.thinking.load(std::memory_order_acquire)) {
+            if (std::chrono::steady_clock::now() >= realLimit) {
+                error = "the search has not ended after 5 minutes";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        engine.Step();
+    }
+    error = "the computer is still thinking after 600 s";
+    return false;
+}
+
 void RegisterGameScripting() {
     using Args = eng::ScriptRunner::Args;
     eng::ScriptRunner::AddCommand("tap", [](eng::Engine& engine, const Args& a, std::string& error) {
@@ -524,21 +547,17 @@ void RegisterGameScripting() {
         return true;
     });
     eng::ScriptRunner::AddCommand("think", [](eng::Engine& engine, const Args&, std::string& error) {
-        // The search runs on its own thread in real time while the frames
-        // here run on the virtual clock. Waiting for a running search before
-        // each frame keeps virtual time from racing past it, so a script sees
-        // the same moves (and the same clocks) however loaded the machine is.
-        const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
-        ChessAIMng& ai = ChessAIMng::Instance();
-        const auto realLimit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        for (int i = 0; i < limit; ++i) {
-            if (!BoardUIMng::instance || !BoardUIMng::instance->Busy()) return true;
-            while (ai.thinking.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < realLimit)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            engine.Step();
-        }
-        error = "the computer is still thinking after 600 s";
-        return false;
+        return ThinkUntilIdle(engine, error);
+    });
+    // Tests: the searches from now on wait inside their search until
+    // `release`, so the lines between happen while a search runs.
+    eng::ScriptRunner::AddCommand("hold", [](eng::Engine&, const Args&, std::string&) {
+        ChessAIMng::Instance().HoldSearch();
+        return true;
+    });
+    eng::ScriptRunner::AddCommand("release", [](eng::Engine&, const Args&, std::string&) {
+        ChessAIMng::Instance().ReleaseSearch();
+        return true;
     });
     eng::ScriptRunner::AddDumpProvider([](nlohmann::ordered_json& j) {
         if (!BoardUIMng::instance || !GamePageMng::instance) return;

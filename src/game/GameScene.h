@@ -7,8 +7,9 @@
 #include "game/BoardUIMng.h"
 
 namespace eng {
+class Engine;
 class Node;
-}
+}  // namespace eng
 
 // Builds the game page under `parent` (normally the scene's canvas root) and
 // the PromotionPanel and HistoryPanel under `panelParent` (the layer of the
@@ -16,9 +17,19 @@ class Node;
 // the page's root node. Call once per scene.
 eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent);
 
-// The headless runner's board lines `tap SQ`, `drag SQ1 SQ2`, `think` and the
-// game's keys of `dump`. Call once, in the application's setup.
+// The headless runner's board lines `tap SQ`, `drag SQ1 SQ2`, `think`,
+// `hold`, `release` and the game's keys of `dump`. Call once, in the
+// application's setup.
 void RegisterGameScripting();
+
+// Runs frames until the board has nothing in progress (the computer's turn,
+// a hint, a take-back). The search runs on its own thread in real time while
+// the frames run on the virtual clock: waiting for a running search before
+// each frame keeps virtual time from racing past it, so the same moves and
+// clocks come out however loaded the machine is. False, with the reason in
+// error, while searches are held (ChessAIMng::HoldSearch) or when the board
+// is still busy after 600 s of game time or 5 minutes of real time.
+bool ThinkUntilIdle(eng::Engine& engine, std::string& error);
 
 // Name of the board picture of a theme (1..4) in the "ChessBoard" directory,
 // "" when the assets have none.

@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         ChessAIMng& ai = ChessAIMng::Instance();
+        ai.ReleaseSearch();
         ai.ForceQuit = true;
         ai.Join();
         ai.ForceQuit = false;
@@ -77,18 +78,24 @@ protected:
         Tap(from);
         Tap(to);
     }
+    // Runs frames until the computer's turn, a hint or a take-back is over,
+    // waiting for the search's thread before each frame (see ThinkUntilIdle).
     void Think() {
-        for (int i = 0; i < 60 * 120 && board().Busy(); ++i) engine_->Step();
+        std::string error;
+        EXPECT_TRUE(ThinkUntilIdle(*engine_, error)) << error;
     }
     std::string LogText(size_t i) { return page().Entries().at(i)->text; }
     ChessAIMng& ai() { return ChessAIMng::Instance(); }
-    // Runs frames until the computer's search has started.
+    // Every search from now on waits inside its search until Release(), so
+    // the steps between run while it is running (see ChessAIMng::HoldSearch).
+    void HoldSearch() { ai().HoldSearch(); }
+    void Release() { ai().ReleaseSearch(); }
+    // Runs frames until the computer's search has started; with searches
+    // held, also waits until it waits at the hold with a root move made.
     bool UntilThinking() {
-        for (int i = 0; i < 120; ++i) {
-            if (ai().thinking) return true;
-            engine_->Step();
-        }
-        return ai().thinking;
+        for (int i = 0; i < 120 && !ai().thinking; ++i) engine_->Step();
+        if (!ai().thinking) return false;
+        return !ai().SearchHeld() || ai().WaitUntilHeld();
     }
 
     std::shared_ptr<eng::MemoryKeyValueStore> store_;

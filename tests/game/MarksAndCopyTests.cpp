@@ -44,6 +44,7 @@ TEST_F(MarksAndCopy, ComputersReplyIsMarkedAndTheMarksTurnWithTheBoard) {
 
 TEST_F(MarksAndCopy, MarksStayOnThePlayersMoveDuringTheSearchAndGoBackOnTakeBack) {
     board().StartNewGame(4, true, 1, 1, true);
+    HoldSearch();
     Play("e2", "e4");
     ASSERT_TRUE(UntilThinking());
     engine().Step();

@@ -11,6 +11,7 @@ class Turns : public GameFixture {
 protected:
     // A new scene on the same store, as a new process would make it.
     void Restart() {
+        Release();
         ai().ForceQuit = true;
         ai().Join();
         ai().ForceQuit = false;
@@ -66,10 +67,14 @@ TEST_F(Turns, LevelOneAnswersAfterThePauseWithoutThinking) {
 }
 
 TEST_F(Turns, TakeBackDuringTheComputersFirstSearchOnlySounds) {
+    HoldSearch();
     board().StartNewGame(4, false, 1, 1, true);
     ASSERT_TRUE(UntilThinking());
     board().ClickUndo();
     EXPECT_EQ(AudioMng::Instance().LastPlayed(), SoundType::Undo);
+    engine().Step();
+    EXPECT_TRUE(ai().thinking);  // nothing to take back: the search is left alone
+    Release();
     Think();
     EXPECT_EQ(page().Entries().size(), 1u);  // the search went on and played
 }
@@ -77,9 +82,10 @@ TEST_F(Turns, TakeBackDuringTheComputersFirstSearchOnlySounds) {
 TEST_F(Turns, TakeBackDuringTheSearchRestoresThePositionAndTheIncrements) {
     board().StartNewGame(4, true, 2, 2, true);  // 5 minutes + 5 s
     Wait(1.0);
+    HoldSearch();
     Play("e2", "e4");
     float white = data().Timer1;
-    ASSERT_TRUE(UntilThinking());
+    ASSERT_TRUE(UntilThinking());  // with a move of the search made on the position
     float black = data().Timer2;
     board().ClickUndo();
     EXPECT_FALSE(board().Busy());
@@ -90,6 +96,8 @@ TEST_F(Turns, TakeBackDuringTheSearchRestoresThePositionAndTheIncrements) {
     EXPECT_NEAR(data().Timer1, white + 5.0f, 0.1f);   // the player gains one increment
     EXPECT_NEAR(data().Timer2, black - 5.0f, 0.1f);   // the computer gives its increment back
     EXPECT_TRUE(eng::Log::Has("think: True"));
+    Release();
+    Think();
     Wait(1.0);
     EXPECT_TRUE(page().Entries().empty());  // the stopped turn never plays
     EXPECT_TRUE(At("e2")->image->raycastTarget);
@@ -112,10 +120,15 @@ TEST_F(Turns, TakeBackDuringThePauseCancelsTheComputersTurnAndHintIsRefusedThen)
 TEST_F(Turns, HintMarksTwoSquaresAndLeavesTheTargetsEmpty) {
     board().StartNewGame(3, true, 1, 1, false);
     Tap("g1");
+    HoldSearch();
     board().GetHint();
     EXPECT_TRUE(board().HintThinking());
+    ASSERT_TRUE(UntilThinking());
     EXPECT_FALSE(At("e2")->canvasG->blocksRaycasts);  // no touches while it searches
     board().GetHint();  // never two searches
+    engine().Step();
+    EXPECT_TRUE(board().HintThinking());
+    Release();
     Think();
     ASSERT_TRUE(board().HintSquares());
     EXPECT_TRUE(board().MoveDic().empty());
@@ -128,6 +141,7 @@ TEST_F(Turns, HintMarksTwoSquaresAndLeavesTheTargetsEmpty) {
 
 TEST_F(Turns, ClockRunningOutDuringTheSearchEndsTheGameWithoutAComputerMove) {
     board().StartNewGame(5, true, 2, 1, true);
+    HoldSearch();
     Play("e2", "e4");
     ASSERT_TRUE(UntilThinking());
     data().Timer2 = 0.001f;
@@ -215,6 +229,7 @@ TEST_F(Turns, SavedGameThatDoesNotHoldTogetherIsRefusedNotPlayed) {
 
 TEST_F(Turns, PauseDuringTheSearchSavesTheBackupAndTheGameGoesOn) {
     board().StartNewGame(4, true, 2, 1, true);
+    HoldSearch();
     Play("e2", "e4");
     ASSERT_TRUE(UntilThinking());
     engine().SendPause(true);
@@ -223,6 +238,8 @@ TEST_F(Turns, PauseDuringTheSearchSavesTheBackupAndTheGameGoesOn) {
     EXPECT_EQ(*data().FenforRestore, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_FALSE(data().CanRestore);  // never made resumable by an earlier save
     engine().SendPause(false);
+    EXPECT_TRUE(board().ComputerTurnPending());  // the stopped turn starts again
+    Release();
     Think();
     EXPECT_EQ(page().Entries().size(), 2u);
     EXPECT_TRUE(chess().Turn);
@@ -230,10 +247,14 @@ TEST_F(Turns, PauseDuringTheSearchSavesTheBackupAndTheGameGoesOn) {
 
 TEST_F(Turns, SaveFromTheGameMenuDuringTheSearchLetsTheComputerAnswer) {
     board().StartNewGame(4, true, 1, 1, true);
+    HoldSearch();
     Play("e2", "e4");
     ASSERT_TRUE(UntilThinking());
     board().StartDataSave();
     EXPECT_EQ(*data().FenforRestore, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(chess().GenerateFEN(), *data().FenforRestore);
+    EXPECT_TRUE(board().ComputerTurnPending());  // the stopped search starts again
+    Release();
     Think();
     EXPECT_EQ(page().Entries().size(), 2u);
     EXPECT_TRUE(chess().Turn);
@@ -241,14 +262,17 @@ TEST_F(Turns, SaveFromTheGameMenuDuringTheSearchLetsTheComputerAnswer) {
 
 TEST_F(Turns, ThemeChangeDuringTheSearchReskinsTheLogFromTheSearchsCopy) {
     board().StartNewGame(4, true, 1, 1, true);
+    HoldSearch();
     Play("g1", "f3");
+    // The search has a black move made on the engine: the live history's
+    // newest move is not the log's.
     ASSERT_TRUE(UntilThinking());
-    page().ClickTheme();  // theme 2, while the worker plays on the engine
-    // (The pictures are checked only when the assets have them.)
-    if (const auto& sprite = page().Entries()[0]->Piece1->sprite) {
-        EXPECT_EQ(sprite->name(), "2_wN@2x");
-    }
+    page().ClickTheme();  // theme 2
+    const auto& sprite = page().Entries()[0]->Piece1->sprite;
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->name(), "2_wN@2x");
     EXPECT_EQ(At("f3")->SpriteName(), "2_wN@2x");
+    Release();
     Think();
     EXPECT_EQ(page().Entries().size(), 2u);
 }
