@@ -4,7 +4,12 @@ from the game's own art: a rounded tile of four board squares with the white
 king of the first theme on it. Run it again after the piece art changes:
 
     /usr/bin/python3 packaging/make_icon.py
+
+The web build asks for other sizes into a folder of its own:
+
+    /usr/bin/python3 packaging/make_icon.py --out build/web --sizes 192 512
 """
+import argparse
 import os
 
 from PIL import Image, ImageDraw
@@ -33,10 +38,14 @@ def icon(size=1024):
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Makes the game's icons.")
+    parser.add_argument("--out", default=os.path.join(HERE, "icons"), help="folder for chess-<N>.png")
+    parser.add_argument("--sizes", type=int, nargs="+", default=[256, 128, 64, 48])
+    args = parser.parse_args()
     big = icon()
-    os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
-    for n in (256, 128, 64, 48):
-        big.resize((n, n), Image.LANCZOS).save(os.path.join(HERE, "icons", "chess-%d.png" % n),
+    os.makedirs(args.out, exist_ok=True)
+    for n in args.sizes:
+        big.resize((n, n), Image.LANCZOS).save(os.path.join(args.out, "chess-%d.png" % n),
                                                format="PNG", optimize=False, compress_level=9)
 
 
