@@ -1,0 +1,225 @@
+// The web build in a real browser, as a phone: Chromium headless, 390 x 844
+// CSS pixels at pixel ratio 3 with touch, the page served from 127.0.0.1 by
+// scripts/serve-web. Every tap and drag is a touch event at the screen place
+// of the button or cell; the game's state is read back through the page's
+// dump hook. Screenshots of each step go to build/web-test/screenshots.
+//
+//   node tests/web/phone.test.js      (after bash scripts/build-web)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { ROOT, WEB_DIR, startServer, launchBrowser, phonePage } = require('./lib');
+
+const SHOTS = process.env.WEB_SHOTS || path.join(ROOT, 'build', 'web-test', 'screenshots');
+const TOTAL_SECONDS = Number(process.env.WEB_TEST_TIMEOUT || 900);
+const VERBOSE = !!process.env.VERBOSE;
+const GOOD_FEN = '7k/8/6K1/8/8/8/8/R7 w - - 0 1';
+
+const pageLog = [];
+function log(line) { pageLog.push(line); if (VERBOSE) console.log(line); }
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+class Phone {
+  constructor(page, name) { this.page = page; this.name = name; }
+
+  async dump() {
+    const text = await this.page.evaluate(() =>
+      (window.Module && typeof Module.chessDump === 'function') ? Module.chessDump() : null).catch(() => null);
+    return text ? JSON.parse(text) : null;
+  }
+
+  // Polls the dump until `pred` holds; the error names what it waited for and the last state.
+  async until(what, pred, seconds = 30) {
+    const end = Date.now() + seconds * 1000;
+    let last = null;
+    while (Date.now() < end) {
+      last = await this.dump();
+      if (last && pred(last)) return last;
+      await sleep(100);
+    }
+    const brief = last ? JSON.stringify({ scene: last.scene, panels: last.panels, fen: last.fen,
+                                          buttons: last.buttons, log: last.log }) : 'no dump from the page';
+    throw new Error(`waited ${seconds} s for ${what}; last state: ${brief}`);
+  }
+
+  async locate(what) {
+    const at = await this.page.evaluate((w) => Module.chessLocate(w), what);
+    if (!at) throw new Error(`${what} is not on the screen`);
+    return { x: at[0], y: at[1] };
+  }
+
+  async tap(what) {
+    const { x, y } = await this.locate(what);
+    await this.page.touchscreen.tap(x, y);
+  }
+
+  async drag(from, to) {
+    const a = await this.locate(from);
+    const b = await this.locate(to);
+    const t = this.page.touchscreen;
+    await t.touchStart(a.x, a.y);
+    const steps = 12;
+    for (let i = 1; i <= steps; i++) {
+      await t.touchMove(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+      await sleep(16);
+    }
+    await t.touchEnd();
+  }
+
+  async shot(name) {
+    fs.mkdirSync(SHOTS, { recursive: true });
+    await this.page.screenshot({ path: path.join(SHOTS, name + '.png') });
+  }
+
+  async open(url) {
+    await this.page.goto(url, { waitUntil: 'load', timeout: 60000 });
+    await this.page.waitForFunction(() => window.Module && Module.chessReady === true, { timeout: 60000 })
+      .catch(async () => {
+        const status = await this.page.evaluate(() => document.getElementById('status')?.textContent).catch(() => '');
+        throw new Error(`the game did not draw its first frame within 60 s at ${url} (page says: ${status || 'nothing'})`);
+      });
+  }
+}
+
+const isHome = (d) => (d.panels || []).includes('HomePanel') && d.buttons.includes('HomePanel/Click1playerGame');
+const plies = (d) => (d.log || []).length;
+
+const tests = [];
+function test(name, fn, opts = {}) { tests.push({ name, fn, opts }); }
+
+// One browser profile for the game's flow, so that saved data and the service worker carry across reloads.
+test('home, one-player game by touch, the computer answers, resume after a reload, offline start', async (ctx) => {
+  const phone = new Phone(await phonePage(ctx.browser, { log }), 'en');
+  await phone.open(ctx.server.url);
+  const iso = await phone.page.evaluate(() => window.crossOriginIsolated);
+  if (!iso) throw new Error('the page is not cross-origin isolated (COOP/COEP headers missing)');
+  const home = await phone.until('the home screen', isHome, 30);
+  if (!home.texts.some((t) => t.text === 'One Player')) throw new Error('the home screen shows no "One Player"');
+  await phone.shot('01-home');
+
+  await phone.tap('HomePanel/Click1playerGame');
+  await phone.until('the one-player start panel', (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
+  await phone.shot('02-start-panel');
+  await phone.tap('PvEstartPanel/ClickPvEStart');
+  await phone.until('the board', (d) => d.buttons.includes('GamePageMng/ClickUndo') && d.panels.length === 0);
+  await sleep(500);
+
+  // e2-e4 by two taps.
+  await phone.tap('e2');
+  await phone.until('e2 selected', (d) => d.selected === 'e2' || (d.targets || []).includes('e4'), 10);
+  await phone.shot('03-e2-selected');
+  await phone.tap('e4');
+  let d = await phone.until('the computer\'s answer to 1.e4', (s) => plies(s) >= 2 && !s.thinking, 60);
+  if (d.log[0].text !== 'e2-e4') throw new Error('the first move is ' + d.log[0].text + ', not e2-e4');
+  await phone.shot('04-tapped-e4-answered');
+
+  // Undo takes back both moves; then e2-e4 by a drag.
+  await phone.tap('GamePageMng/ClickUndo');
+  await phone.until('the start position after Undo', (s) => plies(s) === 0 && s.fen.startsWith('rnbqkbnr/pppppppp/8/8/8/8/'), 15);
+  await sleep(500);
+  await phone.drag('e2', 'e4');
+  d = await phone.until('the computer\'s answer to the dragged 1.e4', (s) => plies(s) >= 2 && !s.thinking, 60);
+  if (d.log[0].text !== 'e2-e4') throw new Error('the dragged move is ' + d.log[0].text + ', not e2-e4');
+  await sleep(800);  // the answer's animation
+  await phone.shot('05-dragged-e4-answered');
+  const fen = d.fen;
+
+  // Reload: the game was saved when the page went away; Resume brings the same position back.
+  await phone.open(ctx.server.url);
+  await phone.until('Resume on the home screen', (s) => isHome(s) && s.buttons.includes('HomePanel/ClickResumeGame'), 30);
+  await phone.shot('06-reloaded-home-resume');
+  await phone.tap('HomePanel/ClickResumeGame');
+  d = await phone.until('the resumed game', (s) => s.buttons.includes('GamePageMng/ClickUndo') && s.panels.length === 0, 20);
+  if (d.fen !== fen) throw new Error(`Resume gave ${d.fen}, the game was at ${fen}`);
+  await sleep(500);
+  await phone.shot('07-resumed');
+
+  // The service worker has every file: with the server stopped, a reload still starts the game.
+  await phone.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await phone.page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
+  await ctx.server.stop();
+  await phone.open(ctx.server.url);
+  await phone.until('the home screen with the server stopped', isHome, 30);
+  const offlineIso = await phone.page.evaluate(() => window.crossOriginIsolated);
+  if (!offlineIso) throw new Error('offline, the page from the service worker is not cross-origin isolated');
+  await phone.shot('08-offline-home');
+  await phone.page.close();
+}, { ownServer: true });
+
+test('a browser language of zh-CN shows the Chinese home screen', async (ctx) => {
+  const phone = new Phone(await phonePage(ctx.browser, { lang: 'zh-CN', log }), 'zh');
+  await phone.open(ctx.server.url);
+  const home = await phone.until('the home screen', isHome, 30);
+  if (!home.texts.some((t) => /[\u4e00-\u9fff]/.test(t.text))) {
+    throw new Error('no Chinese text on the home screen: ' + JSON.stringify(home.texts.map((t) => t.text)));
+  }
+  if (home.texts.some((t) => t.text === 'One Player')) throw new Error('the home screen is still in English');
+  await phone.shot('09-home-zh-CN');
+  await phone.page.close();
+}, { lang: 'zh-CN' });
+
+test('Game from Clipboard: a FEN starts a custom game, a bad one shows the alert', async (ctx) => {
+  const context = ctx.browser.defaultBrowserContext();
+  await context.overridePermissions(ctx.server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write',
+                                                                     'clipboard-sanitized-write']);
+  const phone = new Phone(await phonePage(ctx.browser, { log }), 'clip');
+  await phone.open(ctx.server.url);
+  await phone.until('the home screen', isHome, 30);
+  const put = (text) => phone.page.evaluate((t) => navigator.clipboard.writeText(t).then(() => true), text);
+
+  await put('this is not a position');
+  await phone.tap('HomePanel/ClickCustomizedGame');
+  const alert = await phone.until('the alert for a bad FEN', (s) => s.panels.includes('AlertPanel'), 15);
+  if (!alert.texts.some((t) => /FEN|position/.test(t.text))) throw new Error('the alert does not say what is wrong');
+  await sleep(400);
+  await phone.shot('10-clipboard-bad-fen-alert');
+  await phone.tap('AlertPanel/Hide');
+  await phone.until('the alert closed', (s) => !s.panels.includes('AlertPanel') && isHome(s), 15);
+
+  await put(GOOD_FEN);
+  await phone.tap('HomePanel/ClickCustomizedGame');
+  const game = await phone.until('the custom game', (s) => s.fen === GOOD_FEN && s.panels.length === 0, 15);
+  if (!game.buttons.includes('GamePageMng/ClickUndo')) throw new Error('the custom game shows no board bar');
+  await sleep(400);
+  await phone.shot('11-clipboard-custom-game');
+  await phone.page.close();
+});
+
+async function main() {
+  if (!fs.existsSync(path.join(WEB_DIR, 'index.html'))) {
+    throw new Error(`${WEB_DIR}/index.html is missing: run bash scripts/build-web first`);
+  }
+  fs.rmSync(SHOTS, { recursive: true, force: true });
+  const only = process.argv[2];
+  let failed = 0;
+  for (const t of tests) {
+    if (only && !t.name.includes(only)) continue;
+    const started = Date.now();
+    const server = await startServer();
+    const { browser, close } = await launchBrowser({ lang: t.opts.lang });
+    try {
+      await t.fn({ server, browser });
+      console.log(`ok   ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${t.name}\n     ${e.message}`);
+      if (!VERBOSE) console.log(pageLog.slice(-40).map((l) => '     ' + l).join('\n'));
+    } finally {
+      pageLog.length = 0;
+      await close();
+      await server.stop();
+    }
+  }
+  console.log(`screenshots: ${SHOTS}`);
+  if (failed) throw new Error(`${failed} browser test(s) failed`);
+}
+
+const timer = setTimeout(() => {
+  console.error(`the browser tests did not finish within ${TOTAL_SECONDS} s`);
+  process.exit(1);
+}, TOTAL_SECONDS * 1000);
+main().then(() => { clearTimeout(timer); process.exit(0); }, (e) => {
+  clearTimeout(timer);
+  console.error(e.message);
+  process.exit(1);
+});
