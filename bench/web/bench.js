@@ -51,15 +51,6 @@ function frameProbe() {
     cb(t);
     window.chessFrames.push([a, performance.now() - a]);
   });
-  let ready = false;
-  const hook = () => {
-    if (!window.Module || Object.getOwnPropertyDescriptor(window.Module, 'chessReady')) return;
-    Object.defineProperty(window.Module, 'chessReady', {
-      configurable: true, get: () => ready,
-      set: (v) => { ready = v; if (v && !window.chessFirstFrameMs) window.chessFirstFrameMs = performance.now(); },
-    });
-  };
-  const iv = setInterval(() => { hook(); if (window.Module) clearInterval(iv); }, 0);
 }
 
 async function frames(page, ms) {
@@ -107,8 +98,8 @@ async function main() {
       await page.emulate(lib.PHONE);
       await page.evaluateOnNewDocument(frameProbe);
       await page.goto(server.url, { waitUntil: 'load' });
-      await page.waitForFunction(() => window.chessFirstFrameMs, { timeout: 60000 });
-      first.push(await page.evaluate(() => window.chessFirstFrameMs));
+      await page.waitForFunction(() => window.Module && Module.firstFrameMs, { timeout: 60000 });
+      first.push(await page.evaluate(() => Module.firstFrameMs));
       await ctx.close();
     }
     console.log('\n## First frame\n');
