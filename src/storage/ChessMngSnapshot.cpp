@@ -37,8 +37,12 @@ void ShowRestoredLog(const ChessMng& e, std::size_t count) {
     const ShowGameLogFunction& show = ShowGameLogHook();
     if (!show) return;
     const std::size_t first = e.History.size() - std::min(count, e.History.size());
-    for (std::size_t i = first, a = 1; i < e.History.size(); ++i, ++a)
-        show(e.History[i].move, a % 2 == 1 ? std::to_string((a + 1) / 2) : std::string());
+    for (std::size_t i = first, a = 1; i < e.History.size(); ++i, ++a) {
+        // A copy: the move log writes the move's text on the same engine,
+        // which makes and takes back moves and may move History's storage.
+        const Move move = e.History[i].move;
+        show(move, a % 2 == 1 ? std::to_string((a + 1) / 2) : std::string());
+    }
 }
 void ShowRestoredLog(const ChessMng& e) { ShowRestoredLog(e, e.History.size()); }
 
