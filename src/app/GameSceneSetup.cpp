@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AdManager.h"
 #include "app/SplashManager.h"
 #include "engine/Advertising.h"
 #include "engine/Application.h"
@@ -12,8 +11,10 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "localization/CurrentLanguage.h"
+#include "panelcore/AdManager.h"
+#include "panelcore/PanelUIMng.h"
 #include "screens/HomePanel.h"
-#include "screens/PanelUIMng.h"
+#include "screens/Screens.h"
 #include "screens/WinPanel.h"
 
 #if __has_include("game/GameScene.h")
@@ -33,6 +34,7 @@ void BuildGameScene(eng::Engine&, eng::Node& root) {
     boardCanvas->Stretch();
     auto* panelCanvas = root.AddChild("PanelCanvas");
     panelCanvas->Stretch();
+    InstallScreens();
     auto* panels = panelCanvas->AddSceneObject<PanelUIMng>();
 #ifdef CHESS_HAS_GAME_SCENE
     AddGameScene(boardCanvas, panelCanvas);

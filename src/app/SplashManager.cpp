@@ -1,9 +1,9 @@
 #include "app/SplashManager.h"
 
-#include "app/WaitExtantion.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
+#include "panelcore/WaitExtantion.h"
 
 void SplashManager::Awake() {
     eng::Engine& engine = eng::Engine::Instance();

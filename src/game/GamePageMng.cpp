@@ -8,9 +8,9 @@
 #include "game/BoardUIMng.h"
 #include "game/GameScene.h"
 #include "game/MoveLogCtrl.h"
+#include "panelcore/PanelType.h"
+#include "panelcore/PanelUIMng.h"
 #include "rules/ChessMng.h"
-#include "screens/PanelType.h"
-#include "screens/PanelUIMng.h"
 #include "storage/GameData.h"
 
 GamePageMng* GamePageMng::instance = nullptr;

@@ -18,11 +18,11 @@
 #include "game/PieceUI.h"
 #include "game/PromotionPanel.h"
 #include "localization/LanguageService.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "resources/AudioMng.h"
 #include "rules/ChessMng.h"
 #include "rules/Helper.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 using eng::Color;

@@ -11,8 +11,8 @@
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
 #include "notation/MoveHistoryText.h"
+#include "panelcore/UiKit.h"
 #include "rules/ChessMng.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "notation/GameReplay.h"
 #include "notation/PgnWriter.h"
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

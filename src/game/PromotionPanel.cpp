@@ -3,9 +3,9 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
+#include "panelcore/UiKit.h"
 #include "resources/Res.h"
 #include "rules/ChessMng.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 namespace {

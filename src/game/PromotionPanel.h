@@ -4,8 +4,8 @@
 #include <any>
 #include <array>
 
+#include "panelcore/BasePanel.h"
 #include "rules/Move.h"
-#include "screens/BasePanel.h"
 
 namespace eng {
 class Image;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "screens/UiKit.h"
+#include "panelcore/UiKit.h"
 
 AlertPanel::AlertPanel() : BasePanel(PanelType::AlertPanel, "AlertPanel") {}
 

@@ -2,7 +2,7 @@
 // A message with an OK button (the text comes with Show as a string).
 #include <any>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

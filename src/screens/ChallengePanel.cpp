@@ -9,8 +9,8 @@
 #include "game/BoardUIMng.h"
 #include "game/Config.h"
 #include "localization/LanguageService.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
 

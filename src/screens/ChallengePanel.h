@@ -8,7 +8,7 @@
 #include <any>
 #include <array>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

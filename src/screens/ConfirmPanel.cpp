@@ -1,9 +1,9 @@
 #include "screens/ConfirmPanel.h"
 
 #include "engine/Node.h"
-#include "screens/PanelUIMng.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "screens/Setting_StatisticPanel.h"
-#include "screens/UiKit.h"
 #include "storage/PlayerData.h"
 
 ConfirmPanel::ConfirmPanel() : BasePanel(PanelType::ConfirmPanel, "ConfirmPanel") {}

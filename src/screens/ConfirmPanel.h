@@ -1,6 +1,6 @@
 #pragma once
 // Asks before the statistics are reset.
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 class ConfirmPanel : public BasePanel {
 public:

@@ -1,10 +1,10 @@
 #include "screens/GameMenuPanel.h"
 
-#include "app/AdManager.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
+#include "panelcore/AdManager.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 
 GameMenuPanel::GameMenuPanel() : BasePanel(PanelType::GameMenuPanel, "GameMenuPanel") {}
 

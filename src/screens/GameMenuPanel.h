@@ -4,7 +4,7 @@
 // game being left.
 #include <any>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 class GameMenuPanel : public BasePanel {
 public:

@@ -5,10 +5,10 @@
 #include "engine/Resources.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "rules/ChessMng.h"
 #include "rules/FenProblem.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 namespace {

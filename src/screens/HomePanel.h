@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Task.h"
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

@@ -4,7 +4,7 @@
 
 #include "engine/Node.h"
 #include "engine/Tween.h"
-#include "screens/UiKit.h"
+#include "panelcore/UiKit.h"
 
 LoadingPanel::LoadingPanel() : BasePanel(PanelType::LoadingPanel, "LoadingPanel") {}
 

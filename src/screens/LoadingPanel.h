@@ -2,7 +2,7 @@
 // A loading screen with a spinning icon; not closable by back.
 #include <any>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

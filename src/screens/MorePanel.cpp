@@ -2,7 +2,7 @@
 
 #include "engine/Node.h"
 #include "engine/Tween.h"
-#include "screens/UiKit.h"
+#include "panelcore/UiKit.h"
 
 MorePanel::MorePanel() : BasePanel(PanelType::MorePanel, "MorePanel") {}
 

@@ -2,7 +2,7 @@
 // A sheet that slides up from the bottom edge and back down when closed.
 #include <any>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 class MorePanel : public BasePanel {
 public:

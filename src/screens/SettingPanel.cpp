@@ -3,9 +3,9 @@
 #include "engine/Device.h"
 #include "engine/Node.h"
 #include "localization/LanguageService.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "resources/Res.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 std::string SettingPanel::PrivacyPolicyUrl = "https://chess-game.example.org/privacy";

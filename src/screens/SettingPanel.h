@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Sprite.h"
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 #include "screens/SettingType.h"
 
 namespace eng {

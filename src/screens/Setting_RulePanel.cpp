@@ -2,7 +2,7 @@
 
 #include "engine/Node.h"
 #include "localization/CurrentLanguage.h"
-#include "screens/UiKit.h"
+#include "panelcore/UiKit.h"
 
 namespace {
 constexpr float kTextW = 608;

@@ -2,7 +2,7 @@
 // The rules of chess as one scrolling text.
 #include <any>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

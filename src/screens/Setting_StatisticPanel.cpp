@@ -6,8 +6,8 @@
 #include "engine/Node.h"
 #include "game/Config.h"
 #include "localization/LanguageService.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

@@ -2,10 +2,10 @@
 
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "resources/Res.h"
-#include "screens/PanelUIMng.h"
 #include "screens/SettingPanel.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 Setting_ThemePanel* Setting_ThemePanel::instance = nullptr;

@@ -4,7 +4,7 @@
 #include <any>
 #include <array>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

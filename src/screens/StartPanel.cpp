@@ -1,12 +1,12 @@
 #include "screens/StartPanel.h"
 
-#include "app/AdManager.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
+#include "panelcore/AdManager.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "resources/Res.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 namespace {

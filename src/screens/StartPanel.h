@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace eng {
 class Node;

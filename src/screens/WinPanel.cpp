@@ -1,6 +1,5 @@
 #include "screens/WinPanel.h"
 
-#include "app/AdManager.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
@@ -8,9 +7,10 @@
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
 #include "localization/TextFormat.h"
+#include "panelcore/AdManager.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "resources/AudioMng.h"
-#include "screens/PanelUIMng.h"
-#include "screens/UiKit.h"
 #include "storage/GameData.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "app/AdManager.h"
 #include "app/SplashManager.h"
-#include "app/WaitExtantion.h"
 #include "engine/Advertising.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TextResources.h"
 #include "engine/Time.h"
+#include "panelcore/AdManager.h"
+#include "panelcore/WaitExtantion.h"
 
 namespace {
 

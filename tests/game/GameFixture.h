@@ -20,10 +20,10 @@
 #include "game/MoveLogCtrl.h"
 #include "game/PieceUI.h"
 #include "localization/LanguageService.h"
+#include "panelcore/PanelUIMng.h"
 #include "resources/AudioMng.h"
 #include "rules/ChessMng.h"
 #include "rules/Helper.h"
-#include "screens/PanelUIMng.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
 

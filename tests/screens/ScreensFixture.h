@@ -14,7 +14,8 @@
 #include "engine/Time.h"
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
-#include "screens/PanelUIMng.h"
+#include "panelcore/PanelUIMng.h"
+#include "screens/Screens.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
 
@@ -45,6 +46,7 @@ protected:
     // Every screen of the game under the scene root, the first frame run.
     PanelUIMng& BuildScreens() {
         auto* n = engine->Root().AddChild("PanelCanvas");
+        InstallScreens();
         mng = n->AddSceneObject<PanelUIMng>();
         engine->Step();
         return *mng;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "panelcore/UiKit.h"
 #include "rules/ChessMng.h"
-#include "screens/UiKit.h"
 #include "screens/WinPanel.h"
 
 namespace {

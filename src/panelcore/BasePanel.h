@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/SceneObject.h"
-#include "screens/PanelType.h"
+#include "panelcore/PanelType.h"
 
 namespace eng {
 class Node;

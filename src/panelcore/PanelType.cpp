@@ -1,4 +1,4 @@
-#include "screens/PanelType.h"
+#include "panelcore/PanelType.h"
 
 #include <array>
 #include <utility>

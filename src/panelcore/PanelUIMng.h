@@ -3,19 +3,24 @@
 // panel that shows it, and the screen stack that the back key pops.
 // An empty stack means the board view is in front.
 //
-// Made as a scene object (node->AddSceneObject<PanelUIMng>()), it builds every
-// screen of src/screens under its node and registers them; the game adds its
-// own panels (promotion chooser, move history) with AddPanel. Made on its own
-// (tests), it starts with an empty table.
+// Made as a scene object (node->AddSceneObject<PanelUIMng>()), it builds the
+// screen set installed in ScreenSet() under its node (every screen of
+// src/screens once InstallScreens() of screens/Screens.h ran); the game adds
+// its own panels (promotion chooser, move history) with AddPanel. Made on its
+// own (tests), or with no screen set installed, it starts with an empty table.
+//
+// It knows the screens by kind only: whatever opens one (the game's result
+// screen, a screen's next screen) calls Show(PanelType, arg).
 #include <any>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/SceneObject.h"
-#include "screens/BasePanel.h"
-#include "screens/PanelContainer.h"
-#include "screens/PanelType.h"
+#include "panelcore/BasePanel.h"
+#include "panelcore/PanelContainer.h"
+#include "panelcore/PanelType.h"
 
 namespace eng {
 class Node;
@@ -34,6 +39,11 @@ public:
     // one is made on first use when no scene made one.
     static PanelUIMng& Instance();
     static PanelUIMng* instance;
+
+    // Builds the screens under the manager's node and registers them with
+    // AddPanel; installed by the library of the screens, run by Awake.
+    using ScreenSetBuilder = std::function<void(PanelUIMng& mng, eng::Node& root)>;
+    static ScreenSetBuilder& ScreenSet();
 
     void Awake() override;  // builds and registers the screens, locks portrait
     void Start() override;  // opens the home screen

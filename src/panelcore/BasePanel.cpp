@@ -1,11 +1,11 @@
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "localization/LanguageText.h"
-#include "screens/NodeTextField.h"
-#include "screens/PanelUIMng.h"
+#include "panelcore/NodeTextField.h"
+#include "panelcore/PanelUIMng.h"
 
 struct BasePanel::Binding {
     explicit Binding(eng::Node* n) : field(n), text(field) {}

@@ -1,8 +1,8 @@
-#include "screens/UiKit.h"
+#include "panelcore/UiKit.h"
 
 #include "engine/Node.h"
 #include "engine/Resources.h"
-#include "screens/BasePanel.h"
+#include "panelcore/BasePanel.h"
 
 namespace {
 

@@ -1,26 +1,12 @@
-#include "screens/PanelUIMng.h"
+#include "panelcore/PanelUIMng.h"
 
 #include <memory>
-#include <type_traits>
 #include <typeinfo>
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "screens/AlertPanel.h"
-#include "screens/ChallengePanel.h"
-#include "screens/ConfirmPanel.h"
-#include "screens/GameMenuPanel.h"
-#include "screens/HomePanel.h"
-#include "screens/LoadingPanel.h"
-#include "screens/MorePanel.h"
-#include "screens/SettingPanel.h"
-#include "screens/Setting_RulePanel.h"
-#include "screens/Setting_StatisticPanel.h"
-#include "screens/Setting_ThemePanel.h"
-#include "screens/StartPanel.h"
-#include "screens/WinPanel.h"
 
 PanelUIMng* PanelUIMng::instance = nullptr;
 
@@ -46,36 +32,16 @@ void PanelUIMng::Awake() {
     Init();
 }
 
+PanelUIMng::ScreenSetBuilder& PanelUIMng::ScreenSet() {
+    static ScreenSetBuilder builder;
+    return builder;
+}
+
 void PanelUIMng::BuildPanels() {
     eng::Node* root = node();
     if (!root) return;
     root->Stretch();
-    auto make = [root](const char* name, auto* tag) {
-        using T = std::remove_pointer_t<decltype(tag)>;
-        auto* n = root->AddChild(name);
-        n->Stretch();
-        return n->template AddSceneObject<T>();
-    };
-    AddPanel(PanelType::HomePanel, make("HomePanel", static_cast<HomePanel*>(nullptr)));
-    auto* pveNode = root->AddChild("PvEstartPanel");
-    pveNode->Stretch();
-    AddPanel(PanelType::PvEstartPanel, pveNode->AddSceneObject<StartPanel>(true));
-    auto* pvpNode = root->AddChild("PvPstartPanel");
-    pvpNode->Stretch();
-    AddPanel(PanelType::PvPstartPanel, pvpNode->AddSceneObject<StartPanel>(false));
-    AddPanel(PanelType::ChallengePanel, make("ChallengePanel", static_cast<ChallengePanel*>(nullptr)));
-    AddPanel(PanelType::GameMenuPanel, make("GameMenuPanel", static_cast<GameMenuPanel*>(nullptr)));
-    AddPanel(PanelType::SettingPanel, make("SettingPanel", static_cast<SettingPanel*>(nullptr)));
-    AddPanel(PanelType::StatisticPanel, make("StatisticPanel", static_cast<Setting_StatisticPanel*>(nullptr)));
-    AddPanel(PanelType::ThemePanel, make("ThemePanel", static_cast<Setting_ThemePanel*>(nullptr)));
-    AddPanel(PanelType::RulesPanel, make("RulesPanel", static_cast<Setting_RulePanel*>(nullptr)));
-    AddPanel(PanelType::WinPanel, make("WinPanel", static_cast<WinPanel*>(nullptr)));
-    AddPanel(PanelType::ConfirmPanel, make("ConfirmPanel", static_cast<ConfirmPanel*>(nullptr)));
-    AddPanel(PanelType::AlertPanel, make("AlertPanel", static_cast<AlertPanel*>(nullptr)));
-    AddPanel(PanelType::LoadingPanel, make("LoadingPanel", static_cast<LoadingPanel*>(nullptr)));
-    // The sliding sheet exists in the scene but is not a registered screen.
-    auto* more = make("MorePanel", static_cast<MorePanel*>(nullptr));
-    more->SetActive(false);
+    if (const ScreenSetBuilder& build = ScreenSet()) build(*this, *root);
 }
 
 void PanelUIMng::Init() {

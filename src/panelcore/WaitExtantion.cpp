@@ -1,4 +1,4 @@
-#include "app/WaitExtantion.h"
+#include "panelcore/WaitExtantion.h"
 
 eng::TaskHandle WaitExtantion::Wait(eng::SceneObject* owner, float delay, std::function<void()> callback) {
     if (!owner) return {};

@@ -1,4 +1,4 @@
-#include "screens/NodeTextField.h"
+#include "panelcore/NodeTextField.h"
 
 #include "engine/Node.h"
 

@@ -1,13 +1,13 @@
-#include "app/AdManager.h"
+#include "panelcore/AdManager.h"
 
 #include <memory>
 #include <string>
 
-#include "app/WaitExtantion.h"
 #include "engine/Advertising.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "panelcore/WaitExtantion.h"
 
 AdManager* AdManager::instance = nullptr;
 
