@@ -281,6 +281,7 @@ void ChessAIMng::GetMove(float timeLimited, bool isCom) {
         eng::Log::Error("ChessAIMng.GetMove called while a search is running");
         return;
     }
+    searchFailed = false;
     timeStep = timeLimited;
     IsWhite = Data().PlayerColor() != isCom;
     SyncClock();
@@ -349,6 +350,7 @@ void ChessAIMng::GetNextMove(int depth) {
                 // caller restores from the backup.
                 eng::Log::Error(std::string("ChessAIMng search failed: ") + e.what());
                 resultMove = Move::Empty();
+                searchFailed = true;
                 thinking.store(false, std::memory_order_release);
             }
         });

@@ -79,6 +79,9 @@ public:
     // Puts the position of the moment the last search started back on the
     // engine: FEN, hash and repetition table, move stack. Only while idle.
     void RestoreFromBackup();
+    // The first legal move of the side to move in the order the root would
+    // search it; empty when there is none. Only while idle.
+    Move FirstLegalInSearchOrder();
     // Waits until the last worker has ended. Only the main thread calls it.
     void Join();
     // Seeds the generator of GetRandomMove (tests).
@@ -103,6 +106,10 @@ public:
     GameData* gameData;  // nullptr: the process record, GameData::Instance()
     std::atomic<bool> thinking{false};
     Move resultMove{};  // valid once thinking is false
+    // The last search ended in an error (logged): resultMove is empty and the
+    // position is left as the error found it; RestoreFromBackup() puts it back.
+    // Written before thinking drops.
+    bool searchFailed = false;
     std::atomic<bool> ForceQuit{false};
     bool IsWhite = true;    // whose clock bounds the search
     float timeStep = 0.0f;  // budget in seconds
@@ -153,8 +160,6 @@ private:
     void Construct();
     // The worker's side of HoldSearch().
     void WaitAtHold();
-    // The first legal move in the order the root would search it.
-    Move FirstLegalInSearchOrder();
     int DifficultyIndex() const;
     // Twice the evaluation, for white and for the side to move.
     int WhiteHalfUnits() const;

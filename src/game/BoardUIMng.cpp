@@ -752,8 +752,14 @@ eng::Task BoardUIMng::ComputerMove() {
     if (GameData::Instance().GameState != GameState::Playing) co_return;
     Move move = ai.resultMove;
     if (move.IsEmpty()) {
-        eng::Log::Error("the computer found no move");
-        co_return;
+        // Waiting on would leave the game at the computer's turn for ever.
+        RecoverFromFailedSearch();
+        move = ai.FirstLegalInSearchOrder();
+        if (move.IsEmpty()) {
+            eng::Log::Error("the computer found no move");
+            co_return;
+        }
+        eng::Log::Error("the search gave no move; the computer plays the first legal move " + move.ToString());
     }
     computerTask_ = {};
     ShowMove(move);
@@ -969,10 +975,20 @@ eng::Task BoardUIMng::TryGetMove() {
     ai.ForceQuit.store(false, std::memory_order_release);
     ai.GetMove(BudgetSeconds(), false);
     while (ai.thinking.load(std::memory_order_acquire)) co_await eng::NextFrame();
+    RecoverFromFailedSearch();
     Move hint = ai.resultMove;
     if (!hint.IsEmpty()) ShowRangeInBoard(hint);
     hintThinking_ = false;
     PiecesBlock(true);
+}
+
+void BoardUIMng::RecoverFromFailedSearch() {
+    ChessAIMng& ai = ChessAIMng::Instance();
+    if (!ai.searchFailed) return;
+    // The error left the position wherever the search was: put back the
+    // one it started from.
+    ai.RestoreFromBackup();
+    ai.searchFailed = false;
 }
 
 void BoardUIMng::UndoOnePly() {

@@ -212,6 +212,8 @@ private:
     // back on the rules engine; ends a pending computer turn and hint.
     void StopSearchNow();
     void CancelTurnTasks();
+    // After a search that ended in an error, the position it started from.
+    void RecoverFromFailedSearch();
     void UndoOnePly();
     void UpdateIcons();
     void RewriteRestoredLog();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "rules/Move.h"
@@ -25,8 +26,12 @@ public:
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     void clear() { count_ = 0; }
+    // A move beyond the capacity is a fault of the caller (a position the
+    // engine would not accept, or a list filled twice): std::length_error.
     void push_back(const Move& m) {
-        if (count_ < Capacity) new (slot(count_++)) Move(m);
+        if (count_ >= Capacity) [[unlikely]]
+            throw std::length_error("MoveList: more than 512 moves");
+        new (slot(count_++)) Move(m);
     }
     void pop_back() {
         if (count_ > 0) --count_;

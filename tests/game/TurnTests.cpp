@@ -339,4 +339,24 @@ TEST_F(Turns, PlayersClockRunningOutCountsALossOnly) {
     EXPECT_EQ(PlayerData::Instance().P1LvGameDrawn[2], 0);
 }
 
+TEST_F(Turns, SearchThatFailsStillLetsTheComputerPlay) {
+    // An error inside the search leaves no move: the position it started
+    // from comes back and the computer plays the first legal move in search
+    // order, so the game goes on instead of waiting at the computer's turn.
+    ai().OnIteration = [](int, int, std::uint64_t, const Move*, int) { throw std::runtime_error("broken table"); };
+    board().StartNewGame(4, true, 1, 1, true);
+    Play("e2", "e4");
+    Think();
+    ai().OnIteration = nullptr;
+    ASSERT_EQ(page().Entries().size(), 2u);
+    EXPECT_TRUE(chess().Turn);
+    EXPECT_EQ(chess().History.size(), 2u);
+    EXPECT_EQ(chess().CurrentHash, chess().GetHashBoard());
+    EXPECT_TRUE(eng::Log::Has("ChessAIMng search failed: broken table", true));
+    EXPECT_TRUE(eng::Log::Has("the computer plays the first legal move", true));
+    Play("d2", "d4");  // and the game goes on
+    Think();
+    EXPECT_EQ(page().Entries().size(), 4u);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "RulesTestUtil.h"
 
@@ -175,4 +176,11 @@ TEST(MoveGeneration, DirectEditsTakeEffectAfterPositionChanged) {
     e.PositionChanged();
     EXPECT_TRUE(e.GetMove(true, ChessMng::Squares.at("e2")).empty());
     EXPECT_FALSE(e.ExecuteMove(e.GetMove(false, ChessMng::Squares.at("e2"))[0], true));
+}
+
+TEST(MoveList, AMoveBeyondTheCapacityIsAnErrorNotADrop) {
+    MoveList list;
+    for (std::size_t i = 0; i < MoveList::Capacity; ++i) list.push_back(Move::Empty());
+    EXPECT_THROW(list.push_back(Move::Empty()), std::length_error);
+    EXPECT_EQ(list.size(), MoveList::Capacity);
 }
