@@ -129,9 +129,7 @@ void BoardUIMng::OnApplicationPause(bool paused) {
     gd.GameState = gameStateForPause_;
     // The game goes on after a pause at its starting position: it goes back
     // into the statistics that the save took it off.
-    if (gd.GameState == GameState::Playing && std::exchange(uncountedBySave_, false)) {
-        PlayerData::Instance().CountGameStart(true);
-    }
+    session_.RecountAfterPause();
     // A search that the pause stopped starts again, so the game goes on.
     bool computer = std::exchange(resumeComputerTurn_, false);
     bool hint = std::exchange(resumeHint_, false);
@@ -162,7 +160,7 @@ void BoardUIMng::Init() {
     moveDic_.clear();
     last2Move_ = {'k', 'k'};
     capturedPieceStack_.clear();
-    capturedPieceDict_.clear();
+    session_.ClearCaptured();
     if (nodes_.chessBoardUI && nodes_.chessBoardUI->image()) {
         nodes_.chessBoardUI->image()->sprite =
             Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(GameData::Instance().Theme));
@@ -189,21 +187,8 @@ void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, boo
     Init();
     StopSearchNow();
     CancelTurnTasks();
-    GameData& gd = GameData::Instance();
-    gd.IsChallenge = false;
-    gd.SetDifficulty(std::clamp(dif, 1, 5));
-    gd.SetPlayerColor(isWhite);
-    gd.SetTimerSetting(std::clamp(timer, 1, 5));
-    gd.SetAddTimeSetting(std::clamp(addTime, 1, 5));
-    gd.IsOnePlayer = isOnePlayer;
-    gd.CanRestore = false;
-    gd.GameState = GameState::Playing;
-    gd.Timer1 = gd.Timer2 = Config::TimerFor(gd.TimerSetting());
     GamePageMng::Instance().DeleteAllLog();
-    chessMng->GameStart(ChessMng::DefaultPos);
-    PlayerData::Instance().CountGameStart(true);
-    gameCounted_ = true;
-    uncountedBySave_ = false;
+    session_.BeginNewGame(dif, isWhite, timer, addTime, isOnePlayer);
     GameInit();
     ChangePlayer();
 }
@@ -217,20 +202,8 @@ bool BoardUIMng::StartCustomizedGame(const std::string& fen) {
     Init();
     StopSearchNow();
     CancelTurnTasks();
-    GameData& gd = GameData::Instance();
-    gd.IsChallenge = false;
-    gd.SetTimerSetting(1);
-    gd.SetAddTimeSetting(1);
-    gd.IsOnePlayer = false;
-    gd.CanRestore = false;
     GamePageMng::Instance().DeleteAllLog();
-    if (!chessMng->GameStart(fen)) {
-        eng::Log::Error("custom position refused: " + fen);
-        return false;
-    }
-    gd.GameState = GameState::Playing;
-    gameCounted_ = false;
-    uncountedBySave_ = false;
+    if (!session_.BeginCustomizedGame(fen)) return false;
     GameInit();
     // A position that is already over (mate, stalemate, ...) goes straight to
     // the result instead of leaving a board on which nothing can move.
@@ -243,19 +216,7 @@ void BoardUIMng::StartChallengeGame(const std::string& fen) {
     Init();
     StopSearchNow();
     CancelTurnTasks();
-    GameData& gd = GameData::Instance();
-    gd.IsChallenge = true;
-    gd.IsOnePlayer = true;
-    gd.CanRestore = false;
-    std::string reason;
-    if (!ChessMng::CheckFenValid(fen, &reason) || !chessMng->GameStart(fen)) {
-        eng::Log::Error("puzzle position refused: " + fen);
-        return;
-    }
-    gd.GameState = GameState::Playing;
-    PlayerData::Instance().CountGameStart(true);
-    gameCounted_ = true;
-    uncountedBySave_ = false;
+    if (!session_.BeginChallengeGame(fen)) return;
     GamePageMng::Instance().DeleteAllLog();
     GameInit();
     ChangePlayer();
@@ -274,7 +235,7 @@ void BoardUIMng::GameInit() {
     StopShakeAll(false, false);
     UpdateBoardMarks();
     hintThinking_ = false;
-    endInfo_.reset();
+    session_.ForgetEnd();
     PiecesBlock(true);
     const GameData& gd = GameData::Instance();
     BoardRotate(gd.IsOnePlayer && !gd.PlayerColor());
@@ -325,7 +286,7 @@ void BoardUIMng::InitGameInfo() {
 
 void BoardUIMng::ClearChessBoard() {
     capturedPieceStack_.clear();
-    capturedPieceDict_.clear();
+    session_.ClearCaptured();
     for (int i = 0; i < 64; ++i) {
         if (PieceUI* p = boardPiece_[i]) {
             p->InGame = false;
@@ -732,9 +693,7 @@ void BoardUIMng::PlaySound(SoundType sound) {
 }
 
 float BoardUIMng::BudgetSeconds() const {
-    const GameData& gd = GameData::Instance();
-    float clock = isWhiteMove_ ? gd.Timer1 : gd.Timer2;
-    return clock / 30.0f + Config::IncrementFor(gd.AddTimeSetting());
+    return session_.BudgetSeconds(isWhiteMove_);
 }
 
 eng::Task BoardUIMng::ComputerMove() {
@@ -925,9 +884,8 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
     if (gd.GameState != GameState::Playing) return;
     bool inFront = PanelUIMng::Instance().CheckInPlayPanel();
     CheckIconRotate(inFront);
-    if (!inFront || gd.TimerSetting() == 1) return;
-    float& clock = isWhiteMove_ ? gd.Timer1 : gd.Timer2;
-    clock -= deltaTime;
+    if (!inFront || !session_.HasClocks()) return;
+    session_.RunClock(isWhiteMove_, deltaTime);
     ShowTimer(isWhiteMove_);
     ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) ai.SyncClock();
@@ -936,24 +894,17 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
         // put back before the game ends.
         StopSearchNow();
         CancelTurnTasks();
-        gd.Timer1 = std::max(0.0f, gd.Timer1);
-        gd.Timer2 = std::max(0.0f, gd.Timer2);
+        (void)session_.ClockRanOut();  // both clocks held at zero
         ShowTimer(isWhiteMove_);
         // Counted like a mate of the side to move: a win for the player when
         // the computer's clock ran out, otherwise a loss (total only).
-        PlayerData::Instance().UpdateStatistics(GameEndInfo::Win);
+        session_.CountTimeOut();
         StartShowGameEnd(GameEndInfo::TimeOut);
     }
 }
 
 void BoardUIMng::AdjustTimer(bool add) {
-    GameData& gd = GameData::Instance();
-    if (gd.TimerSetting() == 1) return;
-    bool white = add ? chessMng->Turn : !chessMng->Turn;
-    float& clock = white ? gd.Timer1 : gd.Timer2;
-    float step = Config::IncrementFor(gd.AddTimeSetting());
-    clock = std::max(0.0f, add ? clock + step : clock - step);
-    ShowTimer(white);
+    if (const std::optional<bool> white = session_.AdjustClock(add)) ShowTimer(*white);
 }
 
 // ---------------------------------------------------------------- hints, take-back
@@ -1084,45 +1035,18 @@ bool BoardUIMng::Busy() const {
 // ---------------------------------------------------------------- end of game
 
 bool BoardUIMng::CheckGameEnd() {
-    GameData& gd = GameData::Instance();
-    PlayerData& pd = PlayerData::Instance();
-    std::optional<GameEndInfo> result;
-    if (chessMng->CheckMate()) {
-        if (gd.IsChallenge && !gd.IsPlayerRound()) pd.RecordChallengeResult(gd.ChallengeID, true);
-        pd.UpdateStatistics(GameEndInfo::Win);
-        result = GameEndInfo::Win;
-    } else if (chessMng->CheckStaleMate()) {
-        pd.UpdateStatistics(GameEndInfo::Stalemate);
-        result = GameEndInfo::Stalemate;
-    } else if (chessMng->InsufficientMaterial()) {
-        pd.UpdateStatistics(GameEndInfo::Draw);
-        result = GameEndInfo::InsufficientMaterial;
-    } else if (chessMng->ThreefoldRepeat()) {
-        pd.UpdateStatistics(GameEndInfo::Draw);
-        result = GameEndInfo::ThreefoldRepeat;
-    } else if (chessMng->HalfRound >= 100) {
-        pd.UpdateStatistics(GameEndInfo::Draw);
-        result = GameEndInfo::FiftyRoundDraw;
-    } else if (gd.IsChallenge && chessMng->Turn && chessMng->Round > gd.ChallengeMovecount) {
-        pd.RecordChallengeResult(gd.ChallengeID, false);
-        result = GameEndInfo::Fail;
-    }
+    const std::optional<GameEndInfo> result = session_.JudgeEnd();
     if (!result) return false;
     StartShowGameEnd(*result);
     return true;
 }
 
-std::optional<GameEndInfo> BoardUIMng::EndInfo() const {
-    if (GameData::Instance().GameState != GameState::GameEnd) return std::nullopt;
-    return endInfo_;
-}
+std::optional<GameEndInfo> BoardUIMng::EndInfo() const { return session_.EndInfo(); }
 
 void BoardUIMng::StartShowGameEnd(GameEndInfo info) {
-    endInfo_ = info;
-    // The result is in the statistics now: write them at once, so that a
+    // The result is in the statistics now: written at once, so that a
     // killed or crashed application cannot lose a finished game's result.
-    PlayerData::Instance().Save();
-    eng::KeyValueStore::Instance().Save();
+    session_.RecordEnd(info);
     if (endTask_) StopTask(endTask_);
     endTask_ = StartTask(ShowGameEnd(info));
 }
@@ -1145,11 +1069,7 @@ void BoardUIMng::CheckChessEat(int index) {
         return;
     }
     capturedPieceStack_.push_back(p);
-    char letter = ColourCased(p->pieceType, p->IsWhite);
-    auto it = std::find_if(capturedPieceDict_.begin(), capturedPieceDict_.end(),
-                           [letter](const auto& e) { return e.first == letter; });
-    if (it == capturedPieceDict_.end()) capturedPieceDict_.emplace_back(letter, 1);
-    else ++it->second;
+    session_.CountCaptured(ColourCased(p->pieceType, p->IsWhite), 1);
     p->InGame = false;
     p->mTransform->SetActive(false);
     boardPiece_[index] = nullptr;
@@ -1163,67 +1083,23 @@ void BoardUIMng::ResumeEatenPiece(int index, char pieceType) {
     PieceUI* p = capturedPieceStack_.back();
     capturedPieceStack_.pop_back();
     p->Init(pieceType, index, !chessMng->Turn);
-    char letter = ColourCased(pieceType, p->IsWhite);
-    auto it = std::find_if(capturedPieceDict_.begin(), capturedPieceDict_.end(),
-                           [letter](const auto& e) { return e.first == letter; });
-    if (it == capturedPieceDict_.end()) capturedPieceDict_.emplace_back(letter, -1);
-    else --it->second;
+    session_.CountCaptured(ColourCased(pieceType, p->IsWhite), -1);
 }
 
 void BoardUIMng::UpdateCapturedLog() {
     for (int i = 0; i < 10; ++i) {
         eng::Node* slot = nodes_.CapturedUIArr[i];
         if (!slot) continue;
-        int count = 0;
-        for (const auto& [letter, n] : capturedPieceDict_) {
-            if (letter == TypeIndex[i]) count = n;
-        }
+        const int count = session_.CapturedCount(TypeIndex[i]);
         if (slot->canvasGroup()) slot->canvasGroup()->alpha = count > 0 ? 1.0f : 0.3f;
         eng::Node* label = slot->GetChild(0);
         SetText(label, count > 0 ? std::to_string(count) : "0");
     }
 }
 
-void BoardUIMng::SaveCapturedDict() {
-    GameData& gd = GameData::Instance();
-    if (gd.GameState != GameState::Playing) return;
-    std::string text;
-    for (const auto& [letter, count] : capturedPieceDict_) {
-        if (!text.empty()) text += '-';
-        text += letter;
-        text += '|';
-        text += std::to_string(std::max(0, count));
-    }
-    gd.CapturedPieceForRestore = text;
-}
+void BoardUIMng::SaveCapturedDict() { session_.SaveCapturedDict(); }
 
-void BoardUIMng::LoadCapturedDict() {
-    const GameData& gd = GameData::Instance();
-    if (!gd.CapturedPieceForRestore || gd.CapturedPieceForRestore->empty()) return;
-    const std::string& text = *gd.CapturedPieceForRestore;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('-', start);
-        if (end == std::string::npos) end = text.size();
-        std::string entry = text.substr(start, end - start);
-        start = end + 1;
-        // Entries that cannot be read are skipped; the rest still count.
-        size_t bar = entry.find('|');
-        bool ok = bar == 1 && bar + 1 < entry.size() && std::string("pnbrqkPNBRQK").find(entry[0]) != std::string::npos;
-        int count = 0;
-        for (size_t i = bar + 1; ok && i < entry.size(); ++i) {
-            ok = std::isdigit(static_cast<unsigned char>(entry[i])) && count < 100;
-            count = count * 10 + (entry[i] - '0');
-        }
-        bool repeated = ok && std::any_of(capturedPieceDict_.begin(), capturedPieceDict_.end(),
-                                          [&](const auto& e) { return e.first == entry[0]; });
-        if (!ok || repeated) {
-            eng::Log::Error("captured pieces: entry \"" + entry + "\" skipped");
-            continue;
-        }
-        capturedPieceDict_.emplace_back(entry[0], count);
-    }
-}
+void BoardUIMng::LoadCapturedDict() { session_.LoadCapturedDict(); }
 
 // ---------------------------------------------------------------- saving and resuming
 
@@ -1249,10 +1125,7 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
         } else {
             gd.CanRestore = false;
             gd.GameState = GameState::GameStart;
-            if (gameCounted_) {
-                pd.UncountGameStart();
-                uncountedBySave_ = true;
-            }
+            session_.UncountAtSave();
         }
     }
     SaveCapturedDict();
@@ -1278,8 +1151,7 @@ bool BoardUIMng::LoadGame() {
     Init();
     StopSearchNow();
     CancelTurnTasks();
-    gameCounted_ = true;  // counted when it first started
-    uncountedBySave_ = false;
+    session_.BeginResumedGame();  // counted when it first started
     GameData& gd = GameData::Instance();
     gd.GameState = GameState::Playing;
     GamePageMng::Instance().DeleteAllLog();

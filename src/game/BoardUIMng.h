@@ -16,6 +16,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "game/GameSession.h"
 #include "resources/SoundType.h"
 #include "rules/Move.h"
 #include "storage/GameEndInfo.h"
@@ -180,10 +181,11 @@ public:
     void UpdateCapturedLog();
     void SaveCapturedDict();
     void LoadCapturedDict();
-    const std::vector<std::pair<char, int>>& CapturedPieceDict() const { return capturedPieceDict_; }
+    const std::vector<std::pair<char, int>>& CapturedPieceDict() const { return session_.CapturedPieceDict(); }
     size_t CapturedPieceStackSize() const { return capturedPieceStack_.size(); }
 
     // ---- state for screens, scripts and tests ----
+    GameSession& Session() { return session_; }
     // A computer turn (its pause or search), a hint or a take-back during a
     // search is under way.
     bool Busy() const;
@@ -231,6 +233,8 @@ private:
 
     Nodes nodes_;
     ChessMng* chessMng = nullptr;
+    // The game's state and flow that need no scene node.
+    GameSession session_;
     bool isInit_ = false;
     bool hintThinking_ = false;
     bool isWhiteMove_ = true;
@@ -238,23 +242,16 @@ private:
     int drawOrder_ = -1;  // 0: rank 8 drawn first, 1: rank 1 first; -1 not set yet
     bool iconRotate_ = false;
     GameState gameStateForPause_ = GameState::GameStart;
-    // Whether the running game is in the statistics (a game from the
-    // clipboard is not), and whether a save at the starting position took it
-    // off them: a game that goes on after that pause is counted again.
-    bool gameCounted_ = false;
-    bool uncountedBySave_ = false;
     PieceUI* selectPiece_ = nullptr;
     std::array<PieceUI*, 32> pieceArr_{};
     std::array<PieceUI*, 64> boardPiece_{};
     std::array<PieceUI*, 2> kings_{};
     std::vector<PieceUI*> capturedPieceStack_;
-    std::vector<std::pair<char, int>> capturedPieceDict_;  // in order of first entry
     std::map<int, Move> moveDic_;
     std::array<char, 2> last2Move_{'k', 'k'};
     std::optional<std::pair<int, int>> hintSquares_;
     std::optional<std::pair<int, int>> lastMove_;
     std::optional<int> checkSquare_;
-    std::optional<GameEndInfo> endInfo_;
     eng::SequencePtr wRotate, bRotate;
     eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_;
     int shakeGeneration_ = 0;

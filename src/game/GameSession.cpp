@@ -1,0 +1,228 @@
+#include "game/GameSession.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "game/Config.h"
+#include "rules/ChessMng.h"
+#include "storage/GameData.h"
+#include "storage/GameState.h"
+#include "storage/PlayerData.h"
+
+GameSession::GameSession(ChessMng& chess, GameData& data, PlayerData& players)
+    : chess_(&chess), data_(&data), players_(&players) {}
+
+ChessMng& GameSession::Chess() const { return chess_ ? *chess_ : ChessMng::Instance(); }
+GameData& GameSession::Data() const { return data_ ? *data_ : GameData::Instance(); }
+PlayerData& GameSession::Players() const { return players_ ? *players_ : PlayerData::Instance(); }
+
+// ---------------------------------------------------------------- starting
+
+void GameSession::BeginNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
+    GameData& gd = Data();
+    gd.IsChallenge = false;
+    gd.SetDifficulty(std::clamp(dif, 1, 5));
+    gd.SetPlayerColor(isWhite);
+    gd.SetTimerSetting(std::clamp(timer, 1, 5));
+    gd.SetAddTimeSetting(std::clamp(addTime, 1, 5));
+    gd.IsOnePlayer = isOnePlayer;
+    gd.CanRestore = false;
+    gd.GameState = GameState::Playing;
+    gd.Timer1 = gd.Timer2 = Config::TimerFor(gd.TimerSetting());
+    Chess().GameStart(ChessMng::DefaultPos);
+    Players().CountGameStart(true);
+    gameCounted_ = true;
+    uncountedBySave_ = false;
+}
+
+bool GameSession::BeginCustomizedGame(const std::string& fen) {
+    GameData& gd = Data();
+    gd.IsChallenge = false;
+    gd.SetTimerSetting(1);
+    gd.SetAddTimeSetting(1);
+    gd.IsOnePlayer = false;
+    gd.CanRestore = false;
+    if (!Chess().GameStart(fen)) {
+        eng::Log::Error("custom position refused: " + fen);
+        return false;
+    }
+    gd.GameState = GameState::Playing;
+    gameCounted_ = false;
+    uncountedBySave_ = false;
+    return true;
+}
+
+bool GameSession::BeginChallengeGame(const std::string& fen) {
+    GameData& gd = Data();
+    gd.IsChallenge = true;
+    gd.IsOnePlayer = true;
+    gd.CanRestore = false;
+    std::string reason;
+    if (!ChessMng::CheckFenValid(fen, &reason) || !Chess().GameStart(fen)) {
+        eng::Log::Error("puzzle position refused: " + fen);
+        return false;
+    }
+    gd.GameState = GameState::Playing;
+    Players().CountGameStart(true);
+    gameCounted_ = true;
+    uncountedBySave_ = false;
+    return true;
+}
+
+void GameSession::BeginResumedGame() {
+    gameCounted_ = true;
+    uncountedBySave_ = false;
+}
+
+// ---------------------------------------------------------------- statistics across a save
+
+void GameSession::UncountAtSave() {
+    if (!gameCounted_) return;
+    Players().UncountGameStart();
+    uncountedBySave_ = true;
+}
+
+void GameSession::RecountAfterPause() {
+    if (Data().GameState == GameState::Playing && std::exchange(uncountedBySave_, false))
+        Players().CountGameStart(true);
+}
+
+// ---------------------------------------------------------------- clocks
+
+bool GameSession::HasClocks() const { return Data().TimerSetting() != 1; }
+
+void GameSession::RunClock(bool white, float deltaTime) {
+    float& clock = white ? Data().Timer1 : Data().Timer2;
+    clock -= deltaTime;
+}
+
+bool GameSession::ClockRanOut() {
+    GameData& gd = Data();
+    if (gd.Timer1 > 0 && gd.Timer2 > 0) return false;
+    gd.Timer1 = std::max(0.0f, gd.Timer1);
+    gd.Timer2 = std::max(0.0f, gd.Timer2);
+    return true;
+}
+
+std::optional<bool> GameSession::AdjustClock(bool add) {
+    GameData& gd = Data();
+    if (!HasClocks()) return std::nullopt;
+    const bool white = add ? Chess().Turn : !Chess().Turn;
+    float& clock = white ? gd.Timer1 : gd.Timer2;
+    const float step = Config::IncrementFor(gd.AddTimeSetting());
+    clock = std::max(0.0f, add ? clock + step : clock - step);
+    return white;
+}
+
+float GameSession::BudgetSeconds(bool white) const {
+    const GameData& gd = Data();
+    const float clock = white ? gd.Timer1 : gd.Timer2;
+    return clock / 30.0f + Config::IncrementFor(gd.AddTimeSetting());
+}
+
+// ---------------------------------------------------------------- end of game
+
+std::optional<GameEndInfo> GameSession::JudgeEnd() {
+    GameData& gd = Data();
+    PlayerData& pd = Players();
+    ChessMng& e = Chess();
+    if (e.CheckMate()) {
+        if (gd.IsChallenge && !gd.IsPlayerRound()) pd.RecordChallengeResult(gd.ChallengeID, true);
+        pd.UpdateStatistics(GameEndInfo::Win);
+        return GameEndInfo::Win;
+    }
+    if (e.CheckStaleMate()) {
+        pd.UpdateStatistics(GameEndInfo::Stalemate);
+        return GameEndInfo::Stalemate;
+    }
+    if (e.InsufficientMaterial()) {
+        pd.UpdateStatistics(GameEndInfo::Draw);
+        return GameEndInfo::InsufficientMaterial;
+    }
+    if (e.ThreefoldRepeat()) {
+        pd.UpdateStatistics(GameEndInfo::Draw);
+        return GameEndInfo::ThreefoldRepeat;
+    }
+    if (e.HalfRound >= 100) {
+        pd.UpdateStatistics(GameEndInfo::Draw);
+        return GameEndInfo::FiftyRoundDraw;
+    }
+    if (gd.IsChallenge && e.Turn && e.Round > gd.ChallengeMovecount) {
+        pd.RecordChallengeResult(gd.ChallengeID, false);
+        return GameEndInfo::Fail;
+    }
+    return std::nullopt;
+}
+
+void GameSession::CountTimeOut() { Players().UpdateStatistics(GameEndInfo::Win); }
+
+void GameSession::RecordEnd(GameEndInfo info) {
+    endInfo_ = info;
+    Players().Save();
+    eng::KeyValueStore::Instance().Save();
+}
+
+std::optional<GameEndInfo> GameSession::EndInfo() const {
+    if (Data().GameState != GameState::GameEnd) return std::nullopt;
+    return endInfo_;
+}
+
+// ---------------------------------------------------------------- captured pieces
+
+void GameSession::CountCaptured(char letter, int delta) {
+    auto it = std::find_if(captured_.begin(), captured_.end(), [letter](const auto& e) { return e.first == letter; });
+    if (it == captured_.end()) captured_.emplace_back(letter, delta);
+    else it->second += delta;
+}
+
+int GameSession::CapturedCount(char letter) const {
+    int count = 0;
+    for (const auto& [l, n] : captured_) {
+        if (l == letter) count = n;
+    }
+    return count;
+}
+
+void GameSession::SaveCapturedDict() {
+    GameData& gd = Data();
+    if (gd.GameState != GameState::Playing) return;
+    std::string text;
+    for (const auto& [letter, count] : captured_) {
+        if (!text.empty()) text += '-';
+        text += letter;
+        text += '|';
+        text += std::to_string(std::max(0, count));
+    }
+    gd.CapturedPieceForRestore = text;
+}
+
+void GameSession::LoadCapturedDict() {
+    const GameData& gd = Data();
+    if (!gd.CapturedPieceForRestore || gd.CapturedPieceForRestore->empty()) return;
+    const std::string& text = *gd.CapturedPieceForRestore;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('-', start);
+        if (end == std::string::npos) end = text.size();
+        std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        // Entries that cannot be read are skipped; the rest still count.
+        size_t bar = entry.find('|');
+        bool ok = bar == 1 && bar + 1 < entry.size() && std::string("pnbrqkPNBRQK").find(entry[0]) != std::string::npos;
+        int count = 0;
+        for (size_t i = bar + 1; ok && i < entry.size(); ++i) {
+            ok = std::isdigit(static_cast<unsigned char>(entry[i])) && count < 100;
+            count = count * 10 + (entry[i] - '0');
+        }
+        bool repeated = ok && std::any_of(captured_.begin(), captured_.end(),
+                                          [&](const auto& e) { return e.first == entry[0]; });
+        if (!ok || repeated) {
+            eng::Log::Error("captured pieces: entry \"" + entry + "\" skipped");
+            continue;
+        }
+        captured_.emplace_back(entry[0], count);
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The game as a record, without the page that shows it: which kind of game
+// runs and how it started, whether it is in the statistics, the clocks, the
+// captured-piece counts, how it ended and what a save writes. It holds no
+// scene node and needs no engine: the board view (BoardUIMng) asks it and
+// draws what it says, and its tests drive it on its own.
+//
+// It works on the rules engine, the settings and saved-game record and the
+// statistics record handed to it (the process's own ones by default).
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/GameEndInfo.h"
+
+class ChessMng;
+class GameData;
+class PlayerData;
+
+class GameSession {
+public:
+    // On the process's rules engine and records, looked up at each use (a
+    // test may make the records afresh).
+    GameSession() = default;
+    GameSession(ChessMng& chess, GameData& data, PlayerData& players);
+
+    ChessMng& Chess() const;
+    GameData& Data() const;
+    PlayerData& Players() const;
+
+    // ---- starting a game of each kind ----
+    // The record's part of a start; the caller has stopped any search and lays
+    // the board out afterwards. A new game from the opening position: level,
+    // colour, clock and increment settings (clamped to 1..5), counted.
+    void BeginNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer);
+    // A two-player game without clocks from fen, not counted. False (an error
+    // line, the record's settings already changed) when the rules engine
+    // refuses the position; the caller checked it with CheckFenValid.
+    bool BeginCustomizedGame(const std::string& fen);
+    // A puzzle from fen (ChallengeID and ChallengeMovecount set by the caller),
+    // counted. False, with an error line, when the position is refused.
+    bool BeginChallengeGame(const std::string& fen);
+    // A resumed game: it was counted when it first started.
+    void BeginResumedGame();
+    // Forgets how the last game ended.
+    void ForgetEnd() { endInfo_.reset(); }
+
+    // ---- statistics across a save ----
+    // A save at the starting position ends the game: it leaves the statistics.
+    void UncountAtSave();
+    // After a pause, a game that goes on after such a save is counted again.
+    void RecountAfterPause();
+
+    // ---- clocks ----
+    // The clock of the side to move (white when white) loses deltaTime.
+    void RunClock(bool white, float deltaTime);
+    // Whether either clock has run out; both are then held at zero.
+    bool ClockRanOut();
+    // The increment given (add) to the side that just moved, or taken back
+    // (not add) from the side to move; nothing without clocks. Answers the
+    // side whose clock changed.
+    std::optional<bool> AdjustClock(bool add);
+    // The computer's budget for a move of white (or black): its clock / 30
+    // plus the increment.
+    float BudgetSeconds(bool white) const;
+    bool HasClocks() const;
+
+    // ---- end of game ----
+    // After a move: whether the game has ended by the rules (mate, stalemate,
+    // insufficient material, threefold repetition, fifty moves, a puzzle not
+    // solved in its moves), with the result counted in the statistics and the
+    // puzzle progress. Nothing (and nothing counted) while it goes on.
+    std::optional<GameEndInfo> JudgeEnd();
+    // A clock ran out: counted like a mate of the side to move.
+    void CountTimeOut();
+    // The game ended with info: remembered, and the statistics written to the
+    // store at once so that a killed application keeps the result.
+    void RecordEnd(GameEndInfo info);
+    // How the game ended, while it stands ended.
+    std::optional<GameEndInfo> EndInfo() const;
+
+    // ---- captured pieces ----
+    // Counts of captured pieces by colour-cased letter, in order of first entry.
+    const std::vector<std::pair<char, int>>& CapturedPieceDict() const { return captured_; }
+    void ClearCaptured() { captured_.clear(); }
+    // One more (delta 1) or one fewer (delta -1) captured piece of letter.
+    void CountCaptured(char letter, int delta);
+    // The count of letter, 0 when none was captured.
+    int CapturedCount(char letter) const;
+    // "Q|1-p|2" into the record while a game is played.
+    void SaveCapturedDict();
+    // The counts from the record; entries that cannot be read are skipped
+    // with an error line.
+    void LoadCapturedDict();
+
+private:
+    ChessMng* chess_ = nullptr;
+    GameData* data_ = nullptr;
+    PlayerData* players_ = nullptr;
+    // Whether the running game is in the statistics (a game from the
+    // clipboard is not), and whether a save at the starting position took it
+    // off them: a game that goes on after that pause is counted again.
+    bool gameCounted_ = false;
+    bool uncountedBySave_ = false;
+    std::optional<GameEndInfo> endInfo_;
+    std::vector<std::pair<char, int>> captured_;
+};

@@ -1,0 +1,163 @@
+// The game as a record, driven without an engine, a window or a renderer:
+// starts of each kind, clocks, the end of a game with its statistics, the
+// captured counts across a save, and the statistics across a save at the start.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "game/Config.h"
+#include "game/GameSession.h"
+#include "rules/ChessMng.h"
+#include "storage/GameData.h"
+#include "storage/GameState.h"
+#include "storage/PlayerData.h"
+
+namespace {
+
+class Session : public testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
+        store_ = std::make_shared<eng::MemoryKeyValueStore>();
+        eng::KeyValueStore::SetInstance(store_);
+        store_->SetInt("First", 1);
+        GameData::Refresh();
+        PlayerData::Refresh();
+        session_ = std::make_unique<GameSession>(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance());
+    }
+    void TearDown() override { eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>()); }
+
+    GameSession& session() { return *session_; }
+    GameData& data() { return GameData::Instance(); }
+    PlayerData& players() { return PlayerData::Instance(); }
+    ChessMng& chess() { return ChessMng::Instance(); }
+    void Play(const char* coordinate) { ASSERT_TRUE(chess().ExecuteMove(*chess().MoveFromCoordinate(coordinate), true)); }
+
+    std::shared_ptr<eng::MemoryKeyValueStore> store_;
+    std::unique_ptr<GameSession> session_;
+};
+
+TEST_F(Session, EachKindOfStartSetsTheRecordAndCountsWhatItShould) {
+    session().BeginNewGame(9, false, 3, 0, true);  // out-of-range choices are clamped
+    EXPECT_EQ(data().GameState, GameState::Playing);
+    EXPECT_EQ(data().Difficulty(), 5);
+    EXPECT_FALSE(data().PlayerColor());
+    EXPECT_EQ(data().AddTimeSetting(), 1);
+    EXPECT_EQ(data().Timer1, Config::TimerFor(3));
+    EXPECT_EQ(data().Timer2, Config::TimerFor(3));
+    EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
+    EXPECT_EQ(players().P1LvTotalGame[4], 1);
+
+    const int twoPlayer = players().Player2TotalGame;
+    ASSERT_TRUE(session().BeginCustomizedGame("4k3/8/8/8/8/8/8/4K2R w K - 0 1"));
+    EXPECT_FALSE(data().IsOnePlayer);
+    EXPECT_FALSE(session().HasClocks());
+    EXPECT_EQ(players().Player2TotalGame, twoPlayer);  // a game from the clipboard is not counted
+
+    ASSERT_TRUE(session().BeginChallengeGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"));
+    EXPECT_TRUE(data().IsChallenge);
+    EXPECT_EQ(players().ChallengeTotalGame, 1);
+
+    const std::string before = chess().GenerateFEN();
+    EXPECT_FALSE(session().BeginChallengeGame("not a position"));
+    EXPECT_TRUE(eng::Log::Has("puzzle position refused: not a position", true));
+    EXPECT_EQ(chess().GenerateFEN(), before);
+    EXPECT_EQ(players().ChallengeTotalGame, 1);
+}
+
+TEST_F(Session, ClocksRunOutAtZeroAndTheIncrementGoesToTheSideThatMoved) {
+    session().BeginNewGame(3, true, 2, 2, true);
+    const float start = data().Timer1;
+    const float step = Config::IncrementFor(2);
+    session().RunClock(true, 1.5f);
+    EXPECT_FLOAT_EQ(data().Timer1, start - 1.5f);
+    EXPECT_FLOAT_EQ(data().Timer2, start);
+    EXPECT_FLOAT_EQ(session().BudgetSeconds(true), (start - 1.5f) / 30.0f + step);
+
+    Play("e2e4");  // black to move: the increment is white's
+    EXPECT_EQ(session().AdjustClock(true), std::optional<bool>(false));
+    EXPECT_FLOAT_EQ(data().Timer2, start + step);
+    EXPECT_EQ(session().AdjustClock(false), std::optional<bool>(true));  // taken back from white
+    EXPECT_FLOAT_EQ(data().Timer1, start - 1.5f - step);
+
+    EXPECT_FALSE(session().ClockRanOut());
+    session().RunClock(false, start + step + 3.0f);
+    EXPECT_TRUE(session().ClockRanOut());
+    EXPECT_EQ(data().Timer2, 0.0f);
+
+    ASSERT_TRUE(session().BeginCustomizedGame(ChessMng::DefaultPos));  // no clocks
+    EXPECT_EQ(session().AdjustClock(true), std::nullopt);
+}
+
+TEST_F(Session, TheEndOfAGameIsJudgedByTheRulesAndCounted) {
+    struct Case {
+        const char* fen;
+        std::optional<GameEndInfo> end;
+    };
+    const Case cases[] = {
+        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", GameEndInfo::Win},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", GameEndInfo::Stalemate},
+        {"8/8/4k3/8/8/3BK3/8/8 w - - 0 1", GameEndInfo::InsufficientMaterial},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 100 80", GameEndInfo::FiftyRoundDraw},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 99 80", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        session().BeginNewGame(2, true, 1, 1, true);
+        const PlayerData before = players();
+        ASSERT_TRUE(chess().GameStart(c.fen));
+        EXPECT_EQ(session().JudgeEnd(), c.end);
+        // A draw is counted; a mate of white, the player, is no win.
+        EXPECT_EQ(players().P1LvGameDrawn[1] - before.P1LvGameDrawn[1], c.end && *c.end != GameEndInfo::Win ? 1 : 0);
+        EXPECT_EQ(players().P1LvGameWon[1], before.P1LvGameWon[1]);
+        EXPECT_EQ(players().P1LvTotalGame[1], before.P1LvTotalGame[1]);
+    }
+    data().GameState = GameState::GameEnd;
+    session().RecordEnd(GameEndInfo::Stalemate);
+    EXPECT_EQ(session().EndInfo(), GameEndInfo::Stalemate);
+    EXPECT_FALSE(store_->GetString("PlayerData").empty());  // written at once
+    data().GameState = GameState::Playing;
+    EXPECT_EQ(session().EndInfo(), std::nullopt);
+}
+
+TEST_F(Session, CapturedCountsSurviveASaveAndUnreadableEntriesAreSkipped) {
+    session().BeginNewGame(3, true, 1, 1, true);
+    session().CountCaptured('p', 1);
+    session().CountCaptured('Q', 1);
+    session().CountCaptured('p', 1);
+    session().CountCaptured('Q', -1);
+    session().SaveCapturedDict();
+    EXPECT_EQ(data().CapturedPieceForRestore.value_or(""), "p|2-Q|0");
+
+    GameSession resumed(chess(), data(), players());
+    data().CapturedPieceForRestore = "p|2-x|1-Q|0-p|5-N|";
+    resumed.LoadCapturedDict();
+    EXPECT_EQ(resumed.CapturedCount('p'), 2);
+    EXPECT_EQ(resumed.CapturedCount('Q'), 0);
+    EXPECT_EQ(resumed.CapturedPieceDict().size(), 2u);
+    EXPECT_TRUE(eng::Log::Has("captured pieces: entry \"x|1\" skipped", true));
+    EXPECT_TRUE(eng::Log::Has("captured pieces: entry \"p|5\" skipped", true));
+}
+
+TEST_F(Session, ASaveAtTheStartLeavesTheStatisticsUntilTheGameGoesOn) {
+    session().BeginNewGame(1, true, 1, 1, true);
+    EXPECT_EQ(players().P1LvTotalGame[0], 1);
+    session().UncountAtSave();
+    EXPECT_EQ(players().P1LvTotalGame[0], 0);
+    session().RecountAfterPause();
+    EXPECT_EQ(players().P1LvTotalGame[0], 1);
+    session().RecountAfterPause();  // once only
+    EXPECT_EQ(players().P1LvTotalGame[0], 1);
+
+    ASSERT_TRUE(session().BeginCustomizedGame(ChessMng::DefaultPos));
+    const int twoPlayer = players().Player2TotalGame;
+    session().UncountAtSave();  // never counted: nothing to take off
+    EXPECT_EQ(players().Player2TotalGame, twoPlayer);
+}
+
+}  // namespace
