@@ -160,3 +160,22 @@ TEST_F(StorageTest, SavedGamesThatDoNotHoldTogetherAreNotResumable) {
         EXPECT_TRUE(e.History.empty());
     }
 }
+
+// The log hook of the board writes each move's text, and telling "+" from
+// "#" tries the replies on the same engine: its undo stack grows and may move
+// in memory while the hook still holds the move it was given.
+TEST_F(StorageTest, RestoredLogHookMayTryMovesOnTheEngine) {
+    Play({"e2e4", "f7f6", "d1h5"});  // the last move gives check
+    ChessMng& e = ChessMng::Instance();
+    SaveAndRestart(*store);
+    e.GameStart(ChessMng::DefaultPos);
+    std::vector<std::string> texts;
+    ShowGameLogHook() = [&](const Move& m, const std::string&) {
+        std::string san = e.MoveToSan(m);
+        texts.push_back(san + " " + m.ToString());
+    };
+    LoadData(e);
+    ShowGameLogHook() = nullptr;
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2], "Qd1-h5+ Qd1-h5");
+}
