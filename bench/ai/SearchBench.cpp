@@ -1,10 +1,15 @@
 // Speed of the computer player over positions from real games (openings,
 // middlegames, endgames): the time of one move at every level without a
-// clock (median and maximum), nodes per second of the search, and
-// stockfish's `go depth 12` nodes per second on the same positions.
+// clock (median and maximum), nodes per second of the search (over all
+// positions, and the median of the positions' own), and stockfish's
+// `go depth 12` nodes per second on the same positions. Then the slowest
+// positions of the matches at level 5, one by one, with their node counts.
 //
-//   build/release/bench/ai/ai_search_bench                 the table, then the benchmarks
-//   build/release/bench/ai/ai_search_bench --table-only    the table alone
+//   build/release/bench/ai/ai_search_bench                 the tables, then the benchmarks
+//   build/release/bench/ai/ai_search_bench --table-only    the tables alone
+//   build/release/bench/ai/ai_search_bench --level5        level 5 alone, every position
+//       on a line of its own with its nodes (no stockfish; for profilers and
+//       for comparing two builds)
 #include <benchmark/benchmark.h>
 
 #include <sys/types.h>
@@ -29,7 +34,14 @@
 
 namespace {
 
-
+// The slowest moves of the computer's matches: level 5 searches 1.1 to 2.1
+// million nodes on each.
+const char* const kSlowPositions[] = {
+    "r1bq1b1r/pppn3p/3k1np1/8/2p5/2N1B1P1/PP2QPBP/2KR3R b - - 7 18",
+    "r1bq1b1r/pppn3p/5np1/2k5/2p5/2N1B1P1/PP2QPBP/R3K2R b KQ - 1 15",
+    "r1bq1b1r/pppn3p/3k1np1/8/2p2B2/2N3P1/PP2QPBP/R3K2R b KQ - 3 16",
+    "r1bq1b1r/pppn3p/5np1/2k5/2p5/2N1B1P1/PP2QPBP/R3K2R b KQ - 5 17",
+};
 
 struct Player {
     std::unique_ptr<ChessMng> engine = std::make_unique<ChessMng>();
@@ -119,25 +131,52 @@ long long InfoValue(const std::string& line, const std::string& key) {
     return -1;
 }
 
+// Level 5 on the slow positions (and with all, on the game positions
+// before them), one line each: nodes, milliseconds, nodes per second.
+void PrintLevel5(bool all) {
+    Player p;
+    std::printf("level 5, one move each, no clock\n");
+    std::printf("     nodes       ms    nodes/s  position\n");
+    std::vector<const char*> fens;
+    if (all) fens.assign(std::begin(kGamePositions), std::end(kGamePositions));
+    fens.insert(fens.end(), std::begin(kSlowPositions), std::end(kSlowPositions));
+    std::uint64_t nodes = 0;
+    double total = 0;
+    std::vector<double> rates;
+    for (const char* fen : fens) {
+        auto [s, n] = p.Move(fen, 5);
+        nodes += n;
+        total += s;
+        rates.push_back(s > 0 ? static_cast<double>(n) / s : 0);
+        std::printf("%10llu  %7.1f  %9.0f  %s\n", static_cast<unsigned long long>(n), s * 1000, rates.back(), fen);
+    }
+    std::printf("%10llu  %7.1f  %9.0f  all (median nodes/s %.0f)\n", static_cast<unsigned long long>(nodes),
+                total * 1000, total > 0 ? static_cast<double>(nodes) / total : 0, Median(rates));
+}
+
 void PrintTable() {
     Player p;
     std::printf("%zu positions, one computer move each, no clock\n", std::size(kGamePositions));
-    std::printf("level  depth  qplies  median ms  max ms    nodes/s\n");
+    std::printf("level  depth  qplies  median ms  max ms    nodes/s  median nodes/s\n");
     for (int level = 1; level <= 5; ++level) {
-        std::vector<double> times;
+        std::vector<double> times, rates;
         double total = 0;
         std::uint64_t nodes = 0;
         for (const char* fen : kGamePositions) {
             auto [s, n] = p.Move(fen, level);
             times.push_back(s);
+            rates.push_back(s > 0 ? static_cast<double>(n) / s : 0);
             total += s;
             nodes += n;
         }
         double nps = level == 1 || total == 0 ? 0 : static_cast<double>(nodes) / total;
-        std::printf("%5d  %5d  %6d  %9.2f  %6.1f  %9.0f\n", level, ChessAIMng::DepthSet[level - 1],
+        std::printf("%5d  %5d  %6d  %9.2f  %6.1f  %9.0f  %14.0f\n", level, ChessAIMng::DepthSet[level - 1],
                     ChessAIMng::QSearchPly[level - 1], Median(times) * 1000,
-                    *std::max_element(times.begin(), times.end()) * 1000, nps);
+                    *std::max_element(times.begin(), times.end()) * 1000, nps, level == 1 ? 0 : Median(rates));
     }
+    std::printf("\n");
+    PrintLevel5(false);
+    std::printf("\n");
 
     UciProcess sf("/usr/games/stockfish");
     if (!sf.Ok()) {
@@ -194,6 +233,10 @@ int main(int argc, char** argv) {
     bool tableOnly = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--level5") == 0) {
+            PrintLevel5(true);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--table-only") == 0) tableOnly = true;
         else args.push_back(argv[i]);
     }

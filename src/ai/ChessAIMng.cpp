@@ -494,15 +494,25 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
     MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
 
     bool searched = false;
+    // Children of depth 0 are the capture search's.
+    const bool capturesBelow = depth + inCheck - 1 == 0;
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
         const Move move = list[static_cast<std::size_t>(i)];
-        if (!chessMng->ExecuteMove(move, true)) continue;
-        if (ply == 0 && rootFirstLegal.IsEmpty()) rootFirstLegal = move;
-        evalStack[ply + 1] = evalStack[ply] + MoveDelta(move);
-        ++ply;
-        int g = Negamax(-beta, -alpha, depth + inCheck - 1);
-        if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
-        --ply;
+        const int childEval = evalStack[ply] + MoveDelta(move);
+        int g;
+        if (capturesBelow && AnswersAtOnce(childEval, alpha)) {
+            if (!chessMng->LeavesKingSafe(move)) continue;
+            if (ply == 0 && rootFirstLegal.IsEmpty()) rootFirstLegal = move;
+            g = LeafChild(move, childEval, alpha);
+        } else {
+            if (!chessMng->ExecuteMove(move, true)) continue;
+            if (ply == 0 && rootFirstLegal.IsEmpty()) rootFirstLegal = move;
+            evalStack[ply + 1] = childEval;
+            ++ply;
+            g = Negamax(-beta, -alpha, depth + inCheck - 1);
+            if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
+            --ply;
+        }
         searched = true;
         if (-g > alpha) {
             alpha = -g;
@@ -533,12 +543,19 @@ int ChessAIMng::QuiescenceSearch(int alpha, int beta) {
 
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
         const Move move = list[static_cast<std::size_t>(i)];
-        if (!chessMng->ExecuteMove(move, true)) continue;
-        evalStack[ply + 1] = evalStack[ply] + MoveDelta(move);
-        ++ply;
-        int c = QuiescenceSearch(-beta, -alpha);
-        if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
-        --ply;
+        const int childEval = evalStack[ply] + MoveDelta(move);
+        int c;
+        if (AnswersAtOnce(childEval, alpha)) {
+            if (!chessMng->LeavesKingSafe(move)) continue;
+            c = LeafChild(move, childEval, alpha);
+        } else {
+            if (!chessMng->ExecuteMove(move, true)) continue;
+            evalStack[ply + 1] = childEval;
+            ++ply;
+            c = QuiescenceSearch(-beta, -alpha);
+            if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
+            --ply;
+        }
         if (-c > alpha) {
             if (-c >= beta) return beta;
             alpha = -c;
@@ -546,6 +563,36 @@ int ChessAIMng::QuiescenceSearch(int alpha, int beta) {
         }
     }
     return alpha;
+}
+
+int ChessAIMng::ChildStand(int childEval) const {
+    // The child's side to move is the other one.
+    return (chessMng->Turn ? -childEval : childEval) / 2;
+}
+
+bool ChessAIMng::AnswersAtOnce(int childEval, int alpha) const {
+    // The capture search answers at the depth limit, or when standing pat
+    // already reaches its beta (this node's -alpha).
+    return ply + 1 >= qsearchLimit || ChildStand(childEval) >= -alpha;
+}
+
+int ChessAIMng::LeafChild(const Move& move, int childEval, int alpha) {
+    // What QuiescenceSearch(-beta, -alpha) one ply down would do, for a child
+    // that AnswersAtOnce: the move's legality is known, and the child
+    // counts itself, looks at the clock and answers from its evaluation.
+    ++nodes;
+    if (CheckTimeOut()) return -kWindow;
+    pvLength[ply + 1] = ply + 1;
+    evalStack[ply + 1] = childEval;
+    if (checkIncremental) {
+        chessMng->ExecuteMove(move, false);
+        ++ply;
+        NodeEval();
+        --ply;
+        chessMng->UndoMove();
+    }
+    const int stand = ChildStand(childEval);
+    return ply + 1 >= qsearchLimit ? stand : -alpha;
 }
 
 void ChessAIMng::RecordLine(const Move& move) {

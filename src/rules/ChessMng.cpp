@@ -560,13 +560,22 @@ bool ChessMng::MoverKingAttacked(const Move& move, const CheckMemo& before) cons
     const bool mover = !Turn;
     // A king move, an en passant capture (two squares open) or a position in
     // check needs the whole test.
-    if (before.inCheck || move.Piece == King ||
-        (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle)))
-        return CheckKingAttacked(mover);
-    // Otherwise the king was safe and only the square the piece left can have
-    // opened a line to it: the pieces that attack without lines did not move,
-    // and the piece that arrived can only block or take. So the one line to
-    // look along is from the king through the square left, to its first piece.
+    if (NeedsWholeTest(move, before)) return CheckKingAttacked(mover);
+    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
+    return LineOpenedToKing(mover, move, occupied);
+}
+
+bool ChessMng::NeedsWholeTest(const Move& move, const CheckMemo& before) {
+    return before.inCheck || move.Piece == King ||
+           (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle));
+}
+
+bool ChessMng::LineOpenedToKing(bool mover, const Move& move, const std::uint64_t occupied[2]) const {
+    // The king was safe and only the square the piece left can have opened a
+    // line to it: the pieces that attack without lines did not move, and the
+    // piece that arrived can only block or take. So the one line to look
+    // along is from the king through the square left, to its first piece;
+    // the mover's own piece on the target square blocks it.
     const int from = move.from;
     const int k = Kings[mover ? 0 : 1];
     const int d = from - k + 119;
@@ -576,11 +585,30 @@ bool ChessMng::MoverKingAttacked(const Move& move, const CheckMemo& before) cons
     if (!OnBoard(k)) return false;
     const int line = kLineOfStep.v[step + 17];
     const char slider = (line & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
-    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
     const int s = FirstOnLine(k, line, occupied);
-    if (s < 0) return false;
+    if (s < 0 || s == move.to) return false;
     const Piece p = Board[static_cast<std::size_t>(s)];
     return p.Color != mover && (p.Type == slider || p.Type == Queen);
+}
+
+bool ChessMng::LeavesKingSafe(const Move& move) {
+    const CheckMemo& before = PositionMemo();
+    if (NeedsWholeTest(move, before)) {
+        MakeMove(move);
+        const bool attacked = CheckKingAttacked(!Turn);
+        TakeBack();
+        return !attacked;
+    }
+    // The cells occupied once the move is made: the square left empty, the
+    // target taken by the mover (a capture's victim is gone, but the cell is
+    // not empty).
+    std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
+    ClearBit(occupied, move.from);
+    SetBit(occupied, move.to);
+    // The same as the move would do: the position of the next ply is new.
+    const std::size_t depth = History.size() + 1;
+    checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
+    return !LineOpenedToKing(Turn, move, occupied);
 }
 
 // ---- making and taking back -----------------------------------------------------

@@ -141,6 +141,11 @@ public:
     // Makes a generated move. With CheckLegel, a move that leaves the mover's
     // king attacked is taken back again and the answer is false.
     bool ExecuteMove(const Move& move, bool CheckLegel);
+    // Whether ExecuteMove(move, true) would accept the generated move: its
+    // mover's king is not left attacked. Answered without making the move
+    // when one line decides (the side to move not in check, neither a king
+    // move nor en passant); the position is the same afterwards.
+    bool LeavesKingSafe(const Move& move);
     // Takes back the last move and answers it. Throws std::out_of_range when
     // History is empty, std::runtime_error when CurrentHash has no entry in
     // the repetition table; the position is unchanged in both cases.
@@ -245,6 +250,14 @@ private:
     // After move was made by the side now not to move: whether its king is
     // attacked, given the memo of the position before the move.
     [[gnu::always_inline]] inline bool MoverKingAttacked(const Move& move, const CheckMemo& before) const;
+    // The cases the one-line test cannot answer: in check before the move, a
+    // king move (castling included), en passant.
+    [[gnu::always_inline]] static inline bool NeedsWholeTest(const Move& move, const CheckMemo& before);
+    // With the king of mover safe before move: whether a line piece of the
+    // other colour sees it through the square the move left, the cells
+    // occupied after the move given.
+    [[gnu::always_inline]] inline bool LineOpenedToKing(bool mover, const Move& move,
+                                                        const std::uint64_t occupied[2]) const;
     // Every change of the position that does not go through a move lands here.
     void ForgetChecks() {
         ++checkEpoch_;
