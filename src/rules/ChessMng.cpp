@@ -496,6 +496,11 @@ MoveList ChessMng::GetAttackMove(bool isLegal) {
 bool ChessMng::CheckAttack(bool turn, int square) const { return AttackedAlongRays(turn, square); }
 
 bool ChessMng::AttackedAlongRays(bool turn, int square) const {
+    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
+    return AttackedAlongRays(turn, square, occupied);
+}
+
+bool ChessMng::AttackedAlongRays(bool turn, int square, const std::uint64_t occupied[2]) const {
     // Looks outwards from the square for each kind of attacker.
     if (!Helper::CheckInBound(square)) return false;
     const Piece* board = Board.data();
@@ -514,7 +519,6 @@ bool ChessMng::AttackedAlongRays(bool turn, int square) const {
         for (std::uint64_t bits = kKnightCells.v[square][w] & theirs[w]; bits; bits &= bits - 1)
             if (board[w * 64 + __builtin_ctzll(bits)].Type == Knight) return true;
     // Lines: the first piece on each; a king counts at one step.
-    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
 #pragma GCC unroll 8
     for (int d = 0; d < 8; ++d) {
         const int s = FirstOnLine(square, d, occupied);
@@ -551,7 +555,12 @@ const ChessMng::CheckMemo& ChessMng::PositionMemo() const {
     const std::size_t depth = History.size();
     const std::size_t ply = depth < kCheckMemoPlies ? depth : kCheckMemoPlies;
     const CheckMemo& memo = checkMemo_[ply];
-    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn) return memo;
+    if (memo.epoch == checkEpoch_ && memo.hash == CurrentHash && memo.turn == Turn) [[likely]]
+        return memo;
+    return WorkOutMemo(memo);
+}
+
+const ChessMng::CheckMemo& ChessMng::WorkOutMemo(const CheckMemo& memo) const {
     NoteInCheck(AttackedAlongRays(!Turn, Kings[Turn ? 0 : 1]));
     return memo;
 }
@@ -566,8 +575,11 @@ bool ChessMng::MoverKingAttacked(const Move& move, const CheckMemo& before) cons
 }
 
 bool ChessMng::NeedsWholeTest(const Move& move, const CheckMemo& before) {
-    return before.inCheck || move.Piece == King ||
-           (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle));
+    return before.inCheck || move.Piece == King || NeedsWholeTestMade(move);
+}
+
+bool ChessMng::NeedsWholeTestMade(const Move& move) {
+    return (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle)) != 0;
 }
 
 bool ChessMng::LineOpenedToKing(bool mover, const Move& move, const std::uint64_t occupied[2]) const {
@@ -593,7 +605,7 @@ bool ChessMng::LineOpenedToKing(bool mover, const Move& move, const std::uint64_
 
 bool ChessMng::LeavesKingSafe(const Move& move) {
     const CheckMemo& before = PositionMemo();
-    if (NeedsWholeTest(move, before)) {
+    if (before.inCheck || NeedsWholeTestMade(move)) {
         MakeMove(move);
         const bool attacked = CheckKingAttacked(!Turn);
         TakeBack();
@@ -604,10 +616,14 @@ bool ChessMng::LeavesKingSafe(const Move& move) {
     // not empty).
     std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
     ClearBit(occupied, move.from);
-    SetBit(occupied, move.to);
     // The same as the move would do: the position of the next ply is new.
     const std::size_t depth = History.size() + 1;
     checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
+    // A king that was safe steps to its target: the attackers of that square
+    // with the king's own square open (a piece taken there attacks nothing
+    // on its own square).
+    if (move.Piece == King) return !AttackedAlongRays(!Turn, move.to, occupied);
+    SetBit(occupied, move.to);
     return !LineOpenedToKing(Turn, move, occupied);
 }
 

@@ -222,6 +222,8 @@ private:
     // CheckAttack's work: the first piece on each line from the square, the
     // knights and pawns around it.
     bool AttackedAlongRays(bool turn, int square) const;
+    // The same with the occupied cells given (colour masks as pieceMask_).
+    bool AttackedAlongRays(bool turn, int square, const std::uint64_t occupied[2]) const;
     void FilterLegal(MoveList& moves);
     // Load's work on this engine; refuseKingInTake turns away a position in
     // which the side to move could take the other king.
@@ -244,7 +246,9 @@ private:
         bool turn = false;
         bool inCheck = false;
     };
-    const CheckMemo& PositionMemo() const;
+    [[gnu::always_inline]] inline const CheckMemo& PositionMemo() const;
+    // PositionMemo's work when nothing is remembered: memo, noted afresh.
+    [[gnu::noinline]] const CheckMemo& WorkOutMemo(const CheckMemo& memo) const;
     // Remembers inCheck for the current position at its ply.
     void NoteInCheck(bool inCheck) const;
     // After move was made by the side now not to move: whether its king is
@@ -253,6 +257,8 @@ private:
     // The cases the one-line test cannot answer: in check before the move, a
     // king move (castling included), en passant.
     [[gnu::always_inline]] static inline bool NeedsWholeTest(const Move& move, const CheckMemo& before);
+    // Of those, the ones that must be made to be tested: castling, en passant.
+    [[gnu::always_inline]] static inline bool NeedsWholeTestMade(const Move& move);
     // With the king of mover safe before move: whether a line piece of the
     // other colour sees it through the square the move left, the cells
     // occupied after the move given.

@@ -196,13 +196,19 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
             } else {
                 const Move m = legal[rng() % legal.size()];
                 const auto before = Capture(e);
-                // Every pseudo-legal move made and refused or taken back leaves the state.
+                // Every pseudo-legal move made and refused or taken back leaves
+                // the state; the test without making it agrees and leaves it too.
                 int made = 0;
-                for (const Move& p : e.GetMove(false, -1))
-                    if (e.ExecuteMove(p, true)) {
+                for (const Move& p : e.GetMove(false, -1)) {
+                    const bool safe = e.LeavesKingSafe(p);
+                    ASSERT_EQ(Capture(e), before) << e.GenerateFEN() << " " << p.ToCoordinate();
+                    const bool accepted = e.ExecuteMove(p, true);
+                    ASSERT_EQ(safe, accepted) << e.GenerateFEN() << " " << p.ToCoordinate();
+                    if (accepted) {
                         ++made;
                         e.UndoMove();
                     }
+                }
                 ASSERT_EQ(made, static_cast<int>(legal.size()));
                 ASSERT_EQ(Capture(e), before) << e.GenerateFEN();
                 ASSERT_TRUE(e.ExecuteMove(m, true)) << m.ToCoordinate();
