@@ -102,6 +102,18 @@ constexpr int kMateBound = 9000;
 constexpr int kPvBonus = 10000000;
 constexpr int kOrderBase = 1000000;
 
+// ValuedMove's ordering score of a capture by the kind taken, and of a quiet
+// promotion by the kind the pawn becomes; -1 for a letter that is no kind.
+struct OrderTable {
+    int v[256];
+    constexpr explicit OrderTable(int perUnit) : v() {
+        for (int i = 0; i < 256; ++i) v[i] = -1;
+        for (int k = 0; k < 6; ++k) v[static_cast<unsigned char>(kKinds[k])] = kOrderBase + kBaseValues[k] * perUnit;
+    }
+};
+constexpr OrderTable kCaptureOrder{9};
+constexpr OrderTable kPromotionOrder{10};
+
 }  // namespace
 
 // ---- ValuedMove ------------------------------------------------------------
@@ -665,7 +677,24 @@ int ChessAIMng::OrderMoves(const MoveList& list, SortKey* keys) {
     // ValuedMove scores and SortPV, on (score, index) keys: the sort then
     // moves eight bytes instead of a whole move.
     const int count = static_cast<int>(list.size());
-    for (int i = 0; i < count; ++i) keys[i] = {ValuedMove::Score(list[static_cast<std::size_t>(i)], heuristicHistory), i};
+    const Move* moves = list.data();
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        // ValuedMove::Score, the kinds' scores from tables.
+        int score;
+        if (m.moveType & MoveType::Capture) {
+            score = kCaptureOrder.v[static_cast<unsigned char>(m.CapturePiece)];
+            if (score < 0) [[unlikely]]
+                ThrowUnknownKind(m.CapturePiece);
+        } else if (m.moveType & MoveType::Promotion) {
+            score = kPromotionOrder.v[static_cast<unsigned char>(m.promotion)];
+            if (score < 0) [[unlikely]]
+                ThrowUnknownKind(m.promotion);
+        } else {
+            score = heuristicHistory[m.from][m.to];
+        }
+        keys[i] = {score, i};
+    }
     if (followPV) {
         followPV = false;
         const Move& pv = recordMoves[0][ply];

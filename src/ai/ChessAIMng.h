@@ -170,13 +170,13 @@ private:
     int NodeEval();
     // The evaluation a capture-search child would stand on, from the
     // WhiteHalfUnits() after the move.
-    int ChildStand(int childEval) const;
+    [[gnu::always_inline]] inline int ChildStand(int childEval) const;
     // Whether a capture-search child with that evaluation answers before it
     // looks at a move, given this node's alpha.
-    bool AnswersAtOnce(int childEval, int alpha) const;
+    [[gnu::always_inline]] inline bool AnswersAtOnce(int childEval, int alpha) const;
     // That child's answer, counted as its node, without making the move
     // (a legal one).
-    int LeafChild(const Move& move, int childEval, int alpha);
+    [[gnu::always_inline]] inline int LeafChild(const Move& move, int childEval, int alpha);
     // This ply's line: move, then the line of the ply below.
     void RecordLine(const Move& move);
     GameData& Data() const;
