@@ -512,7 +512,8 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
         const Move move = list[static_cast<std::size_t>(i)];
         const int childEval = evalStack[ply] + MoveDelta(move);
         int g;
-        if (capturesBelow && AnswersAtOnce(childEval, alpha)) {
+        // (A search held for a test stops inside a child it has made.)
+        if (capturesBelow && !holdThisSearch && AnswersAtOnce(childEval, alpha)) {
             if (!chessMng->LeavesKingSafe(move)) continue;
             if (ply == 0 && rootFirstLegal.IsEmpty()) rootFirstLegal = move;
             g = LeafChild(move, childEval, alpha);
