@@ -616,12 +616,14 @@ void ChessAIMng::RecordLine(const Move& move) {
 
 // ---- ordering ------------------------------------------------------------------------
 
-void ChessAIMng::SortPV(ValuedMove* moveList, int count) {
+void ChessAIMng::SortPV(const MoveList& list, SortKey* keys) {
+    if (!followPV) return;
     followPV = false;
     const Move& pv = recordMoves[0][ply];
+    const int count = static_cast<int>(list.size());
     for (int i = 0; i < count; ++i) {
-        if (moveList[i].move == pv) {
-            moveList[i].score += kPvBonus;
+        if (list[static_cast<std::size_t>(i)] == pv) {
+            keys[i].score += kPvBonus;
             followPV = true;
             return;
         }
@@ -696,17 +698,7 @@ int ChessAIMng::OrderMoves(const MoveList& list, SortKey* keys) {
         }
         keys[i] = {score, i};
     }
-    if (followPV) {
-        followPV = false;
-        const Move& pv = recordMoves[0][ply];
-        for (int i = 0; i < count; ++i) {
-            if (list[static_cast<std::size_t>(i)] == pv) {
-                keys[i].score += kPvBonus;
-                followPV = true;
-                break;
-            }
-        }
-    }
+    SortPV(list, keys);
     return count;
 }
 

@@ -93,8 +93,15 @@ public:
     void Think(int depth);
     int Negamax(int alpha, int beta, int depth);
     int QuiescenceSearch(int alpha, int beta);
-    // Puts the previous iteration's move at this ply on top of the ordering.
-    void SortPV(ValuedMove* moveList, int count);
+    // An ordering score and the place of its move in the generated list.
+    struct SortKey {
+        int score;
+        int index;
+    };
+    // While the search follows the previous iteration's line (followPV), puts
+    // that line's move at this ply on top of the ordering of list (keys holds
+    // the scores of its moves); followPV stays set only when the move is there.
+    void SortPV(const MoveList& list, SortKey* keys);
     // Ascending by score over array[low..high].
     static void QuickSortMoveList(ValuedMove* array, int low, int high);
     static int SortUnit(ValuedMove* array, int low, int high);
@@ -205,11 +212,6 @@ private:
     // Taken from holdArmed before the worker starts; the worker's own afterwards.
     bool holdThisSearch = false;
 
-    // An ordering score and the place of its move in the generated list.
-    struct SortKey {
-        int score;
-        int index;
-    };
     // Scores and SortPV of list into keys; answers the count.
     int OrderMoves(const MoveList& list, SortKey* keys);
     // Hands out the moves of a scored list in the order of the sorted list

@@ -284,7 +284,10 @@ void BoardUIMng::ShowGameLog(const Move& move) {
     ShowGameLog(move, gd.CurPlayer() ? std::string() : std::to_string(gd.CurMove()));
 }
 
-void BoardUIMng::ShowGameLog(const Move& move, const std::string& moveIndex) {
+void BoardUIMng::ShowGameLog(const Move& played, const std::string& moveIndex) {
+    // A copy: the move may be one of the engine's undo records, and the check
+    // test of MoveToSan makes and takes back moves, which can move them.
+    const Move move = played;
     std::string log = chessMng->MoveToSan(move);
     if (Has(move, MoveType::Capture)) {
         GamePageMng::Instance().ShowLog(move.color, moveIndex, move.Piece, move.CapturePiece, log);

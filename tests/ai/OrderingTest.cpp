@@ -95,20 +95,26 @@ TEST(MoveSort, PrincipalVariationMoveGoesFirst) {
     auto ai = std::make_unique<ChessAIMng>(*engine, *data);
     ai->ply = 1;
     ai->recordMoves[0][1] = MakeMove(2, 18, MoveType::Normal);
-    std::vector<ValuedMove> list(3);
-    list[0].move = MakeMove(1, 17, MoveType::Normal);
-    list[1].move = MakeMove(2, 18, MoveType::LongMove);  // equal: same from, to and promotion
-    list[2].move = MakeMove(2, 18, MoveType::Normal);
-    list[0].score = 1000810;
+    MoveList list;
+    list.push_back(MakeMove(1, 17, MoveType::Normal));
+    list.push_back(MakeMove(2, 18, MoveType::LongMove));  // equal: same from, to and promotion
+    list.push_back(MakeMove(2, 18, MoveType::Normal));
+    ChessAIMng::SortKey keys[3] = {{1000810, 0}, {0, 1}, {0, 2}};
     ai->followPV = true;
-    ai->SortPV(list.data(), 3);
+    ai->SortPV(list, keys);
     EXPECT_TRUE(ai->followPV);
-    EXPECT_EQ(list[1].score, 10000000);
-    EXPECT_EQ(list[2].score, 0);  // only the first match
+    EXPECT_EQ(keys[1].score, 10000000);
+    EXPECT_EQ(keys[2].score, 0);  // only the first match
 
+    // A line whose move is not in the list: the search leaves the line.
     ai->recordMoves[0][1] = MakeMove(5, 21, MoveType::Normal);
-    ai->SortPV(list.data(), 3);
+    ai->SortPV(list, keys);
     EXPECT_FALSE(ai->followPV);
+    // Off the line, nothing moves up even where the line's move is.
+    ai->recordMoves[0][1] = MakeMove(2, 18, MoveType::Normal);
+    ai->SortPV(list, keys);
+    EXPECT_FALSE(ai->followPV);
+    EXPECT_EQ(keys[1].score, 10000000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -264,9 +265,11 @@ TEST_F(Search, ForceQuitStopsTheWorkerAndTheBackupRestoresEverything) {
     Snapshot before(*engine);
     data->SetDifficulty(5);
     data->SetPlayerColor(!engine->Turn);
+    ai->HoldSearch();
     ai->GetMove(10, true);
-    EXPECT_TRUE(ai->thinking.load());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Stopped in the middle of the search, with a root move made.
+    ASSERT_TRUE(ai->WaitUntilHeld());
+    EXPECT_NE(engine->GenerateFEN(), before.fen);
     ai->ForceQuit.store(true, std::memory_order_release);
     WaitForResult();
     ai->RestoreFromBackup();
@@ -340,9 +343,23 @@ TEST_F(Search, DestroyingDuringASearchStopsIt) {
     Start("r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13");
     data->SetDifficulty(5);
     data->SetPlayerColor(true);
+    // A held search never ends by itself: only the destructor's stop ends it.
+    ai->HoldSearch();
     ai->GetMove(10, true);
-    ai.reset();  // must not leave a thread running on the engine
-    SUCCEED();
+    ASSERT_TRUE(ai->WaitUntilHeld());
+    ChessAIMng* player = ai.get();
+    auto destroyed = std::async(std::launch::async, [this] { ai.reset(); });
+    if (destroyed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        player->ReleaseSearch();  // let the test end
+        destroyed.wait();
+        FAIL() << "the destructor waited for the search instead of stopping it";
+    }
+    // Nothing plays on the engine any more: a new position stays as it is.
+    // (A worker left running would also be a use after free under ASan.)
+    Start(ChessMng::DefaultPos);
+    ASSERT_TRUE(engine->ExecuteMove(*engine->MoveFromCoordinate("e2e4"), true));
+    EXPECT_EQ(engine->GenerateFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(engine->History.size(), 1u);
 }
 
 TEST(SearchSingletons, SavingDuringASearchWritesTheBackup) {

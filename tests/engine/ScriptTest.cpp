@@ -93,6 +93,7 @@ TEST_F(ScriptTest, RegisteredCommandsAndDumpKeysJoinIn) {
 }
 
 struct BadLine {
+    std::string name;  // of the test case
     std::string script;
     std::string message;  // part of the error naming the line
 };
@@ -108,13 +109,15 @@ TEST_P(ScriptFailureTest, ALineThatCannotBeDoneStopsTheRunNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptFailureTest,
-    ::testing::Values(BadLine{"wait 0.1\njump e4", "script line 2 \"jump e4\": unknown command jump"},
-                      BadLine{"press Nowhere/ClickIt", "no button named Nowhere/ClickIt"},
-                      BadLine{"press HomePanel/ClickHidden", "no button named HomePanel/ClickHidden"},
-                      BadLine{"wait soon", "bad number of seconds soon"},
-                      BadLine{"wait -1", "bad number of seconds"},
-                      BadLine{"dump /nonexistent-dir/x/state.json", "cannot write /nonexistent-dir/x/state.json"},
-                      BadLine{"screenshot /tmp/shot.png", "script line 1"}));
+    ::testing::Values(
+        BadLine{"UnknownCommand", "wait 0.1\njump e4", "script line 2 \"jump e4\": unknown command jump"},
+        BadLine{"NoSuchButton", "press Nowhere/ClickIt", "no button named Nowhere/ClickIt"},
+        BadLine{"HiddenButton", "press HomePanel/ClickHidden", "no button named HomePanel/ClickHidden"},
+        BadLine{"WaitNotANumber", "wait soon", "bad number of seconds soon"},
+        BadLine{"WaitNegative", "wait -1", "bad number of seconds"},
+        BadLine{"DumpUnwritable", "dump /nonexistent-dir/x/state.json", "cannot write /nonexistent-dir/x/state.json"},
+        BadLine{"ScreenshotWithoutRenderer", "screenshot /tmp/shot.png", "script line 1"}),
+    [](const ::testing::TestParamInfo<BadLine>& info) { return info.param.name; });
 
 TEST_F(ScriptTest, CoveredButtonDoesNotTakeATap) {
     eng::Node* cover = engine.Root().AddChild("Cover");

@@ -1,7 +1,10 @@
 // Frame tasks: waits in game and real time, stopping, nesting, ownership.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -54,7 +57,19 @@ INSTANTIATE_TEST_SUITE_P(Waits, WaitTest,
                                            WaitCase{Clock::Game, 0.5f, 0.5, 60}, WaitCase{Clock::Real, 0.5f, 0.5, 30},
                                            WaitCase{Clock::Game, 0, 0.5, -1}, WaitCase{Clock::Real, 0, 0.5, 30},
                                            WaitCase{Clock::Game, 1, 0, 1}, WaitCase{Clock::Game, 1, 1.0 / 60, 1},
-                                           WaitCase{Clock::Game, 2, 1, 30}));
+                                           WaitCase{Clock::Game, 2, 1, 30}),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                             // GameClock_Scale0_5_Wait0_5s_3: clock, time scale, seconds, place.
+                             const WaitCase& c = info.param;
+                             std::ostringstream name;
+                             name << (c.clock == Clock::Game ? "GameClock" : "RealClock") << "_Scale"
+                                  << c.timeScale << "_Wait" << std::setprecision(3) << c.seconds << "s_"
+                                  << info.index;
+                             std::string text = name.str();
+                             for (char& ch : text)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return text;
+                         });
 
 TEST_F(TaskTest, RunsAtOnceUpToTheFirstWaitThenFrameByFrame) {
     std::vector<int> log;

@@ -211,6 +211,24 @@ TEST_F(Turns, SavedGameComesBackInANewProcess) {
     EXPECT_TRUE(At("a2")->image->raycastTarget);
 }
 
+TEST_F(Turns, ResumedGameEndingInCheckKeepsEveryPieceOfItsLog) {
+    // Writing the restored log looks for check on the engine, which makes and
+    // takes back moves on the undo records the log is written from.
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("e2", "e4");
+    Play("f7", "f6");
+    Play("d1", "h5");
+    engine().SendPause(true);
+    engine().Step();
+    Restart();
+    ASSERT_TRUE(board().LoadGame());
+    ASSERT_EQ(page().Entries().size(), 3u);
+    EXPECT_EQ(page().Entries()[0]->piece, 'p');
+    EXPECT_EQ(page().Entries()[1]->piece, 'p');
+    EXPECT_EQ(page().Entries()[2]->piece, 'q');
+    EXPECT_EQ(LogText(2), "d1-h5+");
+}
+
 TEST_F(Turns, SavedGameThatDoesNotHoldTogetherIsRefusedNotPlayed) {
     board().StartNewGame(3, true, 1, 1, false);
     Play("e2", "e4");

@@ -18,9 +18,10 @@ namespace {
 using testfiles::ReadFile;
 
 // (file, key) pairs that the sources of a folder name: every string literal
-// that is a key of the screens' file ("Home.", "Setup.", ...) or of the UI
-// file ("GameEnd.", "Challenge.", "Play.", "UI.", "Rules."). Literals ending
-// in '.' are prefixes completed in code and are listed by the test itself.
+// that is a key of the screens' file ("Home.", "Setup.", ...), of the UI
+// file ("GameEnd.", "Challenge.", "Play.", "UI.", "Rules.") or of the game
+// page's file ("Game."). Literals ending in '.' are prefixes completed in
+// code and are listed by the test itself.
 bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
 
 std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder) {
@@ -28,6 +29,7 @@ std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder)
                                               "Settings.", "Support.", "Stats.", "Confirm.", "Themes.",
                                               "Alert.",   "Loading.", "More.",  "Clipboard.", "Common."};
     const std::vector<std::string> ui = {"GameEnd.", "Challenge.", "Play.", "UI.", "Rules."};
+    const std::string game = "Game.";
     std::set<std::pair<std::string, std::string>> keys;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
@@ -44,6 +46,7 @@ std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder)
                 if (literal.rfind(p, 0) == 0) keys.emplace("Screens", literal);
             for (const auto& p : ui)
                 if (literal.rfind(p, 0) == 0) keys.emplace("UI", literal);
+            if (literal.rfind(game, 0) == 0) keys.emplace("Game", literal);
         }
     }
     return keys;
@@ -51,10 +54,11 @@ std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder)
 
 }  // namespace
 
-TEST(LocalizationKeys, EveryKeyTheScreensUseIsInEveryLanguage) {
+TEST(LocalizationKeys, EveryKeyTheScreensAndTheGamePageUseIsInEveryLanguage) {
     const fs::path src = fs::path(CHESS_SOURCE_DIR) / "src";
     auto keys = KeysUsedIn(src / "screens");
-    for (const auto& k : KeysUsedIn(src / "app")) keys.insert(k);
+    for (const char* folder : {"app", "game"})
+        for (const auto& k : KeysUsedIn(src / folder)) keys.insert(k);
     // Keys the screens build from parts.
     keys.erase({"Screens", "Setup.Level"});
     for (int i = 1; i <= 5; ++i) keys.emplace("Screens", "Setup.Level" + std::to_string(i));
@@ -74,10 +78,12 @@ TEST(LocalizationKeys, EveryKeyTheScreensUseIsInEveryLanguage) {
                           "GameEnd.ChallengeFailDesc", "Challenge.OneMoveDown", "Challenge.TwoMoveDown", "UI.OK",
                           "UI.Retry", "Play.Difficulty", "Rules.Title", "Rules.Text"})
         ASSERT_TRUE(keys.count({"UI", k})) << "the scan no longer sees " << k;
+    for (const char* k : {"Game.Thinking", "Game.HintThinking", "Game.NoMoves", "Game.PgnCopied", "Game.Queen"})
+        ASSERT_TRUE(keys.count({"Game", k})) << "the scan no longer sees " << k;
     ASSERT_GT(keys.size(), 60u);
 
     for (const char* lang : {"English", "Chinese", "Traditional"}) {
-        for (const char* file : {"UI", "Screens"}) {
+        for (const char* file : {"UI", "Screens", "Game"}) {
             const fs::path path = fs::path(CHESS_ASSETS_DIR) / "Localization" / lang / (std::string(file) + ".json");
             auto json = nlohmann::ordered_json::parse(ReadFile(path), nullptr, false);
             ASSERT_TRUE(json.is_object()) << path;
