@@ -16,6 +16,7 @@
 #include "engine/Renderer.h"
 #include "engine/SqliteKeyValueStore.h"
 #include "engine/TextResources.h"
+#include "engine/WebPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,24 @@ std::string Trim(const std::string& s) {
     if (b == std::string::npos) return "";
     std::size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
+}
+
+// The shown button node of that name and a point at which a tap reaches
+// it; *exists tells whether such a button is shown at all.
+bool FindTappable(Engine& engine, const std::string& name, Vec2* point, bool* exists) {
+    Node* found = nullptr;
+    *exists = false;
+    engine.VisitShown([&](Node& n, float) {
+        if (found || n.name != name || !n.button()) return;
+        *exists = true;
+        if (engine.TapPointFor(&n, point)) found = &n;
+    });
+    return found != nullptr;
+}
+
+std::vector<ScriptRunner::Locator>& Locators() {
+    static std::vector<ScriptRunner::Locator> locators;
+    return locators;
 }
 
 // Taps a canvas point through the same road a real finger takes: SDL mouse
@@ -165,6 +184,79 @@ int RunApplication(int argc, char** argv, SetupFn setup) {
     return RunApplication(options, std::move(setup));
 }
 
+namespace {
+// From the saved data on: the store, the device, the engine and its frames
+// (or the script).
+int LaunchGame(const AppOptions& options, const std::string& dataDir, const SetupFn& setup) {
+    std::shared_ptr<KeyValueStore> store;
+    if (dataDir.empty()) {
+        Log::Error("no folder for the saved data; the game runs on a store in memory");
+        store = std::make_shared<MemoryKeyValueStore>();
+    } else {
+        store = SqliteKeyValueStore::OpenOrMemory(dataDir);
+    }
+#ifdef __EMSCRIPTEN__
+    if (!options.headless) store = SyncedToIndexedDb(store);
+#endif
+    KeyValueStore::SetInstance(store);
+    Device::SetLanguageOverride(options.language);
+    Advertising::SetInstance(nullptr);
+
+    std::string scriptText;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read the script %s\n", options.script.c_str());
+            return 1;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        scriptText = ss.str();
+    } else if (options.headless) {
+        std::fprintf(stderr, "--headless needs --script FILE\n%s\n", kUsage);
+        return 2;
+    }
+
+    Audio::Open();
+    EngineOptions eo;
+    eo.window = !options.headless;
+    eo.render = true;
+    eo.width = options.width;
+    eo.height = options.height;
+    eo.virtualClock = !options.script.empty();
+#ifdef __EMSCRIPTEN__
+    if (eo.window && options.script.empty()) {
+        // The page drives the frames from here on; the engine lives as long
+        // as the page.
+        auto* engine = new Engine(eo);
+        Device::SetOpenURLEnabled(true);
+        if (setup) setup(*engine);
+        return RunInBrowser(*engine);
+    }
+#endif
+    int rc = 0;
+    {
+        Engine engine(eo);
+        if (eo.window && !engine.window()) {
+            std::fprintf(stderr, "cannot open the window\n");
+            return 1;
+        }
+        Device::SetOpenURLEnabled(eo.window);
+        if (setup) setup(engine);
+        if (!options.script.empty()) {
+            engine.Step();  // the first frame: Start of the scene objects
+            rc = ScriptRunner::RunScript(engine, scriptText);
+        } else {
+            rc = engine.Run();
+        }
+        engine.RequestQuit();
+        KeyValueStore::Instance().Save();
+    }
+    Audio::Close();
+    return rc;
+}
+}  // namespace
+
 int RunApplication(const AppOptions& options, SetupFn setup) {
     std::vector<std::string> looked;
     std::string assets = FindAssets(options.assetsDir, &looked);
@@ -186,59 +278,15 @@ int RunApplication(const AppOptions& options, SetupFn setup) {
             SDL_free(pref);
         }
     }
-    std::shared_ptr<KeyValueStore> store;
-    if (dataDir.empty()) {
-        Log::Error("no folder for the saved data; the game runs on a store in memory");
-        store = std::make_shared<MemoryKeyValueStore>();
-    } else {
-        store = SqliteKeyValueStore::OpenOrMemory(dataDir);
+#ifdef __EMSCRIPTEN__
+    if (!options.headless && !dataDir.empty()) {
+        // The saved data lives in the browser's IndexedDB: it is read into
+        // the folder first, and the game starts when it is there.
+        MountSavedData(dataDir, [options, dataDir, setup] { LaunchGame(options, dataDir, setup); });
+        return 0;
     }
-    KeyValueStore::SetInstance(store);
-    Device::SetLanguageOverride(options.language);
-    Advertising::SetInstance(nullptr);
-
-    std::string scriptText;
-    if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read the script %s\n", options.script.c_str());
-            return 1;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
-    } else if (options.headless) {
-        std::fprintf(stderr, "--headless needs --script FILE\n%s\n", kUsage);
-        return 2;
-    }
-
-    Audio::Open();
-    int rc = 0;
-    {
-        EngineOptions eo;
-        eo.window = !options.headless;
-        eo.render = true;
-        eo.width = options.width;
-        eo.height = options.height;
-        eo.virtualClock = !options.script.empty();
-        Engine engine(eo);
-        if (eo.window && !engine.window()) {
-            std::fprintf(stderr, "cannot open the window\n");
-            return 1;
-        }
-        Device::SetOpenURLEnabled(eo.window);
-        if (setup) setup(engine);
-        if (!options.script.empty()) {
-            engine.Step();  // the first frame: Start of the scene objects
-            rc = ScriptRunner::RunScript(engine, scriptText);
-        } else {
-            rc = engine.Run();
-        }
-        engine.RequestQuit();
-        KeyValueStore::Instance().Save();
-    }
-    Audio::Close();
-    return rc;
+#endif
+    return LaunchGame(options, dataDir, setup);
 }
 
 // ---- script
@@ -246,9 +294,19 @@ int RunApplication(const AppOptions& options, SetupFn setup) {
 void ScriptRunner::AddCommand(const std::string& name, Command command) { Commands()[name] = std::move(command); }
 bool ScriptRunner::HasCommand(const std::string& name) { return Commands().count(name) != 0; }
 void ScriptRunner::AddDumpProvider(DumpProvider provider) { Providers().push_back(std::move(provider)); }
+void ScriptRunner::AddLocator(Locator locator) { Locators().push_back(std::move(locator)); }
 void ScriptRunner::ClearRegistrations() {
     Commands().clear();
     Providers().clear();
+    Locators().clear();
+}
+
+bool ScriptRunner::Locate(Engine& engine, const std::string& what, Vec2* canvasPoint) {
+    bool exists = false;
+    if (FindTappable(engine, what, canvasPoint, &exists)) return true;
+    for (auto& locator : Locators())
+        if (locator && locator(engine, what, canvasPoint)) return true;
+    return false;
 }
 
 nlohmann::ordered_json ScriptRunner::Dump(Engine& engine) {
@@ -340,15 +398,9 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
             error = "press needs a button name";
             return false;
         }
-        Node* found = nullptr;
         Vec2 point;
         bool exists = false;
-        engine.VisitShown([&](Node& n, float) {
-            if (found || n.name != rest || !n.button()) return;
-            exists = true;
-            if (engine.TapPointFor(&n, &point)) found = &n;
-        });
-        if (!found) {
+        if (!FindTappable(engine, rest, &point, &exists)) {
             error = exists ? "the button " + rest + " does not take a tap now" : "no button named " + rest + " is shown";
             return false;
         }

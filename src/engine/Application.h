@@ -68,7 +68,14 @@ public:
     // before the engine's own keys buttons, texts, clipboard, logLines).
     using DumpProvider = std::function<void(nlohmann::ordered_json&)>;
     static void AddDumpProvider(DumpProvider provider);
-    // Removes every added command and provider (tests).
+    // Finds a canvas point for a thing named in tests (a board square, ...);
+    // false when it does not know the name or the thing is not shown.
+    using Locator = std::function<bool(Engine&, const std::string& what, Vec2* canvasPoint)>;
+    static void AddLocator(Locator locator);
+    // Where a tap reaches the button of that name, else where a locator
+    // puts the named thing; false when neither knows it.
+    static bool Locate(Engine& engine, const std::string& what, Vec2* canvasPoint);
+    // Removes every added command, provider and locator (tests).
     static void ClearRegistrations();
 
     // The dump object now.

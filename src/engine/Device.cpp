@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -19,6 +24,7 @@ struct DeviceState {
     bool systemClipboard = false;
     std::string lastUrl;
     bool openUrls = false;
+    std::vector<std::function<void()>> answers;
 };
 DeviceState& State() {
     static DeviceState s;
@@ -123,6 +129,11 @@ std::string Device::LanguageFromTag(const std::string& tag) {
 
 std::string Device::SystemLanguage() {
     if (!State().languageOverride.empty()) return State().languageOverride;
+#ifdef __EMSCRIPTEN__
+    // The browser's language tag; SDL's locale list splits tags with a
+    // script ("zh-Hant-TW") wrongly.
+    if (const char* tag = emscripten_run_script_string("(navigator.language || '') + ''")) return LanguageFromTag(tag);
+#endif
     std::string result = "English";
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         if (locales[0].language) result = LanguageFromLocale(locales[0].language, locales[0].country ? locales[0].country : "");
@@ -134,6 +145,9 @@ std::string Device::SystemLanguage() {
 void Device::SetLanguageOverride(const std::string& language) { State().languageOverride = language; }
 
 std::string Device::GetClipboard() {
+#ifdef __EMSCRIPTEN__
+    return State().clipboard;
+#endif
     if (State().systemClipboard) {
         if (char* text = SDL_GetClipboardText()) {
             std::string s = text;
@@ -147,10 +161,80 @@ std::string Device::GetClipboard() {
 
 void Device::SetClipboard(const std::string& text) {
     State().clipboard = text;
+#ifdef __EMSCRIPTEN__
+    if (State().systemClipboard) {
+        // clang-format off
+        EM_ASM({
+            const text = UTF8ToString($0);
+            if (!navigator.clipboard || !navigator.clipboard.writeText) {
+                console.warn("chess: this browser cannot write the clipboard");
+                return;
+            }
+            navigator.clipboard.writeText(text).catch(e => console.warn("chess: clipboard write refused: " + e));
+        }, text.c_str());
+        // clang-format on
+    }
+    return;
+#endif
     if (State().systemClipboard) SDL_SetClipboardText(text.c_str());
 }
 
 void Device::UseSystemClipboard(bool use) { State().systemClipboard = use; }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+std::vector<Device::ClipboardReader>& PendingReads() {
+    static std::vector<Device::ClipboardReader> reads;
+    return reads;
+}
+}  // namespace
+
+// The page's answer to ReadClipboard: refused is 1 when the browser said no.
+extern "C" EMSCRIPTEN_KEEPALIVE void chess_web_clipboard_read(int id, const char* text, int refused) {
+    auto& reads = PendingReads();
+    if (id < 0 || static_cast<std::size_t>(id) >= reads.size() || !reads[static_cast<std::size_t>(id)]) return;
+    Device::ClipboardReader done = std::move(reads[static_cast<std::size_t>(id)]);
+    reads[static_cast<std::size_t>(id)] = nullptr;
+    if (refused) Log::Warning("the browser did not let the game read the clipboard");
+    std::string value = text ? text : "";
+    Device::QueueAnswer([done = std::move(done), value] { done(value); });
+}
+#endif
+
+void Device::ReadClipboard(ClipboardReader done) {
+    if (!done) return;
+#ifdef __EMSCRIPTEN__
+    if (State().systemClipboard) {
+        auto& reads = PendingReads();
+        int id = static_cast<int>(reads.size());
+        reads.push_back(std::move(done));
+        // clang-format off
+        EM_ASM({
+            const id = $0;
+            const answer = (text, refused) =>
+                Module.ccall("chess_web_clipboard_read", null, ["number", "string", "number"], [id, text, refused]);
+            if (!navigator.clipboard || !navigator.clipboard.readText) {
+                answer("", 1);
+                return;
+            }
+            navigator.clipboard.readText().then(text => answer(text || "", 0), () => answer("", 1));
+        }, id);
+        // clang-format on
+        return;
+    }
+#endif
+    done(GetClipboard());
+}
+
+void Device::QueueAnswer(std::function<void()> answer) { State().answers.push_back(std::move(answer)); }
+
+void Device::RunArrivedAnswers() {
+    if (State().answers.empty()) return;
+    std::vector<std::function<void()>> ready;
+    ready.swap(State().answers);
+    for (auto& answer : ready)
+        if (answer) answer();
+}
 
 bool Device::OpenURL(const std::string& url) {
     std::string lower = Lower(url);

@@ -2,6 +2,7 @@
 // Device services: screen, orientation, language, clipboard, web pages,
 // system information and quitting. The application runner sets them up; in
 // tests and headless runs they answer from memory.
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -40,9 +41,23 @@ public:
     static std::string LanguageFromTag(const std::string& tag);
 
     // The clipboard: the system's when a window runs, else one in memory.
+    // In a browser the page's clipboard is written too, and GetClipboard
+    // answers what this program last wrote (the page can only be read
+    // asynchronously: ReadClipboard).
     static std::string GetClipboard();
     static void SetClipboard(const std::string& text);
     static void UseSystemClipboard(bool use);
+    // Reads the clipboard for an action the player asked for and calls done
+    // with its text ("" when it is empty or reading was refused). Where the
+    // clipboard can be read at once done runs before ReadClipboard returns;
+    // in a browser it runs at the start of a later frame, once the page has
+    // answered.
+    using ClipboardReader = std::function<void(const std::string& text)>;
+    static void ReadClipboard(ClipboardReader done);
+    // Runs the answers that arrived since the last frame (the engine calls
+    // it each frame; the browser platform queues them).
+    static void RunArrivedAnswers();
+    static void QueueAnswer(std::function<void()> answer);
 
     // Opens an http(s) page in the browser (logged; headless runs only log).
     // Other schemes are refused with a warning line. False when not opened.

@@ -267,6 +267,7 @@ void Engine::Step() {
         backThisFrame_ = backQueued_;
         backQueued_ = false;
         ProcessInput();
+        Device::RunArrivedAnswers();  // e.g. the clipboard a tap asked the browser for
         RunSceneObjects();
         RunTasks();
         TweenManager::Instance().Update(scaledDt, dt);
@@ -315,9 +316,9 @@ double Engine::LoopStep() {
 
 int Engine::Run() {
 #ifdef __EMSCRIPTEN__
-    // The browser calls the frames; this never comes back.
+    // The page calls the frames; nothing may block it.
     return RunInBrowser(*this);
-#endif
+#else
     while (!quitRequested_) {
         double rest = LoopStep();
         if (paused_) {
@@ -327,6 +328,7 @@ int Engine::Run() {
         if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }
     return 0;
+#endif
 }
 
 // ---- notices
@@ -674,11 +676,15 @@ void Engine::HandleSdlEvent(const SDL_Event& e) {
         }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+#ifndef __EMSCRIPTEN__
+                // In a browser the page's own visibility notices pause and
+                // resume at once (these come only with the next frame).
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: SendPause(true); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED: SendPause(false); break;
+#endif
                 case SDL_WINDOWEVENT_CLOSE: RequestQuit(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     Device::SetScreenSize(e.window.data1, e.window.data2);

@@ -114,7 +114,7 @@ public:
     // call it and nothing sleeps.
     double LoopStep();
     // The windowed loop: frames until quit; answers the exit status. In a
-    // browser it hands the frames to the page and does not return.
+    // browser it hands the frames to the page and returns at once.
     int Run();
     double FixedFrameTime() const { return fixedFrameTime_; }
     void SetFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }

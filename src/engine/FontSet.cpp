@@ -1,5 +1,7 @@
 #include "engine/FontSet.h"
 
+#include <set>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -99,7 +101,9 @@ TTF_Font* FontSet::Font(int which, int pixelSize, bool bold) {
     std::string path = root_ + "/Fonts/" + FontFile(which, bold, form_);
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) {
-        Log::Warning("cannot open font " + path + ": " + TTF_GetError());
+        // Once per face, not once per size.
+        static std::set<std::string> missing;
+        if (missing.insert(path).second) Log::Warning("cannot open font " + path + ": " + TTF_GetError());
     } else {
         // Only the fallback has no bold face of its own.
         if (which == 2 && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);

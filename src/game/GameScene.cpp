@@ -509,6 +509,14 @@ bool ThinkUntilIdle(eng::Engine& engine, std::string& error) {
 
 void RegisterGameScripting() {
     using Args = eng::ScriptRunner::Args;
+    // Board squares by name ("e2"), for tests that tap the screen themselves.
+    eng::ScriptRunner::AddLocator([](eng::Engine&, const std::string& what, Vec2* point) {
+        std::string error;
+        auto sq = SquareIndex(what);
+        if (!sq || !BoardReady(error)) return false;
+        *point = CellPoint(*sq);
+        return true;
+    });
     eng::ScriptRunner::AddCommand("tap", [](eng::Engine& engine, const Args& a, std::string& error) {
         if (!BoardReady(error)) return false;
         auto sq = a.words.size() == 1 ? SquareIndex(a.words[0]) : std::nullopt;

@@ -1,5 +1,7 @@
 #include "screens/HomePanel.h"
 
+#include <memory>
+
 #include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
@@ -203,9 +205,23 @@ std::string HomePanel::ClipboardProblem(const std::string& text) {
 }
 
 void HomePanel::ClickCustomizedGame() {
+    // Some platforms answer later (a browser asks the page), when this home
+    // screen may be gone: a later answer goes to the current one.
+    auto synchronous = std::make_shared<bool>(true);
+    eng::Device::ReadClipboard([this, synchronous](const std::string& text) {
+        if (*synchronous) {
+            StartFromClipboard(text);
+        } else if (PanelUIMng::instance) {
+            if (auto* home = PanelUIMng::instance->GetPanelAs<HomePanel>(PanelType::HomePanel))
+                home->StartFromClipboard(text);
+        }
+    });
+    *synchronous = false;
+}
+
+void HomePanel::StartFromClipboard(const std::string& text) {
     // The text is checked before anything changes: a bad clipboard keeps the
     // home screen and a saved game stays resumable.
-    const std::string text = eng::Device::GetClipboard();
     const std::string problem = ClipboardProblem(text);
     if (!problem.empty()) {
         PanelUIMng::Instance().Show(PanelType::AlertPanel, problem);

@@ -41,6 +41,7 @@ public:
     eng::Node* MainBoardCanvas = nullptr;
 
 private:
+    void StartFromClipboard(const std::string& text);
     eng::Task StartLoadGame();
     std::vector<eng::Node*> stack_;  // the button column, top to bottom
 };
