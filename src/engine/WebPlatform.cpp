@@ -46,21 +46,67 @@ void StartFramesOnce() {
 }
 
 void SyncToIndexedDb() {
-    // One write at a time; a Save during a write asks for one more after it.
+    // The files of the saved-data folder go to IndexedDB in one transaction
+    // whose requests are all made here, before this returns: a save in the
+    // page's last moments (pagehide) is not lost to a later turn of its event
+    // loop that never comes. The entries are those the file system's own
+    // IndexedDB mirror reads back when the page opens again.
     // clang-format off
     EM_ASM({
-        const sync = () => {
-            Module.chessSyncing = true;
-            Module.chessSyncAgain = false;
-            FS.syncfs(false, (err) => {
-                if (err) console.error("chess: cannot write the saved data to IndexedDB: " + err);
-                Module.chessSyncing = false;
-                Module.chessSyncCount = (Module.chessSyncCount || 0) + 1;
-                if (Module.chessSyncAgain) sync();
-            });
+        const folder = Module.chessDataFolder;
+        const db = folder && IDBFS.dbs[folder];
+        const done = (err) => {
+            if (err) console.error("chess: cannot write the saved data to IndexedDB: " + err);
+            Module.chessSyncCount = (Module.chessSyncCount || 0) + 1;
         };
-        if (Module.chessSyncing) Module.chessSyncAgain = true;
-        else sync();
+        if (!db) {
+            FS.syncfs(false, done);
+            return;
+        }
+        try {
+            const tx = db.transaction(["FILE_DATA"], "readwrite");
+            const store = tx.objectStore("FILE_DATA");
+            const names = FS.readdir(folder).filter(n => n !== "." && n !== "..");
+            for (const name of names) {
+                const path = folder + "/" + name;
+                const stat = FS.stat(path);
+                if (!FS.isFile(stat.mode)) continue;
+                store.put({"timestamp": stat.mtime, "mode": stat.mode, "contents": FS.readFile(path)}, path);
+            }
+            // A journal kept from an interrupted write would be rolled back
+            // into the store on the next start.
+            for (const suffix of ["-journal", "-wal", "-shm"])
+                for (const name of names.filter(n => !n.endsWith(suffix)))
+                    if (!names.includes(name + suffix)) store.delete(folder + "/" + name + suffix);
+            tx.oncomplete = () => done(null);
+            tx.onerror = () => done(tx.error);
+            tx.onabort = () => done(tx.error || "aborted");
+        } catch (e) {
+            done(e);
+        }
+        // The browser drops IndexedDB writes begun while the page is being
+        // left (pagehide on a reload or on closing the tab), so every file
+        // is also copied, synchronously, to the page's local storage with the
+        // moment of the save; the newer copy wins when the page opens again.
+        try {
+            for (const name of FS.readdir(folder)) {
+                const path = folder + "/" + name;
+                if (name === "." || name === ".." || !FS.isFile(FS.stat(path).mode)) continue;
+                const key = "chess:" + path;
+                const bytes = FS.readFile(path);
+                let text = "";
+                for (let i = 0; i < bytes.length; i += 8192)
+                    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+                try {
+                    localStorage.setItem(key, JSON.stringify({"stamp": Date.now(), "data": btoa(text)}));
+                } catch (e) {
+                    localStorage.removeItem(key);  // never leave an older copy that could win
+                    console.warn("chess: no copy of the saved data in local storage: " + e);
+                }
+            }
+        } catch (e) {
+            console.warn("chess: no copy of the saved data in local storage: " + e);
+        }
     });
     // clang-format on
 }
@@ -109,11 +155,35 @@ void MountSavedData(const std::string& folder, std::function<void()> then) {
         try {
             FS.mkdirTree(folder);
             FS.mount(IDBFS, {}, folder);
+            // As the mirror names it: no trailing slash.
+            Module.chessDataFolder = FS.lookupPath(folder, {follow_mount: false}).path;
         } catch (e) {
             console.error("chess: cannot mount the saved data folder: " + e);
         }
         FS.syncfs(true, (err) => {
             if (err) console.error("chess: cannot read the saved data from IndexedDB: " + err);
+            // A copy in local storage at least as new as the file wins (the
+            // last save before the page was left may not have reached
+            // IndexedDB).
+            try {
+                const base = Module.chessDataFolder || folder;
+                const prefix = "chess:" + base + "/";
+                for (let i = 0; i < localStorage.length; ++i) {
+                    const key = localStorage.key(i);
+                    if (!key || !key.startsWith(prefix)) continue;
+                    const path = key.slice(6);
+                    const copy = JSON.parse(localStorage.getItem(key));
+                    const file = FS.analyzePath(path);
+                    const mtime = file.exists ? FS.stat(path).mtime.getTime() : -1;
+                    if (!copy || typeof copy.stamp !== "number" || copy.stamp < mtime) continue;
+                    const text = atob(copy.data);
+                    const bytes = new Uint8Array(text.length);
+                    for (let j = 0; j < text.length; ++j) bytes[j] = text.charCodeAt(j);
+                    FS.writeFile(path, bytes);
+                }
+            } catch (e) {
+                console.warn("chess: cannot read the copy of the saved data in local storage: " + e);
+            }
             Module.ccall("chess_web_mounted", null, [], []);
         });
     }, folder.c_str());
