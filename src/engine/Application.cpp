@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,20 @@ std::string FindAssets(const std::string& given, std::vector<std::string>* looke
         if (IsDir(c / "Fonts")) return looked->back();
     }
     return {};
+}
+
+// Resident and peak resident memory of this process in KiB (Linux; 0
+// elsewhere).
+std::pair<long, long> ResidentKiB() {
+    long rss = 0, peak = 0;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") status >> rss;
+        else if (key == "VmHWM:") status >> peak;
+        status.ignore(1 << 16, '\n');
+    }
+    return {rss, peak};
 }
 
 std::string Trim(const std::string& s) {
@@ -362,6 +377,33 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
             return false;
         }
         engine.AdvanceSeconds(s);
+        return true;
+    }
+    if (name == "live") {
+        // The window's own loop on the real clock, and what it cost.
+        if (!needWords(1)) return false;
+        char* end = nullptr;
+        double s = std::strtod(args.words[0].c_str(), &end);
+        if (!end || *end || !(s >= 0) || s > 86400) {
+            error = "bad number of seconds " + args.words[0];
+            return false;
+        }
+        if (!engine.window()) {
+            error = "live needs a window";
+            return false;
+        }
+        unsigned long long run = engine.FramesRun(), drawn = engine.FramesDrawn();
+        std::clock_t cpu = std::clock();
+        engine.RunFor(s);
+        double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+        auto [rss, peak] = ResidentKiB();
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "live %.1f s: %llu frames run, %llu drawn; CPU %.0f ms (%.2f %% of a core); resident %.1f MB, "
+                      "peak %.1f MB",
+                      s, engine.FramesRun() - run, engine.FramesDrawn() - drawn, cpuMs, s > 0 ? cpuMs / (10 * s) : 0.0,
+                      static_cast<double>(rss) / 1024, static_cast<double>(peak) / 1024);
+        Log::Info(line);
         return true;
     }
     if (name == "back") {

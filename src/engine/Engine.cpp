@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/Device.h"
 #include "engine/Log.h"
@@ -17,6 +18,24 @@ namespace eng {
 namespace {
 Engine* g_current = nullptr;
 enum PointerKind { kDown, kMove, kUp };
+// The longest the window's loop sleeps with nothing due; a frame then runs
+// anyway (it costs next to nothing when nothing changed).
+constexpr double kMaxIdleWait = 1.0;
+constexpr double kNever = 1e18;
+
+// Linux without a graphics card driver: OpenGL would be Mesa's software
+// rasteriser, which costs far more CPU and memory (tens of MB and a thread
+// per core) than SDL's own software renderer for a 2D screen like this.
+bool NoGraphicsCard() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    bool dri = std::filesystem::exists("/dev/dri", ec) && !std::filesystem::is_empty("/dev/dri", ec);
+    bool nvidia = std::filesystem::exists("/dev/nvidia0", ec);
+    return !dri && !nvidia;
+#else
+    return false;
+#endif
+}
 
 std::unique_ptr<Node> MakeRoot(const char* name) {
     auto root = std::make_unique<Node>(name);
@@ -28,7 +47,13 @@ std::unique_ptr<Node> MakeRoot(const char* name) {
 }
 }  // namespace
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+struct Engine::FrameRecord {
+    std::vector<Renderer::Item> items;   // this frame's
+    std::vector<Renderer::Item> drawn;   // the frame drawn last
+    std::vector<SDL_Rect> dirty;
+};
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), frames_(std::make_unique<FrameRecord>()) {
     if (g_current) Log::Warning("a second engine replaces the running one");
     g_current = this;
     Time::Reset();
@@ -48,7 +73,15 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         }
         if (window_) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
-            SDL_Renderer* r = SDL_CreateRenderer(window_, -1, rflags);
+            SDL_Renderer* r = nullptr;
+            bool software = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && NoGraphicsCard();
+            if (software) {
+                // The window's pixels go straight to the screen, not through OpenGL.
+                SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+                Log::Info("no graphics card: the window is drawn by the software renderer");
+            } else {
+                r = SDL_CreateRenderer(window_, -1, rflags);
+            }
             if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (r) {
                 renderer_ = std::make_unique<Renderer>(r);
@@ -254,14 +287,20 @@ void Engine::Step() {
     if (window_) PumpSdlEvents();
     inFrame_ = true;
     backThisFrame_ = false;
+    ++framesRun_;
+    requestedFrameAt_ = kNever;  // whoever still needs a frame asks again during this one
     if (!paused_) {
         double dt = fixedFrameTime_;
         if (window_ && !options_.virtualClock) {
             uint64_t now = SDL_GetPerformanceCounter();
             dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
             lastCounter_ = now;
-            dt = std::clamp(dt, 0.0, 1.0 / 3.0);
+            // A long frame counts for at most a third of a second, but the
+            // time the loop slept on purpose counts in full (a clock waits a
+            // second between two changes of its text).
+            dt = std::clamp(dt, 0.0, idleAllowance_ + 1.0 / 3.0);
         }
+        idleAllowance_ = 0;
         AdvanceClock(dt);
         double scaledDt = dt * std::max(0.0f, Time::timeScale);
         backThisFrame_ = backQueued_;
@@ -286,7 +325,7 @@ void Engine::Step() {
     inFrame_ = false;
     ActivatePendingScene();
     // Offscreen frames are only drawn when a screenshot asks for one.
-    if (renderer_ && window_) Draw(true);
+    if (renderer_ && window_) DrawChanged(true);
 }
 
 void Engine::StepFrames(int frames) {
@@ -319,16 +358,59 @@ int Engine::Run() {
     // The page calls the frames; nothing may block it.
     return RunInBrowser(*this);
 #else
-    while (!quitRequested_) {
+    return RunFor(-1);
+#endif
+}
+
+int Engine::RunFor(double seconds) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto since = [&](uint64_t t) { return static_cast<double>(SDL_GetPerformanceCounter() - t) / frequency; };
+    // This loop keeps real time, also after frames on the virtual clock.
+    bool virtualClock = std::exchange(options_.virtualClock, false);
+    const uint64_t begin = SDL_GetPerformanceCounter();
+    lastCounter_ = begin;
+    auto left = [&] { return seconds < 0 ? kNever : seconds - since(begin); };
+    while (!quitRequested_ && left() > 0) {
+        uint64_t start = SDL_GetPerformanceCounter();
+        unsigned long long drawn = framesDrawn_;
         double rest = LoopStep();
         if (paused_) {
-            SDL_WaitEventTimeout(nullptr, 100);
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(left(), 0.0, 0.1) * 1000));
             continue;
         }
+        // At most the target frame rate: with vsync a frame shown waited for
+        // the display already, one not drawn did not ...
+        if (vsync_ && framesDrawn_ == drawn) rest = std::max(0.0, 1.0 / 60 - since(start));
+        rest = std::min(rest, left());
         if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
+        // ... and no frame at all until something is due or an event comes.
+        double idle = std::min({SecondsToNextFrame(), kMaxIdleWait, left()}) - since(start);
+        if (idle > 0.001) {
+            idleAllowance_ = idle;
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(idle * 1000)));
+        }
     }
+    options_.virtualClock = virtualClock;
     return 0;
-#endif
+}
+
+void Engine::RequestFrameIn(double seconds) {
+    requestedFrameAt_ = std::min(requestedFrameAt_, Time::unscaledTimeExact + std::max(0.0, seconds));
+}
+
+double Engine::SecondsToNextFrame() const {
+    if (quitRequested_ || !pointerQueue_.empty() || backQueued_ || !pendingScene_.empty() || pendingLoad_ ||
+        !gliding_.empty() || !destroyQueue_.empty() || fullRedraw_)
+        return 0;
+    if (TweenManager::Instance().AnyPlaying()) return 0;
+    double due = std::max(0.0, requestedFrameAt_ - Time::unscaledTimeExact);
+    for (SceneObject* obj : objects_) {
+        if (!obj || !obj->node_) continue;
+        if (!obj->started_ && Runs(obj->node_)) return 0;
+        due = std::min(due, obj->SecondsToNextTask());
+        if (due <= 0) return 0;
+    }
+    return due;
 }
 
 // ---- notices
@@ -686,7 +768,9 @@ void Engine::HandleSdlEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MAXIMIZED: SendPause(false); break;
 #endif
                 case SDL_WINDOWEVENT_CLOSE: RequestQuit(); break;
+                case SDL_WINDOWEVENT_EXPOSED: fullRedraw_ = true; break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    fullRedraw_ = true;
                     Device::SetScreenSize(e.window.data1, e.window.data2);
                     if (renderer_) {
                         int w = 0, h = 0;
@@ -727,30 +811,65 @@ void Engine::Layout() {
     Walker::Walk(persistentRoot_.get(), Affine{}, canvas, 1);
 }
 
-void Engine::Draw(bool present) {
+void Engine::Describe() {
     Layout();
     struct Walker {
         Renderer& r;
+        std::vector<Renderer::Item>& items;
         void Walk(Node* n) {
             if (!n->activeSelf() || n->destroyed()) return;
             float alpha = n->layoutAlpha;
             if (alpha <= 0.001f) return;
+            Renderer::Item item;
             if (Image* img = n->image(); img && img->enabled) {
                 bool pressed = n->button() && n->button()->pressed() && n->button()->interactable;
-                r.DrawImage(*img, n->layoutWorld, n->layoutRect, alpha, pressed);
+                if (r.DescribeImage(*img, n->layoutWorld, n->layoutRect, alpha, pressed, &item)) {
+                    item.node = n;
+                    items.push_back(item);
+                }
             }
-            if (Text* t = n->text(); t && t->enabled && !t->text.empty()) r.DrawText(*n, *t, n->layoutWorld, n->layoutRect, alpha);
+            if (Text* t = n->text(); t && t->enabled && !t->text.empty() &&
+                r.DescribeText(*n, *t, n->layoutWorld, n->layoutRect, alpha, &item))
+                items.push_back(item);
             bool clip = n->scrollContent() && n->scrollContent()->clip;
             if (clip) r.PushClip(n->layoutWorld, n->layoutRect);
             for (Node* c : n->children()) Walk(c);
             if (clip) r.PopClip();
         }
-    } walker{*renderer_};
-    renderer_->Begin(clearColor, Color::Black());
+    } walker{*renderer_, frames_->items};
+    frames_->items.clear();
     walker.Walk(sceneRoot_.get());
     walker.Walk(persistentRoot_.get());
+}
+
+void Engine::Draw(bool present) {
+    Describe();
+    renderer_->DrawAll(frames_->items, clearColor, Color::Black());
     if (present) renderer_->Present();
+    frames_->drawn.swap(frames_->items);
+    fullRedraw_ = false;
     drewFrame_ = true;
+    ++framesDrawn_;
+}
+
+bool Engine::DrawChanged(bool present) {
+    if (fullRedraw_) {
+        Draw(present);
+        return true;
+    }
+    Describe();
+    FrameRecord& f = *frames_;
+    if (renderer_->DrawChanges(f.drawn, f.items, clearColor, Color::Black(), &f.dirty)) {
+        if (f.dirty.empty()) return false;  // it looks like the frame shown: nothing to draw or show
+        if (present) renderer_->PresentRects(window_, f.dirty);
+    } else {
+        renderer_->DrawAll(f.items, clearColor, Color::Black());
+        if (present) renderer_->Present();
+    }
+    f.drawn.swap(f.items);
+    drewFrame_ = true;
+    ++framesDrawn_;
+    return true;
 }
 
 bool Engine::Screenshot(const std::string& path) {

@@ -9,7 +9,13 @@
 //   4. frame tasks resume; 5. tweens advance;
 //   6. nodes destroyed during the frame are removed;
 //   7. the frame is drawn (in a window; offscreen engines draw only for
-//      Screenshot).
+//      Screenshot), but only when it looks different from the last one shown:
+//      otherwise nothing is drawn or presented. The software renderer draws
+//      again only the rectangles that changed.
+//
+// The window's loop (Run) sleeps between frames until something is due: an
+// event, a frame task's timed wait, a playing tween, or a frame asked for
+// with RequestFrameIn (a clock whose text changes then).
 //
 // There is one engine at a time (Engine::Instance()); tests make their own:
 //   eng::Engine engine;                      // headless, virtual clock, no drawing
@@ -116,6 +122,18 @@ public:
     // The windowed loop: frames until quit; answers the exit status. In a
     // browser it hands the frames to the page and returns at once.
     int Run();
+    // The same loop on the real clock for at most `seconds` (or until quit).
+    int RunFor(double seconds);
+    // Asks the window's loop for a frame within `seconds` of real time. The
+    // request holds until the next frame; a scene object whose look changes
+    // with time (a clock's text) renews it in each Update.
+    void RequestFrameIn(double seconds);
+    // Seconds until the next frame has work to do (0: at once).
+    double SecondsToNextFrame() const;
+    // Frames run (Step) and frames drawn (not those that looked the same as
+    // the last one shown) since the engine was made.
+    unsigned long long FramesRun() const { return framesRun_; }
+    unsigned long long FramesDrawn() const { return framesDrawn_; }
     double FixedFrameTime() const { return fixedFrameTime_; }
     void SetFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }
     void SetTargetFrameRate(int fps);
@@ -161,10 +179,14 @@ public:
     void Layout();
     bool HasRenderer() const { return renderer_ != nullptr; }
     Renderer* renderer() { return renderer_.get(); }
-    // Draws the current frame now (without showing it).
+    // Draws the current frame now, all of it (without showing it).
     void DrawNow() {
         if (renderer_) Draw(false);
     }
+    // Draws what differs from the frame drawn last (without showing it);
+    // false when nothing does. On the software renderer only the changed
+    // rectangles are drawn again.
+    bool DrawChanges() { return renderer_ && DrawChanged(false); }
     // Draws the current frame and writes it as PNG.
     bool Screenshot(const std::string& path);
     // Canvas <-> window pixels (letterboxed 9:16 fit).
@@ -192,6 +214,8 @@ private:
     void PumpSdlEvents();
     void ActivatePendingScene();
     void Draw(bool present);
+    bool DrawChanged(bool present);
+    void Describe();
     void ReplaceScene(const std::string& name);
     // Moves the content; false when an edge stopped it.
     bool DragScroll(Node* viewport, Vec2 worldDelta);
@@ -234,6 +258,12 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     bool drewFrame_ = false;
+    bool fullRedraw_ = true;                 // the next drawn frame is drawn whole
+    struct FrameRecord;                      // what was drawn last, and scratch
+    std::unique_ptr<FrameRecord> frames_;
+    unsigned long long framesRun_ = 0, framesDrawn_ = 0;
+    double requestedFrameAt_ = 1e18;         // unscaled time
+    double idleAllowance_ = 0;               // how long the loop may have slept before this frame
     bool sdlVideo_ = false;
     bool inFrame_ = false;
     std::string pendingScene_;

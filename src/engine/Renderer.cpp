@@ -31,6 +31,7 @@ struct Node::RenderCache {
     HAlign align = HAlign::Left;
     SDL_Texture* texture = nullptr;
     unsigned long long generation = 0;
+    unsigned long long picture = 0;  // new with every picture made
     int width = 0, height = 0;
 };
 
@@ -66,12 +67,18 @@ void Renderer::SetOutputSize(int width, int height) {
     offY_ = (outH_ - kCanvasH * scale_) * 0.5f;
 }
 
-void Renderer::Begin(Color clear, Color letterbox) {
-    clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+void Renderer::Background(Color clear, Color letterbox) {
+    // The whole output, or only the region being drawn again.
     SDL_Color lb = ToSdl(letterbox);
     SDL_SetRenderDrawColor(renderer_, lb.r, lb.g, lb.b, 255);
-    SDL_RenderClear(renderer_);
+    if (regionClip_) {
+        SDL_RenderSetClipRect(renderer_, &region_);
+        SDL_Rect all{0, 0, outW_, outH_};
+        SDL_RenderFillRect(renderer_, &all);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+    }
     // The canvas background: a soft vertical gradient down to the clear
     // colour (a flat fill on the software renderer, where it costs much).
     SDL_Color ct = ToSdl(Color::Hex("#1F2430")), cb = ToSdl(clear);
@@ -156,17 +163,42 @@ void Renderer::RoundedRect(const Affine& world, const Rect& r, float radius, SDL
                        static_cast<int>(indices_.size()));
 }
 
-void Renderer::DrawImage(const Image& image, const Affine& world, const Rect& rect, float alpha, bool pressed) {
+bool Renderer::Item::SameLook(const Item& o) const {
+    auto sameAffine = [](const Affine& a, const Affine& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    auto sameRect = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    return picture == o.picture && (texture == nullptr) == (o.texture == nullptr) && sameAffine(world, o.world) &&
+           rect.x == o.rect.x && rect.y == o.rect.y && rect.width == o.rect.width && rect.height == o.rect.height &&
+           u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1 && color.r == o.color.r && color.g == o.color.g &&
+           color.b == o.color.b && color.a == o.color.a && radius == o.radius && clipped == o.clipped &&
+           (!clipped || sameRect(clip, o.clip)) && sameRect(box, o.box);
+}
+
+SDL_Rect Renderer::BoxOf(const Affine& world, const Rect& r, int margin) const {
+    const auto [minX, minY, maxX, maxY] = PixelBounds(world, r);
+    int x0 = static_cast<int>(std::floor(minX)) - margin, y0 = static_cast<int>(std::floor(minY)) - margin;
+    int x1 = static_cast<int>(std::ceil(maxX)) + margin, y1 = static_cast<int>(std::ceil(maxY)) + margin;
+    SDL_Rect box{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_Rect view = clips_.empty() ? SDL_Rect{0, 0, outW_, outH_} : clips_.back();
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&box, &view, &out)) out = {0, 0, 0, 0};
+    return out;
+}
+
+bool Renderer::DescribeImage(const Image& image, const Affine& world, const Rect& rect, float alpha, bool pressed,
+                             Item* item) {
     Color c = image.color;
     c.a *= alpha;
     if (pressed) c = {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, c.a};
-    if (c.a <= 0.001f || image.fillAmount <= 0) return;
-    SDL_Color sc = ToSdl(c);
+    if (c.a <= 0.001f || image.fillAmount <= 0) return false;
     Rect r = rect;
     SDL_Texture* tex = nullptr;
     if (image.sprite) {
         tex = image.sprite->TextureFor(renderer_, generation_);
-        if (!tex) return;
+        if (!tex) return false;
         if (image.preserveAspect && image.sprite->height() > 0 && r.height > 0) {
             float aspect = static_cast<float>(image.sprite->width()) / static_cast<float>(image.sprite->height());
             float w = r.width, h = r.height;
@@ -188,17 +220,36 @@ void Renderer::DrawImage(const Image& image, const Affine& world, const Rect& re
             else { r.y += r.height - h; r.height = h; v1 = fill; }
         }
     }
-    if (!tex && image.cornerRadius > 0) {
-        RoundedRect(world, r, image.cornerRadius, sc);
-        return;
-    }
-    Quad(tex, world, r, u0, v0, u1, v1, sc);
+    if (Culled(world, r)) return false;
+    *item = Item{};
+    item->texture = tex;
+    item->picture = tex ? image.sprite->id() : 0;
+    item->world = world;
+    item->rect = r;
+    item->u0 = u0;
+    item->v0 = v0;
+    item->u1 = u1;
+    item->v1 = v1;
+    item->color = ToSdl(c);
+    item->radius = tex ? 0 : image.cornerRadius;
+    item->clipped = !clips_.empty();
+    if (item->clipped) item->clip = clips_.back();
+    // Two pixels of margin, in case an edge of a triangle reaches past the
+    // outline rounded outwards.
+    item->box = BoxOf(world, r, 2);
+    item->pixels = BoxOf(world, r, 0);
+    return true;
 }
 
-void Renderer::DrawText(Node& node, const Text& text, const Affine& world, const Rect& rect, float alpha) {
+namespace {
+unsigned long long g_nextTextPicture = 0;
+}  // namespace
+
+bool Renderer::DescribeText(Node& node, const Text& text, const Affine& world, const Rect& rect, float alpha,
+                            Item* item) {
     Color c = text.color;
     c.a *= alpha;
-    if (c.a <= 0.001f) return;
+    if (c.a <= 0.001f) return false;
     // Sizes past any sensible caption are clamped rather than rasterised.
     int pixelSize = std::clamp(static_cast<int>(std::lround(text.fontSize * scale_)), 1, 512);
     float wrapWidth = text.wrap ? rect.width * scale_ : 0;
@@ -217,6 +268,7 @@ void Renderer::DrawText(Node& node, const Text& text, const Affine& world, const
         cache.lineSpacing = text.lineSpacing;
         cache.align = text.hAlign;
         cache.generation = generation_;
+        cache.picture = ++g_nextTextPicture;
         cache.width = cache.height = 0;
         if (SDL_Surface* s = FontSet::Instance().Render(text.text, pixelSize, text.bold, wrapWidth, text.lineSpacing,
                                                         text.wrap, text.hAlign)) {
@@ -230,7 +282,7 @@ void Renderer::DrawText(Node& node, const Text& text, const Affine& world, const
             }
         }
     }
-    if (!cache.texture) return;
+    if (!cache.texture) return false;
     float tw = cache.width / scale_, th = cache.height / scale_;
     float x = rect.x, y = rect.y;
     switch (text.hAlign) {
@@ -243,7 +295,154 @@ void Renderer::DrawText(Node& node, const Text& text, const Affine& world, const
         case VAlign::Middle: y += (rect.height - th) * 0.5f; break;
         case VAlign::Bottom: break;
     }
-    Quad(cache.texture, world, {x, y, tw, th}, 0, 0, 1, 1, ToSdl(c));
+    Rect r{x, y, tw, th};
+    if (Culled(world, r)) return false;
+    *item = Item{};
+    item->node = &node;
+    item->isText = true;
+    item->texture = cache.texture;
+    item->picture = cache.picture;
+    item->world = world;
+    item->rect = r;
+    item->color = ToSdl(c);
+    item->clipped = !clips_.empty();
+    if (item->clipped) item->clip = clips_.back();
+    // Two pixels of margin, in case an edge of a triangle reaches past the
+    // outline rounded outwards.
+    item->box = BoxOf(world, r, 2);
+    item->pixels = BoxOf(world, r, 0);
+    return true;
+}
+
+void Renderer::DrawItem(const Item& item) {
+    // The item's scroll clipping, within the region being drawn.
+    SDL_Rect clip{};
+    bool clipping = item.clipped || regionClip_;
+    if (item.clipped && regionClip_) {
+        if (!SDL_IntersectRect(&item.clip, &region_, &clip)) return;
+    } else if (item.clipped) {
+        clip = item.clip;
+    } else if (regionClip_) {
+        clip = region_;
+    }
+    clips_.clear();
+    if (clipping) clips_.push_back(clip);
+    ApplyClip();
+    if (!item.texture && item.radius > 0) RoundedRect(item.world, item.rect, item.radius, item.color);
+    else Quad(item.texture, item.world, item.rect, item.u0, item.v0, item.u1, item.v1, item.color);
+}
+
+void Renderer::DrawAll(const std::vector<Item>& items, Color clear, Color letterbox) {
+    regionClip_ = false;
+    Background(clear, letterbox);
+    for (const Item& item : items) DrawItem(item);
+    clips_.clear();
+    ApplyClip();
+}
+
+void Renderer::DrawRegion(const std::vector<Item>& items, const SDL_Rect& region, Color clear, Color letterbox) {
+    regionClip_ = true;
+    region_ = region;
+    Background(clear, letterbox);
+    for (const Item& item : items) {
+        SDL_Rect overlap;
+        if (SDL_IntersectRect(&item.box, &region, &overlap)) DrawItem(item);
+    }
+    regionClip_ = false;
+    clips_.clear();
+    ApplyClip();
+}
+
+bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear,
+                           Color letterbox, std::vector<SDL_Rect>* dirty) {
+    dirty->clear();
+    auto key = [](const Item& item) {
+        return reinterpret_cast<std::uintptr_t>(item.node) * 2 + (item.isText ? 1 : 0);
+    };
+    auto add = [&](const SDL_Rect& r) {
+        if (r.w > 0 && r.h > 0) dirty->push_back(r);
+    };
+    // The common frame: the same items in the same order.
+    bool same = before.size() == items.size();
+    for (std::size_t i = 0; same && i < items.size(); ++i)
+        same = key(before[i]) == key(items[i]) && before[i].SameLook(items[i]);
+    if (same) return true;
+    index_.clear();
+    for (std::size_t j = 0; j < before.size(); ++j) index_.push_back({key(before[j]), static_cast<int>(j)});
+    std::sort(index_.begin(), index_.end());
+    matched_.assign(before.size(), 0);
+    int latest = -1;  // the latest old position seen: an item before it now was drawn under it
+    for (const Item& item : items) {
+        auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uintptr_t, int>{key(item), -1});
+        if (it == index_.end() || it->first != key(item)) {
+            add(item.box);
+            continue;
+        }
+        int j = it->second;
+        matched_[static_cast<std::size_t>(j)] = 1;
+        if (!before[static_cast<std::size_t>(j)].SameLook(item)) {
+            add(before[static_cast<std::size_t>(j)].box);
+            add(item.box);
+        } else if (j < latest) {
+            add(item.box);  // its place in the drawing order changed
+        }
+        latest = std::max(latest, j);
+    }
+    for (std::size_t j = 0; j < before.size(); ++j)
+        if (!matched_[j]) add(before[j].box);
+    // Merge overlapping rectangles until none overlap; many small ones
+    // become their bounding box.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < dirty->size() && !merged; ++a)
+            for (std::size_t b = a + 1; b < dirty->size() && !merged; ++b) {
+                SDL_Rect& ra = (*dirty)[a];
+                const SDL_Rect& rb = (*dirty)[b];
+                if (SDL_HasIntersection(&ra, &rb)) {
+                    SDL_UnionRect(&ra, &rb, &ra);
+                    dirty->erase(dirty->begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                }
+            }
+    }
+    // A textured image that a rectangle would cut is scaled by SDL from the
+    // cut part of its texture, which moves the sampling by a fraction of a
+    // texel: its pixels would not match the frame drawn whole. The
+    // rectangles grow to hold such images whole (flat fills and triangles
+    // come out the same however they are clipped).
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (SDL_Rect& r : *dirty)
+            for (const Item& item : items) {
+                if (!item.texture || item.pixels.w <= 0 || item.pixels.h <= 0) continue;
+                SDL_Rect cut;
+                if (!SDL_IntersectRect(&item.pixels, &r, &cut)) continue;  // draws nothing inside
+                if (cut.w == item.pixels.w && cut.h == item.pixels.h) continue;
+                SDL_UnionRect(&r, &item.box, &r);
+                grown = true;
+            }
+        for (std::size_t a = 0; a < dirty->size(); ++a)
+            for (std::size_t b = a + 1; b < dirty->size();) {
+                if (SDL_HasIntersection(&(*dirty)[a], &(*dirty)[b])) {
+                    SDL_UnionRect(&(*dirty)[a], &(*dirty)[b], &(*dirty)[a]);
+                    dirty->erase(dirty->begin() + static_cast<std::ptrdiff_t>(b));
+                    grown = true;
+                } else {
+                    ++b;
+                }
+            }
+    }
+    if (dirty->size() > 8) {
+        SDL_Rect all = (*dirty)[0];
+        for (const SDL_Rect& r : *dirty) SDL_UnionRect(&all, &r, &all);
+        dirty->assign(1, all);
+    }
+    if (dirty->empty()) return true;
+    long long area = 0;
+    for (const SDL_Rect& r : *dirty) area += static_cast<long long>(r.w) * r.h;
+    if (!software_ || area * 10 > static_cast<long long>(outW_) * outH_ * 6) return false;
+    for (const SDL_Rect& r : *dirty) DrawRegion(items, r, clear, letterbox);
+    return true;
 }
 
 void Renderer::PushClip(const Affine& world, const Rect& rect) {
@@ -276,6 +475,17 @@ void Renderer::ApplyClip() {
 }
 
 void Renderer::Present() { SDL_RenderPresent(renderer_); }
+
+void Renderer::PresentRects(SDL_Window* window, const std::vector<SDL_Rect>& rects) {
+    if (!software_ || !window || rects.empty()) {
+        Present();
+        return;
+    }
+    // The software renderer draws into the window's surface: flush what it
+    // queued and show only the rectangles drawn again.
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0) Present();
+}
 
 bool Renderer::SavePNG(const std::string& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -4,6 +4,13 @@
 // alpha and fill amount in the vertices), flat rectangles may have rounded
 // corners, and text is laid out by FontSet and kept as one texture per node
 // until it changes.
+//
+// A frame is first described as a list of Items (what is drawn where, in
+// drawing order) and then drawn from it. Comparing the list with the one
+// last drawn tells whether the frame differs at all and, where the target
+// keeps its pixels between frames (the software renderer), which rectangles
+// of it need drawing again.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,12 +46,46 @@ public:
         return {(p.x - offX_) / scale_, kCanvasH - (p.y - offY_) / scale_};
     }
 
-    void Begin(Color clear, Color letterbox);
-    void DrawImage(const Image& image, const Affine& world, const Rect& rect, float alpha, bool pressed);
-    void DrawText(Node& node, const Text& text, const Affine& world, const Rect& rect, float alpha);
+    // One image or text as it is drawn: everything that decides its pixels,
+    // and the output pixels it may touch.
+    struct Item {
+        const Node* node = nullptr;
+        bool isText = false;
+        SDL_Texture* texture = nullptr;   // null: a flat (maybe rounded) rectangle
+        unsigned long long picture = 0;   // sprite id or text picture id
+        Affine world;
+        Rect rect;                        // in the node's space, after fill and aspect
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        SDL_Color color{};
+        float radius = 0;
+        bool clipped = false;
+        SDL_Rect clip{};                  // scroll clipping in force (output pixels)
+        SDL_Rect box{};                   // output pixels it may touch (within the clip), with a margin
+        SDL_Rect pixels{};                // the same without the margin
+        bool SameLook(const Item& o) const;
+    };
+    // The item of an image or a text; false when it draws nothing.
+    bool DescribeImage(const Image& image, const Affine& world, const Rect& rect, float alpha, bool pressed, Item* item);
+    bool DescribeText(Node& node, const Text& text, const Affine& world, const Rect& rect, float alpha, Item* item);
+    // Scroll clipping for the items described after it.
     void PushClip(const Affine& world, const Rect& rect);
     void PopClip();
+
+    // Draws the whole frame from its items.
+    void DrawAll(const std::vector<Item>& items, Color clear, Color letterbox);
+    // Draws only the rectangles of the output that differ between the last
+    // frame drawn (`before`) and this one; false when drawing all is needed
+    // or cheaper (then nothing was drawn). *dirty gets the rectangles; an
+    // empty list means the frame looks exactly like the last one.
+    bool DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear, Color letterbox,
+                     std::vector<SDL_Rect>* dirty);
+    // Whether the target keeps its pixels from one frame to the next, so
+    // that drawing only what changed is enough.
+    bool KeepsPixels() const { return software_; }
     void Present();
+    // Shows only the given rectangles of a frame drawn into a window's surface
+    // (the software renderer); other renderers show the whole frame.
+    void PresentRects(SDL_Window* window, const std::vector<SDL_Rect>& rects);
     // Reads the output into a PNG file.
     bool SavePNG(const std::string& path);
 
@@ -53,6 +94,11 @@ private:
     void Quad(SDL_Texture* tex, const Affine& world, Rect r, float u0, float v0, float u1, float v1, SDL_Color c);
     void RoundedRect(const Affine& world, const Rect& r, float radius, SDL_Color c);
     void ApplyClip();
+    void Background(Color clear, Color letterbox);
+    void DrawItem(const Item& item);
+    // Draws the items inside one output rectangle.
+    void DrawRegion(const std::vector<Item>& items, const SDL_Rect& region, Color clear, Color letterbox);
+    SDL_Rect BoxOf(const Affine& world, const Rect& r, int margin) const;
     // Entirely outside the output or the current clip.
     // The window-pixel box around a canvas rectangle placed by world.
     struct PixelBox {
@@ -68,6 +114,10 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     std::vector<SDL_Rect> clips_;
+    std::vector<std::pair<std::uintptr_t, int>> index_;  // scratch of DrawChanges: node and part -> item
+    std::vector<char> matched_;
+    bool regionClip_ = false;
+    SDL_Rect region_{};
 };
 
 }  // namespace eng

@@ -56,6 +56,13 @@ std::size_t SceneObject::RunningTaskCount() const {
     return n;
 }
 
+double SceneObject::SecondsToNextTask() const {
+    double due = 1e9;
+    for (auto& t : tasks_)
+        if (!t->stopRequested) due = std::min(due, t->task.SecondsToReady());
+    return due;
+}
+
 void SceneObject::ResumeTasks() {
     // Index loop: resuming may start new tasks (appended; they already ran
     // their first step and wait for a later frame).

@@ -68,6 +68,7 @@ private:
         bool stopRequested = false;  // stopped while running
     };
     void ResumeTasks();
+    double SecondsToNextTask() const;
     Node* node_ = nullptr;
     bool started_ = false;
     bool destroyed_ = false;

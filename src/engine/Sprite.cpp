@@ -7,8 +7,12 @@
 #include "engine/Renderer.h"
 
 namespace eng {
+namespace {
+unsigned long long g_nextSpriteId = 0;
+}  // namespace
 
-Sprite::Sprite(std::string name, SDL_Surface* surface) : name_(std::move(name)), surface_(surface) {
+Sprite::Sprite(std::string name, SDL_Surface* surface)
+    : name_(std::move(name)), surface_(surface), id_(++g_nextSpriteId) {
     if (surface_) {
         width_ = surface_->w;
         height_ = surface_->h;

@@ -22,6 +22,9 @@ public:
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Unique over the run: two sprites never share it, so a frame that shows
+    // another sprite in the same place is seen to differ from the last one.
+    unsigned long long id() const { return id_; }
 
     // Loads a PNG file; null (and a warning line) when it cannot be read.
     static std::shared_ptr<Sprite> LoadFile(const std::string& path, const std::string& name);
@@ -37,6 +40,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     unsigned long long textureGeneration_ = 0;
     int width_ = 0, height_ = 0;
+    unsigned long long id_ = 0;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -1,5 +1,6 @@
 #include "engine/Task.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/Log.h"
@@ -62,6 +63,18 @@ bool Task::Ready() const {
         case WaitKind::Until: return Time::frameCount > w.frame && (!w.predicate || w.predicate());
     }
     return true;
+}
+
+double Task::SecondsToReady() const {
+    constexpr double kNever = 1e9;
+    if (!handle_ || handle_.promise().done) return kNever;
+    const auto& w = handle_.promise().wait;
+    switch (w.kind) {
+        case WaitKind::GameTime:
+            return Time::timeScale > 0 ? std::max(0.0, (w.until - Time::timeExact) / Time::timeScale) : kNever;
+        case WaitKind::RealTime: return std::max(0.0, w.until - Time::unscaledTimeExact);
+        default: return 0;
+    }
 }
 
 void Task::SuspendInto(promise_type& parent) noexcept {

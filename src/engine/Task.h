@@ -79,6 +79,9 @@ public:
     void Resume();
     // True when the wait the task is suspended on has ended this frame.
     bool Ready() const;
+    // Seconds of real time until the wait may end: 0 for a wait that is
+    // checked every frame, a large number for one that never ends by itself.
+    double SecondsToReady() const;
 
     // Awaiting a task runs it as part of the awaiting task.
     bool await_ready() const noexcept { return Done(); }

@@ -405,6 +405,12 @@ void TweenManager::ForgetNode(const Node* node) {
     }
 }
 
+bool TweenManager::AnyPlaying() const {
+    for (auto& t : tweens_)
+        if (!t->killed_ && !t->inSequence_ && t->playing_ && !t->complete_) return true;
+    return false;
+}
+
 std::size_t TweenManager::ActiveCount() const {
     std::size_t n = 0;
     for (auto& t : tweens_)

@@ -182,6 +182,8 @@ public:
     void KillAll(bool complete = false);
     void ForgetNode(const Node* node);
     std::size_t ActiveCount() const;
+    // Some tween moves on in the next frame (playing, not paused or done).
+    bool AnyPlaying() const;
 
 private:
     std::vector<TweenPtr> tweens_;

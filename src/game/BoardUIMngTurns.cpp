@@ -309,6 +309,10 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
     if (!inFront || !session_.HasClocks()) return;
     session_.RunClock(isWhiteMove_, deltaTime);
     ShowTimer(isWhiteMove_);
+    // The text shows whole seconds: the next frame that changes it comes
+    // when the clock passes the next whole second.
+    if (float clock = isWhiteMove_ ? gd.Timer1 : gd.Timer2; clock > 0)
+        eng::Engine::Instance().RequestFrameIn(clock - std::floor(clock) + 1e-3);
     ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) ai.SyncClock();
     if (gd.Timer1 <= 0 || gd.Timer2 <= 0) {
