@@ -109,7 +109,7 @@ Strip MakeStrip(Node* page, bool white, float y) {
         badge.cornerRadius = 13;
         badge.raycastTarget = false;
         auto& t = count->AddText();
-        t.text = "0";
+        t.text = std::string(1, '0');  // (assigning the literal trips a false -Wrestrict of GCC 12 at -O3)
         t.fontSize = 20;
         t.bold = true;
         s.slots[k] = n;
@@ -450,39 +450,7 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     return page;
 }
 
-// ---------------------------------------------------------------- scripting
-
-namespace {
-
-const char* StateName(GameState s) {
-    switch (s) {
-        case GameState::GameStart: return "GameStart";
-        case GameState::Playing: return "Playing";
-        case GameState::GameEnd: return "GameEnd";
-    }
-    return "";
-}
-
-std::optional<int> SquareIndex(const std::string& name) {
-    auto it = ChessMng::Squares.find(name);
-    if (it == ChessMng::Squares.end()) return std::nullopt;
-    return it->second;
-}
-
-Vec2 CellPoint(int boardIndex) {
-    return BoardUIMng::instance->Cell(Helper::Index128ToUIBoard(boardIndex))->Position();
-}
-
-// The board lines need the game scene (not the splash scene before it).
-bool BoardReady(std::string& error) {
-    if (BoardUIMng::instance && BoardUIMng::instance->IsInit()) return true;
-    error = "the game page is not set up yet";
-    return false;
-}
-
-std::string TextOf(const Node* n) { return n && n->text() ? n->text()->text : std::string(); }
-
-}  // namespace
+// ---------------------------------------------------------------- waiting for the computer
 
 bool ThinkUntilIdle(eng::Engine& engine, std::string& error) {
     const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
@@ -505,140 +473,4 @@ bool ThinkUntilIdle(eng::Engine& engine, std::string& error) {
     }
     error = "the computer is still thinking after 600 s";
     return false;
-}
-
-void RegisterGameScripting() {
-    using Args = eng::ScriptRunner::Args;
-    // Board squares by name ("e2"), for tests that tap the screen themselves.
-    eng::ScriptRunner::AddLocator([](eng::Engine&, const std::string& what, Vec2* point) {
-        std::string error;
-        auto sq = SquareIndex(what);
-        if (!sq || !BoardReady(error)) return false;
-        *point = CellPoint(*sq);
-        return true;
-    });
-    eng::ScriptRunner::AddCommand("tap", [](eng::Engine& engine, const Args& a, std::string& error) {
-        if (!BoardReady(error)) return false;
-        auto sq = a.words.size() == 1 ? SquareIndex(a.words[0]) : std::nullopt;
-        if (!sq) {
-            error = "tap needs one square name (e2)";
-            return false;
-        }
-        engine.Tap(CellPoint(*sq));
-        engine.Step();
-        return true;
-    });
-    eng::ScriptRunner::AddCommand("drag", [](eng::Engine& engine, const Args& a, std::string& error) {
-        if (!BoardReady(error)) return false;
-        auto from = a.words.size() == 2 ? SquareIndex(a.words[0]) : std::nullopt;
-        auto to = a.words.size() == 2 ? SquareIndex(a.words[1]) : std::nullopt;
-        if (!from || !to) {
-            error = "drag needs two square names (e2 e4)";
-            return false;
-        }
-        Vec2 p1 = CellPoint(*from), p2 = CellPoint(*to);
-        engine.PointerDown(p1);
-        engine.Step();
-        // A drop on the starting square still needs a real drag: go out and back.
-        std::vector<Vec2> path;
-        if (*from == *to) {
-            path = {p1 + Vec2{30, 30}, p1 + Vec2{40, 0}, p1};
-        } else {
-            for (int i = 1; i <= 6; ++i) path.push_back(Vec2::Lerp(p1, p2, i / 6.0f));
-        }
-        for (Vec2 p : path) {
-            engine.PointerMove(p);
-            engine.Step();
-        }
-        engine.PointerUp(p2);
-        engine.Step();
-        return true;
-    });
-    eng::ScriptRunner::AddCommand("think", [](eng::Engine& engine, const Args&, std::string& error) {
-        return ThinkUntilIdle(engine, error);
-    });
-    // Tests: the searches from now on wait inside their search until
-    // `release`, so the lines between happen while a search runs.
-    eng::ScriptRunner::AddCommand("hold", [](eng::Engine&, const Args&, std::string&) {
-        ChessAIMng::Instance().HoldSearch();
-        return true;
-    });
-    eng::ScriptRunner::AddCommand("release", [](eng::Engine&, const Args&, std::string&) {
-        ChessAIMng::Instance().ReleaseSearch();
-        return true;
-    });
-    eng::ScriptRunner::AddDumpProvider([](nlohmann::ordered_json& j) {
-        if (!BoardUIMng::instance || !GamePageMng::instance) return;
-        BoardUIMng& board = *BoardUIMng::instance;
-        ChessAIMng& ai = ChessAIMng::Instance();
-        const GameData& gd = GameData::Instance();
-        bool thinking = ai.thinking.load(std::memory_order_acquire);
-        j["fen"] = thinking ? ai.FenBackup : ChessMng::Instance().GenerateFEN();
-        j["gameState"] = StateName(gd.GameState);
-        auto log = nlohmann::ordered_json::array();
-        for (const MoveLogCtrl* row : GamePageMng::Instance().Entries()) {
-            nlohmann::ordered_json e;
-            e["index"] = row->moveIndexText;
-            e["white"] = row->white;
-            e["piece"] = std::string(1, row->piece);
-            e["captured"] = row->captured ? std::string(1, row->captured) : std::string();
-            e["text"] = row->text;
-            log.push_back(e);
-        }
-        j["log"] = log;
-        // The log's scrolled content: its height and how far it is scrolled.
-        if (const Node* content = GamePageMng::instance->MoveLogContent) {
-            j["moveLog"] = {{"height", content->sizeDelta.y}, {"offset", content->anchoredPosition.y}};
-        }
-        const auto& nodes = board.SceneNodes();
-        j["timers"] = {TextOf(nodes.TimerUI1), TextOf(nodes.TimerUI2)};
-        j["labels"] = {{"Player1", TextOf(nodes.Player1)},
-                       {"Player2", TextOf(nodes.Player2)},
-                       {"ComLevel", TextOf(nodes.ComLevel)},
-                       {"LevelWinRate", TextOf(nodes.LevelWinRate)}};
-        auto captured = nlohmann::ordered_json::array();
-        for (int i = 0; i < 10; ++i) {
-            const Node* slot = nodes.CapturedUIArr[i];
-            float alpha = slot && slot->canvasGroup() ? slot->canvasGroup()->alpha : 0.0f;
-            captured.push_back({{"letter", std::string(1, BoardUIMng::TypeIndex[i])},
-                                {"text", TextOf(slot ? slot->GetChild(0) : nullptr)},
-                                {"alpha", std::round(alpha * 100.0f) / 100.0f}});
-        }
-        j["captured"] = captured;
-        j["theme"] = gd.Theme;
-        j["rotated"] = board.BoardRotated();
-        j["columnsReversed"] = board.IsColumnRotated();
-        if (board.SelectPiece()) j["selected"] = Helper::GetAlge(board.SelectPiece()->Index);
-        else j["selected"] = nullptr;
-        auto targets = nlohmann::ordered_json::array();
-        for (const auto& [view, move] : board.MoveDic()) targets.push_back(Helper::GetAlge(move.to));
-        j["targets"] = targets;
-        if (auto h = board.HintSquares()) j["hint"] = {Helper::GetAlge(h->first), Helper::GetAlge(h->second)};
-        else j["hint"] = nullptr;
-        j["thinking"] = thinking;
-        auto pieces = nlohmann::ordered_json::array();
-        for (PieceUI* p : board.PieceArr()) {
-            if (!p || !p->InGame || !p->mTransform->activeSelf()) continue;
-            // The square the view shows it on: the cell it stands in, or for
-            // a piece on its way, the cell under its centre.
-            std::string square;
-            const Node* parent = p->mTransform->parent();
-            for (int v = 0; v < 64 && square.empty(); ++v) {
-                if (board.Cell(v) == parent) square = Helper::GetGrid(v);
-            }
-            for (int v = 0; v < 64 && square.empty(); ++v) {
-                if (board.Cell(v)->ContainsWorldPoint(p->mTransform->Position())) square = Helper::GetGrid(v);
-            }
-            float rot = std::fmod(std::round(p->mTransform->WorldRotation()) + 360.0f, 360.0f);
-            pieces.push_back({{"square", square}, {"sprite", p->SpriteName()}, {"rotation", rot}});
-        }
-        j["pieces"] = pieces;
-        if (auto m = board.LastMoveSquares()) j["lastMove"] = {Helper::GetAlge(m->first), Helper::GetAlge(m->second)};
-        else j["lastMove"] = nullptr;
-        if (auto c = board.CheckSquare()) j["checkMark"] = Helper::GetAlge(*c);
-        else j["checkMark"] = nullptr;
-        if (auto* history = PanelUIMng::Instance().GetPanelAs<HistoryPanel>(PanelType::HistoryPanel)) {
-            j["history"] = {{"lines", history->Lines()}, {"confirmation", history->Confirmation()}};
-        }
-    });
 }

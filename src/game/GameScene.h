@@ -17,11 +17,6 @@ class Node;
 // the page's root node. Call once per scene.
 eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent);
 
-// The headless runner's board lines `tap SQ`, `drag SQ1 SQ2`, `think`,
-// `hold`, `release` and the game's keys of `dump`. Call once, in the
-// application's setup.
-void RegisterGameScripting();
-
 // Runs frames until the board has nothing in progress (the computer's turn,
 // a hint, a take-back). The search runs on its own thread in real time while
 // the frames run on the virtual clock: waiting for a running search before
