@@ -26,6 +26,7 @@
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelType.h"
 #include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "resources/AudioMng.h"
 #include "resources/Res.h"
 #include "rules/ChessMng.h"
@@ -291,8 +292,9 @@ void BoardUIMng::ShowTimer(bool white) {
         // The clock of the side to move is bright, the other dimmed; the
         // running clock turns red in its last ten seconds.
         bool running = white == isWhiteMove_;
-        const char* colour = !running ? "#A9B0C2" : (!noClock && value < 10.0f ? "#E5534B" : "#F3F4F7");
-        field->text()->color = eng::Color::Hex(colour);
+        field->text()->color = !running                     ? UiKit::TextSecondary()
+                               : !noClock && value < 10.0f ? UiKit::Danger()
+                                                           : UiKit::TextPrimary();
     }
 }
 

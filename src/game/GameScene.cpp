@@ -105,7 +105,7 @@ Strip MakeStrip(Node* page, bool white, float y) {
         count->sizeDelta = {26, 26};
         count->anchoredPosition = {-4, 4};
         auto& badge = count->AddImage();
-        badge.color = Color::Hex("#161A23").WithAlpha(0.85f);
+        badge.color = UiKit::BackgroundDeep().WithAlpha(0.85f);
         badge.cornerRadius = 13;
         badge.raycastTarget = false;
         auto& t = count->AddText();
@@ -196,17 +196,49 @@ void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme, bool seenFro
     }
 }
 
-Node* AddGameScene(Node* parent, Node* panelParent) {
-    if (!panelParent) panelParent = parent;
-    Node* page = parent->AddChild("GamePage");
-    page->Stretch();
-    // Background: a soft vertical gradient from the page colour to the deep one.
-    for (int band = 0; band < 16; ++band) {
-        Color c = Color::Lerp(UiKit::Background(), UiKit::BackgroundDeep(), band / 15.0f);
-        UiKit::Rect(page, "Background" + std::to_string(band), 0, band * 80.0f, 720, 80, c);
-    }
+namespace {
 
-    BoardUIMng::Nodes n;
+// The level / win-rate lines under the names in the strips.
+constexpr float kSideLineX = 90;
+constexpr float kSideLineY = 44;  // below the strip's top
+constexpr float kSideLineW = 180;
+constexpr float kSideLineH = 32;
+constexpr float kSideLineType = 22;
+// The board's coordinate patches cover the picture's own labels.
+constexpr Vec2 kPatchSize{26, 28};
+constexpr float kPatchRankX = 15, kPatchRankY = 73;  // over the a-file's rank numbers
+constexpr float kPatchFileX = 75, kPatchFileY = 15;  // over rank 1's file letters
+constexpr Vec2 kCoordinateSize{18, 22};
+constexpr float kCoordinateType = 18;
+constexpr float kFlatPiece = 84;
+// The last-move marks: the from square lighter than the to square.
+constexpr float kLastMoveFromAlpha = 0.42f, kLastMoveToAlpha = 0.58f;
+constexpr float kCheckGlowAlpha = 0.55f;
+// The move log card and its rows, in card units and the log's own units.
+constexpr float kLogCardX = 8, kLogCardW = 704;
+constexpr float kLogTitleX = 24, kLogTitleW = 300, kLogTitleType = 26;
+constexpr float kThinkingW = 240, kThinkingRight = 20, kThinkingType = 22;
+constexpr float kLogViewW = 580;  // 540 log units span both columns; the view is centred on them
+constexpr float kLogRowW = 240, kLogContentW = 540;
+constexpr float kLogIndexW = 70, kLogTextW = 190, kLogLineH = 50, kLogType = 40;
+constexpr float kLogPicture = 40, kLogPictureX = 22, kLogPictureStep = 46;
+
+Node* SideLine(Node* parent, const std::string& name, float stripY) {
+    return TextNode(parent, name, kSideLineX, stripY + kSideLineY, kSideLineW, kSideLineH, kSideLineType, false,
+                    UiKit::TextSecondary(), eng::HAlign::Left);
+}
+
+// Background: a soft vertical gradient from the page colour to the deep one.
+void AddBackground(Node* page) {
+    constexpr int kBands = 16;
+    constexpr float kBandH = 1280.0f / kBands;
+    for (int band = 0; band < kBands; ++band) {
+        Color c = Color::Lerp(UiKit::Background(), UiKit::BackgroundDeep(), band / (kBands - 1.0f));
+        UiKit::Rect(page, "Background" + std::to_string(band), 0, band * kBandH, 720, kBandH, c);
+    }
+}
+
+void AddStrips(Node* page, BoardUIMng::Nodes& n) {
     Strip black = MakeStrip(page, false, 0);
     Strip white = MakeStrip(page, true, kBottomStripY);
     n.Strips = {white.root, black.root};
@@ -222,15 +254,15 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
         n.CapturedUIArr[k] = white.slots[k];
         n.CapturedUIArr[5 + k] = black.slots[k];
     }
+}
 
-    // Level and win-rate lines under the names (the computer above, the player
-    // below), or the colours in a two-player game.
+// Level and win-rate lines under the names (the computer above, the player
+// below), or the colours in a two-player game.
+void AddSideLines(Node* page, BoardUIMng::Nodes& n) {
     n.PvETransform = page->AddChild("PvETransform");
     n.PvETransform->Stretch();
-    n.ComLevel = TextNode(n.PvETransform, "ComLevel", 90, 44, 180, 32, 22, false, UiKit::TextSecondary(),
-                          eng::HAlign::Left);
-    n.LevelWinRate = TextNode(n.PvETransform, "LevelWinRate", 90, kBottomStripY + 44, 180, 32, 22, false,
-                              UiKit::TextSecondary(), eng::HAlign::Left);
+    n.ComLevel = SideLine(n.PvETransform, "ComLevel", 0);
+    n.LevelWinRate = SideLine(n.PvETransform, "LevelWinRate", kBottomStripY);
     // The puzzle line ("Lvl. 14: Mate in Two") is the longest of these: one
     // line, a touch smaller, rather than wrapped out of the strip.
     for (Node* line : {n.ComLevel, n.LevelWinRate}) {
@@ -239,21 +271,22 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     }
     n.PvPTransform = page->AddChild("PvPTransform");
     n.PvPTransform->Stretch();
-    Node* blackCaption = TextNode(n.PvPTransform, "BlackSide", 90, 44, 180, 32, 22, false, UiKit::TextSecondary(),
-                                  eng::HAlign::Left);
-    blackCaption->text()->text = GameText("Game.Black", "Black");
-    Node* whiteCaption = TextNode(n.PvPTransform, "WhiteSide", 90, kBottomStripY + 44, 180, 32, 22, false,
-                                  UiKit::TextSecondary(), eng::HAlign::Left);
-    whiteCaption->text()->text = GameText("Game.White", "White");
+    SideLine(n.PvPTransform, "BlackSide", 0)->text()->text = GameText("Game.Black", "Black");
+    SideLine(n.PvPTransform, "WhiteSide", kBottomStripY)->text()->text = GameText("Game.White", "White");
     n.PvPTransform->SetActive(false);
+}
 
-    // The board.
-    Node* area = UiKit::Box(page, "Board", 0, kBoardY, kBoard, kBoard);
-    n.BoardGroup = area->AddChild("BoardGroup");
-    n.BoardGroup->Stretch();
-    n.chessBoardUI = n.BoardGroup->AddChild("ChessBoard");
-    n.chessBoardUI->Stretch();
-    n.chessBoardUI->AddImage().raycastTarget = false;
+// A child of the board anchored at its bottom left, one cell in size.
+Node* CellSized(Node* parent, const std::string& name) {
+    Node* n = parent->AddChild(name);
+    n->anchorMin = n->anchorMax = {0, 0};
+    n->sizeDelta = {kCell, kCell};
+    return n;
+}
+
+// The squares shown when the board picture is missing, and the patches that
+// cover the picture's coordinates while they are drawn in black's order.
+void AddStandInAndPatches(BoardUIMng::Nodes& n) {
     Node* standIn = n.StandInBoard = n.chessBoardUI->AddChild("Squares");
     Node* patches = n.CoordinatePatches = n.chessBoardUI->AddChild("CoordinatePatches");
     patches->Stretch();
@@ -261,54 +294,54 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
         // 0..7 over the rank numbers of the a-file, 8..15 over the file letters of rank 1.
         Node* patch = patches->AddChild("Patch");
         patch->anchorMin = patch->anchorMax = {0, 0};
-        patch->sizeDelta = {26, 28};
+        patch->sizeDelta = kPatchSize;
         int k = i % 8;
-        patch->anchoredPosition = i < 8 ? Vec2{15, k * kCell + 73} : Vec2{k * kCell + 75, 15};
+        patch->anchoredPosition =
+            i < 8 ? Vec2{kPatchRankX, k * kCell + kPatchRankY} : Vec2{k * kCell + kPatchFileX, kPatchFileY};
         patch->AddImage().raycastTarget = false;
     }
     standIn->Stretch();
     for (int i = 0; i < 64; ++i) {
-        Node* sq = standIn->AddChild("Square");
-        sq->anchorMin = sq->anchorMax = {0, 0};
+        Node* sq = CellSized(standIn, "Square");
         sq->pivot = {0, 0};
-        sq->sizeDelta = {kCell, kCell};
         sq->anchoredPosition = {(i % 8) * kCell, (i / 8) * kCell};
         sq->AddImage().raycastTarget = false;
     }
-    // The marks layer, over the squares and under the cells (whose own tints
-    // show the selection and the targets) and the pieces in them: the last
-    // move's two squares and a soft red glow on a king in check.
+}
+
+// The marks layer, over the squares and under the cells (whose own tints
+// show the selection and the targets) and the pieces in them: the last
+// move's two squares and a soft red glow on a king in check.
+void AddMarks(BoardUIMng::Nodes& n) {
     Node* marks = n.BoardGroup->AddChild("Marks");
     marks->Stretch();
     for (int k = 0; k < 2; ++k) {
-        Node* mark = marks->AddChild(k == 0 ? "LastMoveFrom" : "LastMoveTo");
-        mark->anchorMin = mark->anchorMax = {0, 0};
-        mark->sizeDelta = {kCell, kCell};
+        Node* mark = CellSized(marks, k == 0 ? "LastMoveFrom" : "LastMoveTo");
         auto& img = mark->AddImage();
-        img.color = Color::Hex("#C9D548").WithAlpha(k == 0 ? 0.42f : 0.58f);
+        img.color = UiKit::LastMoveMark().WithAlpha(k == 0 ? kLastMoveFromAlpha : kLastMoveToAlpha);
         img.raycastTarget = false;
         mark->SetActive(false);
         n.LastMoveMarks[k] = mark;
     }
-    n.CheckGlow = marks->AddChild("CheckGlow");
-    n.CheckGlow->anchorMin = n.CheckGlow->anchorMax = {0, 0};
-    n.CheckGlow->sizeDelta = {kCell, kCell};
+    n.CheckGlow = CellSized(marks, "CheckGlow");
     auto& glow = n.CheckGlow->AddImage();
     glow.sprite = eng::Resources::LoadSprite("Textures/UI/MarkCheck");
     if (!glow.sprite) {
         // Without the picture: a soft red disc in its place.
-        glow.color = UiKit::Danger().WithAlpha(0.55f);
+        glow.color = UiKit::Danger().WithAlpha(kCheckGlowAlpha);
         glow.cornerRadius = kCell / 2;
     }
     glow.raycastTarget = false;
     n.CheckGlow->SetActive(false);
+}
+
+// The 64 cells by view index (file * 8 + rank), the targets of taps and drops.
+void AddCells(BoardUIMng::Nodes& n) {
     Node* cells = n.BoardGroup->AddChild("Cells");
     cells->Stretch();
     for (int view = 0; view < 64; ++view) {
         int file = view / 8, rank = view % 8;
-        Node* cell = cells->AddChild("Cell_" + Helper::GetGrid(file, rank));
-        cell->anchorMin = cell->anchorMax = {0, 0};
-        cell->sizeDelta = {kCell, kCell};
+        Node* cell = CellSized(cells, "Cell_" + Helper::GetGrid(file, rank));
         cell->anchoredPosition = {file * kCell + kCell / 2, rank * kCell + kCell / 2};
         auto& img = cell->AddImage();
         img.color = Color(1, 1, 1, 0);
@@ -317,8 +350,11 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
         cell->tag = "BoardGrid_error";
         n.ChessGridTrans[view] = cell;
     }
-    n.SelectTransform = n.BoardGroup->AddChild("SelectTransform");
-    n.SelectTransform->Stretch();
+}
+
+// The file letters and rank numbers the page draws itself (outside the
+// turning group), laid out over the board by the board view.
+void AddCoordinates(Node* area, BoardUIMng::Nodes& n) {
     n.CoordGroup = area->AddChild("Coordinates");
     n.CoordGroup->Stretch();
     for (int c = 0; c < 2; ++c) {
@@ -327,24 +363,41 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
         for (int i = 0; i < 8; ++i) {
             Node* label = column->AddChild(c == 0 ? Helper::IntToABC(i) : std::to_string(i + 1));
             label->anchorMin = label->anchorMax = {0, 0};
-            label->sizeDelta = {18, 22};
+            label->sizeDelta = kCoordinateSize;
             auto& t = label->AddText();
             t.text = label->name;
-            t.fontSize = 18;
+            t.fontSize = kCoordinateType;
             t.bold = true;
         }
         n.BoardColumn.push_back(column);
     }
+}
 
-    // The pool's parent and the piece template: a touch area over the cell
-    // with the flat picture first and the tall three-dimensional one second.
+void AddBoard(Node* page, BoardUIMng::Nodes& n) {
+    Node* area = UiKit::Box(page, "Board", 0, kBoardY, kBoard, kBoard);
+    n.BoardGroup = area->AddChild("BoardGroup");
+    n.BoardGroup->Stretch();
+    n.chessBoardUI = n.BoardGroup->AddChild("ChessBoard");
+    n.chessBoardUI->Stretch();
+    n.chessBoardUI->AddImage().raycastTarget = false;
+    AddStandInAndPatches(n);
+    AddMarks(n);
+    AddCells(n);
+    n.SelectTransform = n.BoardGroup->AddChild("SelectTransform");
+    n.SelectTransform->Stretch();
+    AddCoordinates(area, n);
+}
+
+// The pool's parent and the piece template: a touch area over the cell
+// with the flat picture first and the tall three-dimensional one second.
+void AddPieceTemplate(Node* page, BoardUIMng::Nodes& n) {
     n.unusedPieces = page->AddChild("UnusedPieces");
     n.unusedPieces->Stretch();
     n.pieceTemplate = n.unusedPieces->AddChild("PieceTemplate");
     n.pieceTemplate->SetAnchor({0.5f, 0.5f});
     n.pieceTemplate->sizeDelta = {kCell, kCell};
     n.pieceTemplate->AddImage().color = Color(1, 1, 1, 0);
-    Node* flat = Centred(n.pieceTemplate, "Flat", {84, 84});
+    Node* flat = Centred(n.pieceTemplate, "Flat", {kFlatPiece, kFlatPiece});
     flat->AddImage().preserveAspect = true;
     // The tall picture stands on the cell's bottom edge, centred across it,
     // and reaches into the cell behind (the board's draw order keeps nearer
@@ -355,90 +408,102 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     tall->SetActive(false);
     n.pieceTemplate->AddSceneObject<PieceUI>();
     n.pieceTemplate->SetActive(false);
+}
 
-    // The move log card: a header line (title, and the thinking mark at its
-    // right end), a divider, and the log under them.
-    Node* logCard = UiKit::Card(page, "MoveLogCard", 8, kLogY + 4, 704, kLogH - 8);
-    Node* title = TextNode(logCard, "MoveLogTitle", 24, kLogHeaderY, 300, kLogHeaderH, 26, true,
-                           UiKit::TextPrimary(), eng::HAlign::Left);
+// The header line of the log card: the title, and the thinking mark at its right end.
+void AddLogHeader(Node* logCard, BoardUIMng::Nodes& n) {
+    Node* title = TextNode(logCard, "MoveLogTitle", kLogTitleX, kLogHeaderY, kLogTitleW, kLogHeaderH, kLogTitleType,
+                           true, UiKit::TextPrimary(), eng::HAlign::Left);
     title->text()->text = GameText("Game.MoveLog", "Moves");
-    n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", 704 - 20 - 240, kLogHeaderY, 240, kLogHeaderH);
+    n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", kLogCardW - kThinkingRight - kThinkingW, kLogHeaderY,
+                                kThinkingW, kLogHeaderH);
     n.ThinkingMark->AddImage().color = UiKit::Accent();
     n.ThinkingMark->image()->cornerRadius = kLogHeaderH / 2;
     n.ThinkingMark->image()->raycastTarget = false;
-    Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, 240, kLogHeaderH, 22, true,
-                                  UiKit::OnAccent(), eng::HAlign::Center);
+    Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, kThinkingW, kLogHeaderH, kThinkingType,
+                                  true, UiKit::OnAccent(), eng::HAlign::Center);
     thinkingText->text()->text = GameText("Game.Thinking", "Thinking…");
     n.ThinkingMark->SetActive(false);
-    UiKit::Rect(logCard, "MoveLogDivider", 16, kLogViewY - 4, 704 - 32, 1, UiKit::TextSecondary().WithAlpha(0.25f));
-    // 540 log units span both columns; the viewport is centred on them and
-    // the card.
-    constexpr float viewW = 580;
-    constexpr float viewX = (704 - viewW * kLogScale) / 2;
-    Node* view = UiKit::Box(logCard, "MoveLogView", viewX, kLogViewY, viewW, GamePageMng::ViewHeight);
-    view->pivot = {0, 1};
-    view->anchoredPosition = {viewX, -kLogViewY};
-    view->scale = {kLogScale, kLogScale};
-    view->AddImage().color = Color::Clear();
-    auto& scroll = view->AddScrollContent();
-    Node* content = view->AddChild("MoveLogContent");
-    content->anchorMin = content->anchorMax = {(viewW / 2 - 110) / viewW, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {540, 35};
-    scroll.content = content;
+}
+
+// The template of a log row: the move number, two piece pictures and the text.
+Node* AddLogRow(Node* content) {
     Node* row = content->AddChild("LogRow");
     row->anchorMin = row->anchorMax = {0.5f, 1};
     row->pivot = {0, 0.5f};
-    row->sizeDelta = {240, GamePageMng::LogHeight};
+    row->sizeDelta = {kLogRowW, GamePageMng::LogHeight};
     Node* index = row->AddChild("Index");
     index->anchorMin = index->anchorMax = {0, 0.5f};
     index->pivot = {1, 0.5f};
-    index->sizeDelta = {70, 50};
+    index->sizeDelta = {kLogIndexW, kLogLineH};
     index->anchoredPosition = {-6, 0};
     auto& it = index->AddText();
-    it.fontSize = 40;
+    it.fontSize = kLogType;
     it.color = UiKit::TextSecondary();
     it.hAlign = eng::HAlign::Right;
     for (int k = 0; k < 2; ++k) {
         Node* pic = row->AddChild(k == 0 ? "Piece1" : "Piece2");
         pic->anchorMin = pic->anchorMax = {0, 0.5f};
-        pic->sizeDelta = {40, 40};
-        pic->anchoredPosition = {22.0f + k * 46.0f, 0};
+        pic->sizeDelta = {kLogPicture, kLogPicture};
+        pic->anchoredPosition = {kLogPictureX + k * kLogPictureStep, 0};
         pic->AddImage().preserveAspect = true;
         pic->image()->raycastTarget = false;
     }
     Node* logText = row->AddChild("Log");
     logText->anchorMin = logText->anchorMax = {0, 0.5f};
     logText->pivot = {0, 0.5f};
-    logText->sizeDelta = {190, 50};
+    logText->sizeDelta = {kLogTextW, kLogLineH};
     auto& lt = logText->AddText();
-    lt.fontSize = 40;
+    lt.fontSize = kLogType;
     lt.hAlign = eng::HAlign::Left;
     lt.wrap = false;
     row->AddSceneObject<MoveLogCtrl>();
     row->SetActive(false);
+    return row;
+}
 
-    MakeBottomBar(page);
+struct MoveLogParts {
+    Node* content;
+    Node* row;
+};
 
-    // The cover that fades out when the scene starts.
-    n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
-    n.Fade->AddCanvasGroup().blocksRaycasts = false;
+// The move log card: a header line, a divider, and the scrolled log under them.
+MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
+    Node* logCard = UiKit::Card(page, "MoveLogCard", kLogCardX, kLogY + 4, kLogCardW, kLogH - 8);
+    AddLogHeader(logCard, n);
+    UiKit::Rect(logCard, "MoveLogDivider", 16, kLogViewY - 4, kLogCardW - 32, 1,
+                UiKit::TextSecondary().WithAlpha(0.25f));
+    constexpr float viewX = (kLogCardW - kLogViewW * kLogScale) / 2;
+    Node* view = UiKit::Box(logCard, "MoveLogView", viewX, kLogViewY, kLogViewW, GamePageMng::ViewHeight);
+    view->pivot = {0, 1};
+    view->anchoredPosition = {viewX, -kLogViewY};
+    view->scale = {kLogScale, kLogScale};
+    view->AddImage().color = Color::Clear();
+    auto& scroll = view->AddScrollContent();
+    Node* content = view->AddChild("MoveLogContent");
+    content->anchorMin = content->anchorMax = {(kLogViewW / 2 - 110) / kLogViewW, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {kLogContentW, 35};
+    scroll.content = content;
+    return {content, AddLogRow(content)};
+}
 
+// The page's scene objects, and the bar's handlers on the page controller.
+void AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log) {
     Node* objects = page->AddChild("Managers");
     objects->AddSceneObject<AudioMng>();
     objects->AddSceneObject<BoardUIMng>(n);
-    GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(content, row);
-    // The bar's handlers.
+    GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(log.content, log.row);
     page->Find("GamePageMng/ClickHint")->button()->AddListener([pageMng] { pageMng->ClickHint(); });
     page->Find("GamePageMng/ClickUndo")->button()->AddListener([pageMng] { pageMng->ClickUndo(); });
     page->Find("GamePageMng/ClickHistoryButton")->button()->AddListener([pageMng] { pageMng->ClickHistoryButton(); });
     page->Find("GamePageMng/ClickTheme")->button()->AddListener([pageMng] { pageMng->ClickTheme(); });
     page->Find("GamePageMng/ClickSettingPanel")->button()->AddListener([pageMng] { pageMng->ClickSettingPanel(); });
     page->Find("GamePageMng/ClickGameMenu")->button()->AddListener([pageMng] { pageMng->ClickGameMenu(); });
+}
 
-    GameSceneApplyTheme(n, GameData::Instance().Theme, false);
-
-    // The two screens of the game page.
+// The two screens of the game page, registered with the screen manager.
+void AddGamePanels(Node* panelParent) {
     Node* promotion = panelParent->AddChild("PromotionPanel");
     promotion->Stretch();
     auto* promotionPanel = promotion->AddSceneObject<PromotionPanel>();
@@ -447,6 +512,28 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     auto* historyPanel = history->AddSceneObject<HistoryPanel>();
     PanelUIMng::Instance().AddPanel(PanelType::PromotionPanel, promotionPanel);
     PanelUIMng::Instance().AddPanel(PanelType::HistoryPanel, historyPanel);
+}
+
+}  // namespace
+
+Node* AddGameScene(Node* parent, Node* panelParent) {
+    if (!panelParent) panelParent = parent;
+    Node* page = parent->AddChild("GamePage");
+    page->Stretch();
+    AddBackground(page);
+    BoardUIMng::Nodes n;
+    AddStrips(page, n);
+    AddSideLines(page, n);
+    AddBoard(page, n);
+    AddPieceTemplate(page, n);
+    const MoveLogParts log = AddMoveLog(page, n);
+    MakeBottomBar(page);
+    // The cover that fades out when the scene starts.
+    n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
+    n.Fade->AddCanvasGroup().blocksRaycasts = false;
+    AddManagers(page, n, log);
+    GameSceneApplyTheme(n, GameData::Instance().Theme, false);
+    AddGamePanels(panelParent);
     return page;
 }
 

@@ -29,6 +29,9 @@ public:
     static eng::Color Positive() { return eng::Color::Hex("#4CC38A"); }
     static eng::Color Danger() { return eng::Color::Hex("#E5534B"); }
     static eng::Color Locked() { return eng::Color::Hex("#5A6275").WithAlpha(0.6f); }
+    // The board's own marks (like its square colours, outside the page
+    // palette): the last move's two squares.
+    static eng::Color LastMoveMark() { return eng::Color::Hex("#C9D548"); }
 
     // Type sizes.
     static constexpr float TitleSize = 52;
