@@ -179,18 +179,23 @@ void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, boo
     ChangePlayer();
 }
 
-bool BoardUIMng::StartCustomizedGame(const std::string& fen) {
+bool BoardUIMng::StartCustomizedGame(const std::string& fen, const std::vector<Move>& moves) {
     std::string reason;
     if (!ChessMng::CheckFenValid(fen, &reason)) {
         eng::Log::Error("custom position refused: " + reason);
         return false;
     }
+    if (!GameSession::MovesReplay(fen, moves)) return false;
     Init();
     StopSearchNow();
     CancelTurnTasks();
     GamePageMng::Instance().DeleteAllLog();
     if (!session_.BeginCustomizedGame(fen)) return false;
+    // The pasted game's moves: made on the engine and written to the log as
+    // if played; the board is laid out from the position after them.
+    session_.ReplayMoves(moves, [this](const Move& m) { ShowGameLog(m); });
     GameInit();
+    session_.CountCapturedBy(moves);
     // A position that is already over (mate, stalemate, ...) goes straight to
     // the result instead of leaving a board on which nothing can move.
     if (CheckGameEnd()) return true;

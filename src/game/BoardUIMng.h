@@ -91,7 +91,10 @@ public:
     void StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer);
     // A two-player game without clocks from fen. A text that is not a playable
     // position is refused: false, an error line, the current game kept.
-    bool StartCustomizedGame(const std::string& fen);
+    // moves (a game read from PGN, legal from fen on) are played first: they
+    // stand in the move log and can be taken back, and the game goes on from
+    // the position after them.
+    bool StartCustomizedGame(const std::string& fen, const std::vector<Move>& moves = {});
     void StartChallengeGame(const std::string& fen);
     void GameInit();
     void InitGameInfo();

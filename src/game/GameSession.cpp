@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <utility>
 
 #include "engine/KeyValueStore.h"
@@ -53,6 +54,36 @@ bool GameSession::BeginCustomizedGame(const std::string& fen) {
     gameCounted_ = false;
     uncountedBySave_ = false;
     return true;
+}
+
+bool GameSession::MovesReplay(const std::string& fen, const std::vector<Move>& moves) {
+    if (moves.empty()) return true;
+    auto check = std::make_unique<ChessMng>();
+    if (!check->GameStart(fen)) return false;
+    for (const Move& m : moves) {
+        if (!check->MoveFromCoordinate(m.ToCoordinate()) || !check->ExecuteMove(m, true)) {
+            eng::Log::Error("custom game refused: move " + m.ToCoordinate() + " is not legal");
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameSession::ReplayMoves(const std::vector<Move>& moves, const std::function<void(const Move&)>& played) {
+    for (const Move& m : moves) {
+        Chess().ExecuteMove(m, false);
+        if (played) played(m);
+    }
+}
+
+void GameSession::CountCapturedBy(const std::vector<Move>& moves) {
+    for (const Move& m : moves) {
+        if (m.CapturePiece == '\0') continue;
+        // The captured piece is of the other colour than the mover.
+        const char letter = m.color ? static_cast<char>(std::tolower(static_cast<unsigned char>(m.CapturePiece)))
+                                    : static_cast<char>(std::toupper(static_cast<unsigned char>(m.CapturePiece)));
+        CountCaptured(letter, 1);
+    }
 }
 
 bool GameSession::BeginChallengeGame(const std::string& fen) {

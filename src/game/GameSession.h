@@ -7,11 +7,13 @@
 //
 // It works on the rules engine, the settings and saved-game record and the
 // statistics record handed to it (the process's own ones by default).
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "rules/Move.h"
 #include "storage/GameEndInfo.h"
 
 class ChessMng;
@@ -38,6 +40,17 @@ public:
     // line, the record's settings already changed) when the rules engine
     // refuses the position; the caller checked it with CheckFenValid.
     bool BeginCustomizedGame(const std::string& fen);
+    // Whether moves (a game read in) can be played one after another from
+    // fen; tried on an engine of its own, so a game that does not replay
+    // changes nothing. The first move that cannot be played is logged.
+    static bool MovesReplay(const std::string& fen, const std::vector<Move>& moves);
+    // Plays moves (checked with MovesReplay) on the rules engine as if they
+    // had been played in this game; played(m) runs after each one, with the
+    // engine standing after it (so the log can write its text).
+    void ReplayMoves(const std::vector<Move>& moves, const std::function<void(const Move&)>& played);
+    // The captured-piece counts that moves make (after the board was laid out,
+    // which clears them).
+    void CountCapturedBy(const std::vector<Move>& moves);
     // A puzzle from fen (ChallengeID and ChallengeMovecount set by the caller),
     // counted. False, with an error line, when the position is refused.
     bool BeginChallengeGame(const std::string& fen);

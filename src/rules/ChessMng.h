@@ -100,7 +100,7 @@ public:
     // Replaces the whole position (empty History and repetition table;
     // CurrentHash untouched). Lenient like the usual readers, but answers
     // false and keeps the previous position when the text cannot describe a
-    // position: fewer than six fields, a counter that is not a decimal number
+    // position: fewer than four fields (missing counters read 0 and 1), a counter that is not a decimal number
     // from 0 to 2000000000, an en passant field that is neither "-" nor a
     // square name, more than 16 pieces of one colour, or both kings present
     // with the side not to move in check (its king could be taken). Castling

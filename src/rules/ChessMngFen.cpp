@@ -30,6 +30,19 @@ std::vector<std::string> SplitFields(const std::string& text) {
     return fields;
 }
 
+// The fields of a FEN text, with the two counters filled in ("0", "1") when
+// the text ends after the en passant field or the half-move counter, as
+// texts copied from many places do. Empty fields left by trailing
+// whitespace do not count. Fewer than four fields give an empty list.
+std::vector<std::string> FenFields(const std::string& text) {
+    std::vector<std::string> fields = SplitFields(text);
+    while (fields.size() > 4 && fields.back().empty()) fields.pop_back();
+    if (fields.size() < 4) return {};
+    if (fields.size() == 4) fields.emplace_back("0");
+    if (fields.size() == 5) fields.emplace_back("1");
+    return fields;
+}
+
 // A decimal counter of 1 to maxDigits digits, nothing else, at most two
 // thousand million (so that counting on from it cannot overflow).
 bool ParseCounter(const std::string& s, std::size_t maxDigits, std::int32_t& out) {
@@ -104,8 +117,8 @@ bool ChessMng::SetPiece(Piece piece, int boardIndex) {
 }
 
 bool ChessMng::PlaceFen(const std::string& fen, bool refuseKingInTake) {
-    const std::vector<std::string> fields = SplitFields(fen);
-    if (fields.size() < 6) return false;
+    const std::vector<std::string> fields = FenFields(fen);
+    if (fields.empty()) return false;
     std::int32_t half = 0, round = 0;
     if (!ParseCounter(fields[4], 10, half) || !ParseCounter(fields[5], 10, round)) return false;
     int ep = -1;
@@ -227,8 +240,8 @@ std::string ChessMng::GenerateFEN() const {
 }
 
 FenProblem ChessMng::CheckFen(const std::string& fen) {
-    const std::vector<std::string> fields = SplitFields(fen);
-    if (fields.size() < 6) return FenProblem::TooFewFields;
+    const std::vector<std::string> fields = FenFields(fen);
+    if (fields.empty()) return FenProblem::TooFewFields;
     const std::string& placement = fields[0];
 
     for (char c : placement)
@@ -302,14 +315,8 @@ FenProblem ChessMng::CheckFen(const std::string& fen) {
     // The placement is sound now: build the position to look at the pieces.
     ChessMng e;
     if (!e.PlaceFen(fen, false)) return FenProblem::TooFewFields;  // cannot happen after the checks above
-    for (char c : castle) {
-        const bool fits = c == 'K'   ? KingSideFits(e, true)
-                          : c == 'Q' ? QueenSideFits(e, true)
-                          : c == 'k' ? KingSideFits(e, false)
-                          : c == 'q' ? QueenSideFits(e, false)
-                                     : true;
-        if (!fits) return FenProblem::CastlingPiecesMissing;
-    }
+    // A castling right whose king or rook is not on its square is dropped
+    // when the text is loaded, as other programs do, not refused.
     if (ep >= 0 && !EnPassantFits(e, ep)) return FenProblem::BadEnPassantSquare;
     if (e.CheckKingAttacked(!e.Turn)) return FenProblem::SideNotToMoveInCheck;
     return FenProblem::None;

@@ -4,8 +4,8 @@ const char* FenProblemText(FenProblem problem) {
     switch (problem) {
         case FenProblem::None: return "The position is valid";
         case FenProblem::TooFewFields:
-            return "The position needs six fields: pieces, side to move, castling, en passant, half-moves and move "
-                   "number";
+            return "The position needs at least four fields: pieces, side to move, castling and en passant (then "
+                   "half-moves and move number)";
         case FenProblem::RankCount: return "The piece placement needs exactly 8 ranks";
         case FenProblem::RankLength: return "A rank of the piece placement does not cover exactly 8 squares";
         case FenProblem::UnknownLetter: return "The piece placement holds a letter that is no piece";

@@ -4,7 +4,7 @@
 // the English text.
 enum class FenProblem {
     None = 0,               // a valid position
-    TooFewFields,           // fewer than six fields
+    TooFewFields,           // fewer than four fields
     RankCount,              // the placement does not have exactly 8 ranks
     RankLength,             // a rank does not describe exactly 8 squares
     UnknownLetter,          // a letter that is no piece
@@ -20,7 +20,7 @@ enum class FenProblem {
     PawnOnEighthRank,
     BadSideToMove,          // not "w" or "b"
     BadCastlingField,       // letters other than K, Q, k, q (or "-"), or a letter twice
-    CastlingPiecesMissing,  // a right whose king and rook are not on their squares
+    CastlingPiecesMissing,  // no longer given: such a right is dropped on loading
     BadEnPassantField,      // not "-" and not a square name
     BadEnPassantSquare,     // not the square behind a pawn that just made a double step
     BadHalfMoveCounter,     // not a decimal integer in 0..9999

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
+#include "notation/PgnReader.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
 #include "rules/ChessMng.h"
@@ -48,6 +49,22 @@ const char* ProblemKey(FenProblem p) {
         case FenProblem::BadHalfMoveCounter: return "BadHalfMoveCounter";
         case FenProblem::BadFullMoveNumber: return "BadFullMoveNumber";
         case FenProblem::SideNotToMoveInCheck: return "SideNotToMoveInCheck";
+    }
+    return "";
+}
+
+const char* PgnProblemKey(PgnReader::Problem p) {
+    switch (p) {
+        case PgnReader::Problem::None: return "";
+        case PgnReader::Problem::Empty: return "Empty";
+        case PgnReader::Problem::TooLong: return "TooLong";
+        case PgnReader::Problem::BadFen: return "BadFen";
+        case PgnReader::Problem::BadTag: return "BadTag";
+        case PgnReader::Problem::Unclosed: return "Unclosed";
+        case PgnReader::Problem::Unreadable: return "Unreadable";
+        case PgnReader::Problem::UnknownPiece: return "UnknownPiece";
+        case PgnReader::Problem::Illegal: return "Illegal";
+        case PgnReader::Problem::Ambiguous: return "Ambiguous";
     }
     return "";
 }
@@ -195,9 +212,18 @@ std::string HomePanel::ClipboardProblem(const std::string& text) {
     const std::string fen = Trim(text);
     if (fen.empty())
         return lang.GetFromFile("Screens", "Clipboard.Empty",
-                                "The clipboard is empty. Copy a position in FEN notation, then try again.");
+                                "The clipboard is empty. Copy a position in FEN or a game in PGN, then try again.");
     const FenProblem problem = ChessMng::CheckFen(fen);
     if (problem == FenProblem::None) return "";
+    if (PgnReader::LooksLikePgn(fen)) {
+        const PgnReader::Game game = PgnReader::Read(fen);
+        if (game.Ok()) return "";
+        const std::string why = lang.GetFromFile("Screens", std::string("Clipboard.Pgn.") + PgnProblemKey(game.problem),
+                                                 PgnReader::ProblemText(game.problem));
+        return lang.GetFromFile("Screens", "Clipboard.PgnInvalid",
+                                "The game on the clipboard cannot be read at move {0} \"{1}\": {2}",
+                                {game.moveNumber, game.moveText, why});
+    }
     const std::string reason =
         lang.GetFromFile("Screens", std::string("Clipboard.Problem.") + ProblemKey(problem), FenProblemText(problem));
     return lang.GetFromFile("Screens", "Clipboard.Invalid", "The clipboard does not hold a playable position:\n{0}",
@@ -227,9 +253,17 @@ void HomePanel::StartFromClipboard(const std::string& text) {
         PanelUIMng::Instance().Show(PanelType::AlertPanel, problem);
         return;
     }
+    // A position, or else a game in PGN to replay and go on with.
+    const std::string trimmed = Trim(text);
+    PgnReader::Game game;
+    if (ChessMng::CheckFen(trimmed) == FenProblem::None) {
+        game.startFen = trimmed;
+    } else {
+        game = PgnReader::Read(trimmed);
+    }
     DelayInitBoard();
     BasePanel::Hide();
-    if (!BoardUIMng::Instance().StartCustomizedGame(Trim(text))) {
+    if (!BoardUIMng::Instance().StartCustomizedGame(game.startFen, game.moves)) {
         // The controller refused the position after all: back to the home
         // screen with the reason.
         PanelUIMng::Instance().Show(PanelType::HomePanel, {});

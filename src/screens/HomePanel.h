@@ -33,7 +33,8 @@ public:
     void ClickCustomizedGame();
 
     // The message shown for a clipboard text that cannot start a game, or
-    // empty when the text is a valid position (after trimming white space).
+    // empty when the text (after trimming white space) is a valid position
+    // or a game in PGN that replays to its end.
     static std::string ClipboardProblem(const std::string& text);
 
     eng::Node* ResumeBtn = nullptr;

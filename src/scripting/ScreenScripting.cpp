@@ -1,5 +1,5 @@
 // The screens' keys of `dump` (scene, panels, result, ads) and the
-// `clipboardline` line of the headless runner.
+// `clipboardline` and `clipboardtext` lines of the headless runner.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +57,22 @@ void RegisterScreenScripting() {
     // A copied line: the clipboard holds the rest of the line and a line break.
     eng::ScriptRunner::AddCommand("clipboardline", [](eng::Engine&, const eng::ScriptRunner::Args& a, std::string&) {
         eng::Device::SetClipboard(a.rest + "\n");
+        return true;
+    });
+    // A pasted text of several lines: "\n", "\r", "\t" and "\\" in the rest of
+    // the line stand for a line feed, a carriage return, a tab and a backslash.
+    eng::ScriptRunner::AddCommand("clipboardtext", [](eng::Engine&, const eng::ScriptRunner::Args& a, std::string&) {
+        std::string text;
+        for (std::size_t i = 0; i < a.rest.size(); ++i) {
+            const char c = a.rest[i];
+            if (c != '\\' || i + 1 == a.rest.size()) {
+                text += c;
+                continue;
+            }
+            const char e = a.rest[++i];
+            text += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+        }
+        eng::Device::SetClipboard(text);
         return true;
     });
 }

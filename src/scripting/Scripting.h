@@ -1,11 +1,12 @@
 #pragma once
 // The headless runner's lines and dump keys of the game, on top of the
 // engine's script interpreter (eng::ScriptRunner): the board lines `tap SQ`,
-// `drag SQ1 SQ2`, `think`, `hold`, `release` and `clipboardline TEXT`, and
+// `drag SQ1 SQ2`, `think`, `hold`, `release`, `clipboardline TEXT` and `clipboardtext TEXT`
+// (\n, \r, \t, \\ escaped), and
 // the keys of `dump` that the game page (fen, gameState, log, timers, labels,
 // captured, theme, rotated, columnsReversed, selected, targets, hint,
 // thinking, pieces, lastMove, checkMark, history, moveLog) and the screens
 // (scene, panels, result, ads) give. Call once, in the application's setup.
 void RegisterGameScripting();
-// The screens' part alone: scene, panels, result, ads and `clipboardline`.
+// The screens' part alone: scene, panels, result, ads, `clipboardline`, `clipboardtext`.
 void RegisterScreenScripting();

@@ -77,22 +77,7 @@ TEST(ChessJsReadback, ParserReadsOurPgnBackToTheSameMoves) {
     if (!std::filesystem::exists(kJsDir + "/node_modules/chess.js/package.json"))
         GTEST_SKIP() << "chess.js is not installed (npm ci --prefix tests/notation/js): the PGN read-back is not checked";
 
-    struct Game {
-        const char* name;
-        const char* start;
-        const char* moves;
-    };
-    const Game games[] = {
-        // En passant, short castling, a promotion with check, then mate.
-        {"sharp", notation_test::kSharpStart, notation_test::kSharpGame},
-        // From the standard start: disambiguation, long castling, mate.
-        {"known", ChessMng::DefaultPos, notation_test::kKnownGame},
-        // Black to move first; rooks told apart by rank and queens by file,
-        // by rank and by both; an under-promotion with capture.
-        {"black", "1r2k3/1r4P1/8/8/8/Q1Q5/8/Q3K3 b - - 4 30",
-         "b7b6 a1b2 b6b2 a3b2 b8b2 g7g8n e8d7 c3b2"},
-    };
-    for (const Game& game : games) {
+    for (const auto& game : notation_test::kGames) {
         SCOPED_TRACE(game.name);
         const GameReplay replay(game.start, notation_test::Coords(game.moves));
         ASSERT_TRUE(replay.Complete());

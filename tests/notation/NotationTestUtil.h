@@ -22,4 +22,12 @@ extern const char* const kKnownGame;
 extern const char* const kSharpStart;
 extern const char* const kSharpGame;
 
+// Every game the notation tests play, with a name for traces.
+struct NamedGame {
+    const char* name;
+    const char* start;
+    const char* moves;
+};
+extern const std::vector<NamedGame> kGames;
+
 }  // namespace notation_test

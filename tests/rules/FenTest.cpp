@@ -43,6 +43,20 @@ TEST(Fen, LenientFields) {
     EXPECT_EQ(e.GenerateFEN(), ChessMng::DefaultPos);
 }
 
+TEST(Fen, MissingCountersReadZeroAndOne) {
+    ChessMng e;
+    for (const char* text : {"4k3/8/8/8/4P3/8/8/4K3 b - e3", "4k3/8/8/8/4P3/8/8/4K3 b - e3 ",
+                             "4k3/8/8/8/4P3/8/8/4K3 b - e3\r\n", "4k3/8/8/8/4P3/8/8/4K3 b - e3 0"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(e.Load(text));
+        EXPECT_EQ(e.GenerateFEN(), "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
+        EXPECT_EQ(ChessMng::CheckFen(text), FenProblem::None);
+    }
+    ASSERT_TRUE(e.Load("4k3/8/8/8/8/8/8/4K3 w - - 7"));
+    EXPECT_EQ(e.HalfRound, 7);
+    EXPECT_EQ(e.Round, 1);
+}
+
 TEST(Fen, ShiftedAndDroppedPieces) {
     ChessMng e;
     // "9" runs one square past the rank: the next rank starts a file later,
@@ -90,7 +104,8 @@ TEST(Fen, RefusedTextKeepsThePosition) {
     const std::vector<std::string> bad = {
         "",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1a",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1",
@@ -155,7 +170,10 @@ TEST(FenValidity, EachKindOfFaultHasItsReason) {
     };
     const Case cases[] = {
         {"", FenProblem::TooFewFields},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", FenProblem::TooFewFields},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", FenProblem::TooFewFields},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", FenProblem::None},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", FenProblem::None},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 x", FenProblem::BadFullMoveNumber},
         {"rnbqkbnr/pppppppp/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenProblem::RankCount},
         {"rnbqkbnr/pppppppp/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenProblem::RankCount},
         {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenProblem::RankLength},
@@ -176,8 +194,9 @@ TEST(FenValidity, EachKindOfFaultHasItsReason) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", FenProblem::BadSideToMove},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkx - 0 1", FenProblem::BadCastlingField},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KK - 0 1", FenProblem::BadCastlingField},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w KQkq - 0 1", FenProblem::CastlingPiecesMissing},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1KNR w Q - 0 1", FenProblem::CastlingPiecesMissing},
+        // Rights whose king or rook is not on its square are dropped on loading.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w KQkq - 0 1", FenProblem::None},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1KNR w Q - 0 1", FenProblem::None},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1", FenProblem::BadEnPassantField},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", FenProblem::BadEnPassantSquare},
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e4 0 1", FenProblem::BadEnPassantSquare},

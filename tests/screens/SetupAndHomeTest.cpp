@@ -103,7 +103,10 @@ TEST_F(ScreensTest, ClipboardTextsThatCannotStartAGame) {
     const Case cases[] = {
         {"", "The clipboard is empty"},
         {"  \n", "The clipboard is empty"},
-        {"hello", "six fields"},
+        {"hello", "at least four fields"},
+        // Games in PGN: the move that cannot be played is named.
+        {"1. e4 e5 2. Ke3", "at move 2. \"Ke3\": this move is not legal there."},
+        {"[Event \"?\"]\n1. e4 Zf6", "at move 1... \"Zf6\": the piece letter is unknown."},
         {"4K3/8/8/8/8/8/8/8 w - - 0 1", "Black has no king"},
         {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "eighth rank"},
         {"4k3/8/8/8/8/8/PPPPPPPP/P3K3 w - - 0 1", "more than 8 pawns"},
@@ -114,6 +117,8 @@ TEST_F(ScreensTest, ClipboardTextsThatCannotStartAGame) {
         EXPECT_NE(message.find(c.reason), std::string::npos) << c.text << " -> " << message;
     }
     EXPECT_EQ(HomePanel::ClipboardProblem("4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"), "");
+    EXPECT_EQ(HomePanel::ClipboardProblem("4k3/8/8/8/8/8/8/4K3 w - -"), "");
+    EXPECT_EQ(HomePanel::ClipboardProblem("1. e4 e5 2. Nf3 *\r\n"), "");
     EXPECT_EQ(HomePanel::ClipboardProblem("  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\r\n"), "");
 
     UseLanguage("Traditional");
@@ -130,7 +135,7 @@ TEST_F(ScreensTest, BadClipboardKeepsHomeAndTheSavedGame) {
     EXPECT_TRUE(home->IsActive());
     EXPECT_EQ(Stack().back(), "AlertPanel");
     auto* alert = Panel<AlertPanel>(PanelType::AlertPanel);
-    EXPECT_NE(alert->Desc->text()->text.find("six fields"), std::string::npos);
+    EXPECT_NE(alert->Desc->text()->text.find("at least four fields"), std::string::npos);
     EXPECT_TRUE(GameData::Instance().CanRestore);
     EXPECT_EQ(GameData::Instance().GameState, GameState::GameStart);
     ASSERT_TRUE(Press("AlertPanel/Hide"));

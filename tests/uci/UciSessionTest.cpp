@@ -82,7 +82,7 @@ TEST_F(Uci, BadInputSaysWhyAndChangesNothing) {
         "position somewhere",
         "position startpos e2e4",
         "position fen",
-        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
         "position fen rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
