@@ -26,11 +26,19 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
                            const std::vector<std::string>& names,
                            const std::vector<std::pair<std::string, std::string>>& captions,
                            const std::vector<std::string>& subCaptions, std::vector<eng::Node*>& marks,
-                           const std::vector<std::function<void()>>& handlers) {
+                           const std::vector<std::function<void()>>& handlers,
+                           const std::vector<std::string>& notes) {
     const int n = static_cast<int>(names.size());
     const float gap = 8;
     const float w = (kInnerW - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
-    const float h = subCaptions.empty() ? 88 : 104;
+    const float h = ChoiceRowHeight(!subCaptions.empty(), !notes.empty());
+    // The note: up to two short lines under the sub-caption.
+    auto note = [&](eng::Node* holder, int i, eng::Color color) {
+        if (notes.empty()) return;
+        auto* line = UiKit::Caption(this, holder, "Note", 2, 98, w - 4, 52, "Screens", notes[i], notes[i], 20, false,
+                                    color);
+        line->text()->lineSpacing = 0.95f;
+    };
     for (int i = 0; i < n; ++i) {
         const float x = kInnerX + static_cast<float>(i) * (w + gap);
         auto* seg = UiKit::Button(this, parent, names[i], x, y, w, h, UiKit::Style::Secondary, "Screens",
@@ -38,9 +46,12 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
         auto* cap = UiKit::CaptionOf(seg);
         cap->text()->fontSize = subCaptions.empty() ? UiKit::CaptionSize : 30;
         if (!subCaptions.empty()) {
-            cap->Stretch(4, 44, 4, 8);
+            // With a note the number sits at the top, as in the selected look.
+            if (notes.empty()) cap->Stretch(4, 44, 4, 8);
+            else cap->PlaceTopLeft(4, 8, w - 8, 52);
             UiKit::Caption(this, seg, "Sub", 4, 56, w - 8, 40, "Screens", subCaptions[i], subCaptions[i],
                            UiKit::CaptionSize, false, UiKit::TextSecondary());
+            note(seg, i, UiKit::TextSecondary());
         } else {
             cap->Stretch(4, 0, 4, 0);
         }
@@ -53,6 +64,7 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
             mcap->PlaceTopLeft(4, 8, w - 8, 52);
             UiKit::Caption(this, mark, "Sub", 0, 56, w, 40, "Screens", subCaptions[i], subCaptions[i],
                            UiKit::CaptionSize, false, UiKit::OnAccent());
+            note(mark, i, UiKit::OnAccent());
         }
         auto* badge = UiKit::Rect(mark, "Check", w - 30, -10, 36, 36, UiKit::OnAccent(), 18);
         UiKit::Label(badge, "Glyph", 0, 0, 36, 36, kCheck, 24, true, UiKit::Accent());
@@ -113,17 +125,19 @@ void StartPanel::Awake() {
         y += 224;
 
         heading("Setup.Difficulty", "Difficulty");
-        std::vector<std::string> names, subs;
+        std::vector<std::string> names, subs, ratings;
         std::vector<std::pair<std::string, std::string>> caps;
         std::vector<std::function<void()>> fns;
         for (int i = 1; i <= 5; ++i) {
             names.push_back(owner + "/SetDifficult(" + std::to_string(i) + ")");
             caps.emplace_back("", std::to_string(i));
             subs.push_back("Setup.Level" + std::to_string(i));
+            // The strength measured against a rated engine (see the README).
+            ratings.push_back("Setup.Rating" + std::to_string(i));
             fns.push_back([this, i] { SetDifficult(i); });
         }
-        ChoiceRow(card, y, "ChosenDifficulty", names, caps, subs, DifficultBtns, fns);
-        y += 104 + 32;
+        ChoiceRow(card, y, "ChosenDifficulty", names, caps, subs, DifficultBtns, fns, ratings);
+        y += ChoiceRowHeight(true, true) + 32;
     } else {
         heading("Setup.Flip", "Turn pieces to the player to move");
         ChoiceRow(card, y, "ChosenFlip", {owner + "/SetFlip(true)", owner + "/SetFlip(false)"},

@@ -57,11 +57,15 @@ public:
 
 private:
     // A row of equal choice segments; the marks go into `marks`.
-    // The chosen segment's caption node is named chosenName.
+    // The chosen segment's caption node is named chosenName. notes (keys of
+    // the screens' language file) add a third, smaller line under the
+    // sub-captions: the level's measured strength.
     void ChoiceRow(eng::Node* parent, float y, const std::string& chosenName, const std::vector<std::string>& names,
                    const std::vector<std::pair<std::string, std::string>>& captions,
                    const std::vector<std::string>& subCaptions, std::vector<eng::Node*>& marks,
-                   const std::vector<std::function<void()>>& handlers);
+                   const std::vector<std::function<void()>>& handlers, const std::vector<std::string>& notes = {});
+    // The height of a row ChoiceRow makes.
+    static float ChoiceRowHeight(bool subCaptions, bool notes) { return notes ? 156 : subCaptions ? 104 : 88; }
     eng::Node* card_ = nullptr;
     float cardHeightShort_ = 0, cardHeightLong_ = 0;
     std::string Owner() const { return IsOnePlayer ? "PvEstartPanel" : "PvPstartPanel"; }
