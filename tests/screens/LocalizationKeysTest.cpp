@@ -62,6 +62,8 @@ TEST(LocalizationKeys, EveryKeyTheScreensAndTheGamePageUseIsInEveryLanguage) {
     // Keys the screens build from parts.
     keys.erase({"Screens", "Setup.Level"});
     for (int i = 1; i <= 5; ++i) keys.emplace("Screens", "Setup.Level" + std::to_string(i));
+    keys.erase({"Screens", "Setup.Rating"});
+    for (int i = 1; i <= 5; ++i) keys.emplace("Screens", "Setup.Rating" + std::to_string(i));
     keys.erase({"Screens", "Themes.Name"});
     for (int i = 1; i <= 4; ++i) keys.emplace("Screens", "Themes.Name" + std::to_string(i));
     for (const char* p : {"TooFewFields", "RankCount", "RankLength", "UnknownLetter", "WhiteNoKing", "BlackNoKing",
@@ -70,6 +72,10 @@ TEST(LocalizationKeys, EveryKeyTheScreensAndTheGamePageUseIsInEveryLanguage) {
                           "BadSideToMove", "BadCastlingField", "CastlingPiecesMissing", "BadEnPassantField",
                           "BadEnPassantSquare", "BadHalfMoveCounter", "BadFullMoveNumber", "SideNotToMoveInCheck"})
         keys.emplace("Screens", std::string("Clipboard.Problem.") + p);
+    keys.erase({"Screens", "Clipboard.Pgn."});
+    for (const char* p : {"Empty", "TooLong", "BadFen", "BadTag", "Unclosed", "Unreadable", "UnknownPiece", "Illegal",
+                          "Ambiguous"})
+        keys.emplace("Screens", std::string("Clipboard.Pgn.") + p);
     // The lookups the game end screen and statistics make.
     for (const char* k : {"GameEnd.Checkmate", "GameEnd.TimeOut", "GameEnd.YouWins", "GameEnd.COMWins",
                           "GameEnd.Player1Wins", "GameEnd.Player2Wins", "GameEnd.Draw", "GameEnd.Stalemate",
