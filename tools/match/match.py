@@ -267,24 +267,24 @@ def solve(m):
     return [m[i][n] / m[i][i] for i in range(n)]
 
 
-def fit_from_log(path, pairs):
+def fit_from_log(paths, pairs):
     """Totals the game lines ("  A - B: 1-0 (mate) FEN") of the pairings and fits them."""
     totals = {p: [0.0, 0] for p in pairs}
-    with open(path) as f:
-        for line in f:
-            if not line.startswith("  ") or " - " not in line or ": " not in line:
+    lines = [line for path in paths for line in open(path)]
+    for line in lines:
+        if not line.startswith("  ") or " - " not in line or ": " not in line:
+            continue
+        players, _, rest = line.strip().partition(": ")
+        white, _, black = players.partition(" - ")
+        white_score = float(rest.split("-")[0])
+        for (a, b), t in totals.items():
+            if (white, black) == (a, b):
+                t[0] += white_score
+            elif (white, black) == (b, a):
+                t[0] += 1 - white_score
+            else:
                 continue
-            players, _, rest = line.strip().partition(": ")
-            white, _, black = players.partition(" - ")
-            white_score = float(rest.split("-")[0])
-            for (a, b), t in totals.items():
-                if (white, black) == (a, b):
-                    t[0] += white_score
-                elif (white, black) == (b, a):
-                    t[0] += 1 - white_score
-                else:
-                    continue
-                t[1] += 1
+            t[1] += 1
     summary = []
     for (a, b), (score, games) in totals.items():
         if games:
@@ -314,8 +314,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=1, help="games played at once")
     ap.add_argument("--max-moves", type=int, default=120)
     ap.add_argument("--fit", action="store_true", help="rate the levels from all the games (see above)")
-    ap.add_argument("--from-log", metavar="FILE",
-                    help="no games: total and fit the game lines an earlier run printed to FILE")
+    ap.add_argument("--from-log", metavar="FILE", action="append",
+                    help="no games: total and fit the game lines earlier runs printed to FILE (repeatable)")
     args = ap.parse_args()
     if args.from_log:
         fit_from_log(args.from_log, [tuple(p.split(",")) for p in args.pair])
