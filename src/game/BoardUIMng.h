@@ -103,6 +103,15 @@ public:
     bool LoadGame();
     // Saves the game (the game menu's buttons before they leave the game).
     void StartDataSave();
+    // The game menu's choices for a game in progress. Resign ends the game as
+    // lost by GameData::ResigningSide (a search is stopped first); CanResign
+    // is false when no game is being played or it is a puzzle.
+    bool CanResign() const;
+    void Resign();
+    // Two players with the pieces not turning: the board is turned to the
+    // view a black player has, and back.
+    bool CanFlipBoard() const;
+    void FlipBoard();
 
     // ---- board view ----
     void ClearChessBoard();

@@ -471,6 +471,19 @@ bool BoardUIMng::CheckGameEnd() {
 
 std::optional<GameEndInfo> BoardUIMng::EndInfo() const { return session_.EndInfo(); }
 
+bool BoardUIMng::CanResign() const { return session_.CanResign(); }
+
+void BoardUIMng::Resign() {
+    if (!CanResign()) return;
+    // A search under way belongs to the game that is given up: stopped, and
+    // the position it worked on put back.
+    StopSearchNow();
+    CancelTurnTasks();
+    ClearRange();
+    session_.Resign();
+    StartShowGameEnd(GameEndInfo::Resign);
+}
+
 void BoardUIMng::StartShowGameEnd(GameEndInfo info) {
     // The result is in the statistics now: written at once, so that a
     // killed or crashed application cannot lose a finished game's result.

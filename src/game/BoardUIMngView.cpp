@@ -135,6 +135,13 @@ void BoardUIMng::BoardRotate(bool isRotate) {
     ApplyDrawOrder();
 }
 
+bool BoardUIMng::CanFlipBoard() const { return session_.CanFlipBoard(); }
+
+void BoardUIMng::FlipBoard() {
+    if (!CanFlipBoard()) return;
+    BoardRotate(!BoardRotated());
+}
+
 void BoardUIMng::ApplyDrawOrder() {
     if (!nodes_.BoardGroup) return;
     // The pieces stand upright towards rank 8 when their turn relative to the

@@ -190,6 +190,23 @@ std::optional<GameEndInfo> GameSession::JudgeEnd() {
 
 void GameSession::CountTimeOut() { Players().UpdateStatistics(GameEndInfo::Win); }
 
+bool GameSession::CanResign() const {
+    const GameData& gd = Data();
+    return gd.GameState == GameState::Playing && !gd.IsChallenge;
+}
+
+bool GameSession::Resign() {
+    const bool white = Data().ResigningSide();
+    eng::Log::Info(std::string("resigned: ") + (white ? "white" : "black"));
+    Players().UpdateStatistics(GameEndInfo::Resign);
+    return white;
+}
+
+bool GameSession::CanFlipBoard() const {
+    const GameData& gd = Data();
+    return gd.GameState == GameState::Playing && !gd.IsOnePlayer && !gd.IsChallenge && !gd.IsFlip;
+}
+
 void GameSession::RecordEnd(GameEndInfo info) {
     endInfo_ = info;
     Players().Save();

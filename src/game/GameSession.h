@@ -87,6 +87,15 @@ public:
     std::optional<GameEndInfo> JudgeEnd();
     // A clock ran out: counted like a mate of the side to move.
     void CountTimeOut();
+    // Whether the game may be given up now: a game being played, not a puzzle.
+    bool CanResign() const;
+    // Gives the game up: the player against the computer, or the side to move
+    // in a game of two players (GameData::ResigningSide). Counted as a loss
+    // for the player against the computer. Answers the side that resigned.
+    bool Resign();
+    // Whether the board may be turned by hand: two players with the pieces
+    // not turning, in a game being played.
+    bool CanFlipBoard() const;
     // The game ended with info: remembered, and the statistics written to the
     // store at once so that a killed application keeps the result.
     void RecordEnd(GameEndInfo info);

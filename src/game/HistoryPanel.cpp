@@ -107,6 +107,8 @@ PgnWriter::Result HistoryPanel::CurrentResult(const GameReplay& game) {
         case GameEndInfo::ThreefoldRepeat:
         case GameEndInfo::FiftyRoundDraw:
             return PgnWriter::Result::Draw;
+        case GameEndInfo::Resign:
+            return GameData::Instance().ResigningSide() ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
         case GameEndInfo::Fail:
             break;
     }

@@ -12,7 +12,7 @@ void GameMenuPanel::Awake() {
     eng::Node* root = node();
     UiKit::Dim(root);
     using S = UiKit::Style;
-    auto* card = UiKit::Card(root, "Card", 48, 260, 624, 784);
+    auto* card = card_ = UiKit::Card(root, "Card", 48, 260, 624, 784);
     UiKit::Caption(this, card, "Title", 24, 32, 576, 56, "Screens", "Menu.Title", "Game Menu", UiKit::HeadingSize,
                    true);
     UiKit::Caption(this, card, "Saved", 24, 92, 576, 40, "Screens", "Menu.Saved",
@@ -20,7 +20,8 @@ void GameMenuPanel::Awake() {
     float y = 160;
     auto add = [&](const std::string& name, S style, const std::string& key, const std::string& fallback,
                    std::function<void()> fn) {
-        UiKit::Button(this, card, name, 24, y, 576, 96, style, "Screens", key, fallback, std::move(fn));
+        buttons_.push_back(
+            UiKit::Button(this, card, name, 24, y, 576, 96, style, "Screens", key, fallback, std::move(fn)));
         y += 96 + 24;
     };
     add("GameMenuPanel/Hide", S::Primary, "Menu.Continue", "Back to Game", [this] { Hide(); });
@@ -29,10 +30,69 @@ void GameMenuPanel::Awake() {
     add("GameMenuPanel/Click2playerGame", S::Secondary, "Home.TwoPlayers", "Two Players",
         [this] { Click2playerGame(); });
     add("GameMenuPanel/ClickChallenge", S::Secondary, "Home.Puzzles", "Puzzles", [this] { ClickChallenge(); });
+    add("GameMenuPanel/ClickFlipBoard", S::Secondary, "Menu.FlipBoard", "Flip Board", [this] { ClickFlipBoard(); });
+    FlipButton = buttons_.back();
+    add("GameMenuPanel/ClickResign", S::Secondary, "Menu.Resign", "Resign", [this] { ClickResign(); });
+    ResignButton = buttons_.back();
     add("GameMenuPanel/ClickBacktoHomePanel", S::Secondary, "Menu.Home", "Home", [this] { ClickBacktoHomePanel(); });
+
+    // The question before resigning: a dimmed layer over the menu that takes
+    // every touch, with its own card.
+    ResignConfirm = UiKit::Box(root, "ResignConfirm", 0, 0, 720, 1280);
+    UiKit::Dim(ResignConfirm);
+    auto* ask = UiKit::Card(ResignConfirm, "Card", 48, 420, 624, 420);
+    UiKit::Caption(this, ask, "Title", 24, 32, 576, 56, "Screens", "Menu.ResignTitle", "Resign this game?",
+                   UiKit::HeadingSize, true);
+    UiKit::Caption(this, ask, "Desc", 24, 96, 576, 80, "Screens", "Menu.ResignDesc",
+                   "The game ends and counts as lost.", UiKit::BodySize, false, UiKit::TextSecondary());
+    UiKit::Button(this, ask, "GameMenuPanel/ClickResignConfirm", 24, 184, 576, 96, S::Primary, "Screens",
+                  "Menu.Resign", "Resign", [this] { ClickResignConfirm(); });
+    UiKit::Button(this, ask, "GameMenuPanel/ClickResignCancel", 24, 296, 576, 96, S::Secondary, "Screens",
+                  "Menu.Cancel", "Cancel", [this] { ClickResignCancel(); });
+    ResignConfirm->SetActive(false);
 }
 
-void GameMenuPanel::Show(std::any) { BasePanel::Show({}); }
+void GameMenuPanel::Show(std::any) {
+    BasePanel::Show({});
+    if (ResignConfirm) ResignConfirm->SetActive(false);
+    Layout();
+}
+
+void GameMenuPanel::Layout() {
+    auto& board = BoardUIMng::Instance();
+    if (ResignButton) ResignButton->SetActive(board.CanResign());
+    if (FlipButton) FlipButton->SetActive(board.CanFlipBoard());
+    float y = 160;
+    for (eng::Node* b : buttons_) {
+        if (!b->activeSelf()) continue;
+        b->PlaceTopLeft(24, y, 576, 96);
+        y += 96 + 24;
+    }
+    // The card keeps its middle where it was with five buttons.
+    const float top = 260 + (784 - y) / 2;
+    if (card_) card_->PlaceTopLeft(48, top, 624, y);
+    if (eng::Node* shadow = node()->Find("CardShadow")) shadow->PlaceTopLeft(46, top + 4, 628, y + 8);
+}
+
+void GameMenuPanel::ClickResign() {
+    if (!BoardUIMng::Instance().CanResign() || !ResignConfirm) return;
+    ResignConfirm->SetActive(true);
+}
+
+void GameMenuPanel::ClickResignCancel() {
+    if (ResignConfirm) ResignConfirm->SetActive(false);
+}
+
+void GameMenuPanel::ClickResignConfirm() {
+    if (ResignConfirm) ResignConfirm->SetActive(false);
+    BasePanel::Hide();
+    BoardUIMng::Instance().Resign();
+}
+
+void GameMenuPanel::ClickFlipBoard() {
+    BasePanel::Hide();
+    BoardUIMng::Instance().FlipBoard();
+}
 
 void GameMenuPanel::Click1playerGame() {
     AdManager::Instance().ShowInt();

@@ -1,8 +1,11 @@
 #pragma once
 // The game menu, opened over the board (back key or the menu button): new
 // games of each kind, the puzzles, or the home screen. Each choice saves the
-// game being left.
+// game being left. A game in progress can also be resigned (after a
+// confirmation), and a game of two players whose pieces do not turn can have
+// its board turned.
 #include <any>
+#include <vector>
 
 #include "panelcore/BasePanel.h"
 
@@ -18,4 +21,18 @@ public:
     void Click2playerGame();
     void ClickChallenge();
     void ClickBacktoHomePanel();
+    void ClickResign();         // asks first
+    void ClickResignConfirm();  // gives up the game
+    void ClickResignCancel();
+    void ClickFlipBoard();
+
+    eng::Node* ResignButton = nullptr;
+    eng::Node* FlipButton = nullptr;
+    eng::Node* ResignConfirm = nullptr;  // the question over the menu
+
+private:
+    // Places the buttons shown now one under another and sizes the card.
+    void Layout();
+    eng::Node* card_ = nullptr;
+    std::vector<eng::Node*> buttons_;  // in menu order
 };

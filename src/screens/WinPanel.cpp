@@ -25,6 +25,7 @@ const char* EndInfoName(GameEndInfo info) {
         case GameEndInfo::InsufficientMaterial: return "InsufficientMaterial";
         case GameEndInfo::ThreefoldRepeat: return "ThreefoldRepeat";
         case GameEndInfo::FiftyRoundDraw: return "FiftyRoundDraw";
+        case GameEndInfo::Resign: return "Resign";
     }
     return "";
 }
@@ -143,6 +144,17 @@ void WinPanel::Init(GameEndInfo info) {
                 title = drawTitle;
                 detail = GetText("UI", "GameEnd.FiftyMove", "Draw by Fifty-move rule");
                 break;
+            case GameEndInfo::Resign: {
+                // A loss for the player against the computer; in a game of
+                // two players the other side wins.
+                const bool white = data.ResigningSide();
+                icon = data.IsOnePlayer ? 2 : 0;
+                title = GetText("UI", "GameEnd.Resign", "Game resigned");
+                const std::string side = white ? GetText("Screens", "Setup.White", "White")
+                                               : GetText("Screens", "Setup.Black", "Black");
+                detail = FormatNumbered(GetText("UI", "GameEnd.Resigned", "{0} resigned"), {side});
+                break;
+            }
             case GameEndInfo::Draw:
             case GameEndInfo::Fail:
                 title = drawTitle;

@@ -80,6 +80,9 @@ public:
     // Full-move number and side to move of ChessMng::Instance().
     int CurMove() const;
     bool CurPlayer() const;
+    // The side that resigns (true = white): the player against the computer,
+    // the side to move in a game of two players.
+    bool ResigningSide() const { return IsOnePlayer ? PlayerColor() : CurPlayer(); }
 
     // Writes Instance() as XML text to the store entry "GameData". A record
     // that cannot be written leaves the stored entry as it was. Flushing the

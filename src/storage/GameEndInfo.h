@@ -10,4 +10,5 @@ enum class GameEndInfo {
     InsufficientMaterial = 5,
     ThreefoldRepeat = 6,
     FiftyRoundDraw = 7,
+    Resign = 8,  // the player (against the computer) or the side to move (two players) gave up
 };

@@ -183,6 +183,10 @@ void PlayerData::UpdateStatistics(GameEndInfo info) {
             ++P1LvGameDrawn[level];
             P1LvWinStreak[level] = 0;
             break;
+        case GameEndInfo::Resign:
+            // A loss: counted in the total when the game started, never won.
+            P1LvWinStreak[level] = 0;
+            break;
         default:
             break;
     }
