@@ -61,16 +61,6 @@ Readback ReadBack(const std::string& pgn, const std::string& name) {
     return r;
 }
 
-// FEN without its en passant field: the two writers may differ on whether to
-// name a square no pawn can take on.
-std::string WithoutEnPassant(const std::string& fen) {
-    std::istringstream in(fen);
-    std::string f, out;
-    for (int i = 0; in >> f; ++i)
-        if (i != 3) out += f + " ";
-    return out;
-}
-
 TEST(ChessJsReadback, ParserReadsOurPgnBackToTheSameMoves) {
     if (std::system("node --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "node is not installed: the PGN read-back by chess.js is not checked";
@@ -93,7 +83,7 @@ TEST(ChessJsReadback, ParserReadsOurPgnBackToTheSameMoves) {
         EXPECT_EQ(r.coords, coords) << pgn;
         // Its own text for each move, check and mate marks included.
         EXPECT_EQ(r.san, replay.San()) << pgn;
-        EXPECT_EQ(WithoutEnPassant(r.fen), WithoutEnPassant(replay.FinalFen()));
+        EXPECT_EQ(notation_test::WithoutEnPassant(r.fen), notation_test::WithoutEnPassant(replay.FinalFen()));
         EXPECT_EQ(r.tags.at("White"), "Player");
         EXPECT_EQ(r.tags.at("Result"), PgnWriter::ResultToken(replay, PgnWriter::Result::FromPosition));
         if (replay.StartIsStandard()) {

@@ -57,4 +57,12 @@ std::vector<Move> Played(const std::string& fen, const std::string& coords) {
     return moves;
 }
 
+std::string WithoutEnPassant(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string f, out;
+    for (int i = 0; in >> f; ++i)
+        if (i != 3) out += f + " ";
+    return out;
+}
+
 }  // namespace notation_test

@@ -14,6 +14,10 @@ std::vector<Move> Coords(const std::string& text);
 // hold the engine's Move values (flags and all).
 std::vector<Move> Played(const std::string& fen, const std::string& coords);
 
+// FEN without its en passant field: writers differ on whether to name a
+// square no pawn can take on.
+std::string WithoutEnPassant(const std::string& fen);
+
 // A famous short game from the standard start: knight disambiguation, long
 // castling, checks and a rook mate on move 17.
 extern const char* const kKnownGame;

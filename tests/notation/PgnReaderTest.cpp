@@ -28,16 +28,6 @@ std::string Crlf(const std::string& text) {
     return out;
 }
 
-// FEN without its en passant field: writers differ on whether to name a
-// square no pawn can take on.
-std::string WithoutEnPassant(const std::string& fen) {
-    std::istringstream in(fen);
-    std::string f, out;
-    for (int i = 0; in >> f; ++i)
-        if (i != 3) out += f + " ";
-    return out;
-}
-
 TEST(PgnReader, ReadsOurOwnPgnBack) {
     for (const auto& game : notation_test::kGames) {
         SCOPED_TRACE(game.name);
@@ -203,7 +193,7 @@ TEST(PgnReader, ReadsChessJsGamesToTheSameFinalPosition) {
         SCOPED_TRACE(pgn);
         const PgnReader::Game read = PgnReader::Read(games % 2 ? pgn : Crlf(pgn));
         ASSERT_TRUE(read.Ok()) << read.ErrorText();
-        EXPECT_EQ(WithoutEnPassant(read.finalFen), WithoutEnPassant(fen));
+        EXPECT_EQ(notation_test::WithoutEnPassant(read.finalFen), notation_test::WithoutEnPassant(fen));
         for (const Move& m : read.moves)
             for (int bit = 0; bit < 7; ++bit)
                 if (m.moveType & (1 << bit)) ++kinds[bit];
