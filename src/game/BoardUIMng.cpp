@@ -23,6 +23,7 @@
 #include "game/BoardUIMngShared.h"
 #include "game/PieceUI.h"
 #include "localization/LanguageService.h"
+#include "localization/TextFormat.h"
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelType.h"
 #include "panelcore/PanelUIMng.h"
@@ -250,7 +251,8 @@ void BoardUIMng::InitGameInfo() {
         int n = id < 200 ? id % 100 + 1 : id % 100 + 11;
         std::string kind = id < 200 ? UiText("Challenge.OneMoveDown", "One Move")
                                     : UiText("Challenge.TwoMoveDown", "Two Move");
-        SetText(nodes_.LevelWinRate, "Lvl. " + std::to_string(n) + ": " + kind);
+        SetText(nodes_.LevelWinRate,
+                FormatNumbered(UiText("Play.PuzzleLevel", "Lvl. {0}: {1}"), {std::to_string(n), kind}));
     } else if (!gd.IsOnePlayer) {
         SetText(nodes_.Player1, player + " 1");
         SetText(nodes_.Player2, player + " 2");

@@ -45,7 +45,6 @@ public:
         std::vector<eng::Node*> BoardColumn;
         eng::Node* CoordGroup = nullptr;         // parent of BoardColumn, outside BoardGroup
         eng::Node* StandInBoard = nullptr;       // squares shown when the board picture is missing
-        eng::Node* CoordinatePatches = nullptr;  // cover the picture's own coordinates
         std::array<eng::Node*, 2> ShowPiece{};   // turn icons: white's, black's
         std::array<eng::Node*, 10> CapturedUIArr{};
         eng::Node* Player1 = nullptr;            // text nodes

@@ -88,7 +88,7 @@ void BoardUIMng::UpdateUIRes() {
         nodes_.chessBoardUI->image()->sprite =
             Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(GameData::Instance().Theme));
     }
-    GameSceneApplyTheme(nodes_, GameData::Instance().Theme, isColumnRotated_);
+    GameSceneApplyTheme(nodes_, GameData::Instance().Theme);
     for (PieceUI* p : pieceArr_) {
         if (p) p->UpdateUI(p->pieceType);
     }
@@ -200,7 +200,7 @@ void BoardUIMng::ApplyColumnLayout() {
             label->rotation = 0;
         }
     }
-    GameSceneApplyTheme(nodes_, GameData::Instance().Theme, isColumnRotated_);
+    GameSceneApplyTheme(nodes_, GameData::Instance().Theme);
 }
 
 void BoardUIMng::ApplyStripLayout() {

@@ -164,11 +164,10 @@ std::string GameSceneBoardSpriteName(int theme) {
     return names[theme - 1];
 }
 
-void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme, bool seenFromBlack) {
+void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme) {
     Node* standIn = nodes.StandInBoard;
-    Node* patches = nodes.CoordinatePatches;
     Node* coordinates = nodes.CoordGroup;
-    if (!standIn || !patches || !coordinates) return;
+    if (!standIn || !coordinates) return;
     int t = std::clamp(theme, 1, 4) - 1;
     Color light = Color::Hex(kSquares[t][0]), dark = Color::Hex(kSquares[t][1]);
     Node* board = standIn->parent();
@@ -179,17 +178,12 @@ void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme, bool seenFro
         int file = static_cast<int>(i) % 8, rank = static_cast<int>(i) / 8;
         sq->image()->color = (file + rank) % 2 == 0 ? dark : light;
     }
-    // The picture's coordinates read for white. Seen from black's side they
-    // are covered and drawn again in black's order.
-    patches->SetActive(seenFromBlack);
-    coordinates->SetActive(seenFromBlack);
-    for (size_t i = 0; i < patches->childCount(); ++i) {
-        patches->GetChild(i)->image()->color = (i % 8) % 2 == 0 ? dark : light;
-    }
     for (size_t c = 0; c < coordinates->childCount(); ++c) {
         Node* column = coordinates->GetChild(c);
         for (size_t i = 0; i < column->childCount(); ++i) {
-            // The edge squares alternate from a dark corner square.
+            // The board pictures carry no coordinates: these labels are the
+            // only ones, in the other square kind's colour. The edge squares
+            // alternate from a dark corner square, seen from either side.
             Color onSquare = i % 2 == 0 ? light : dark;
             column->GetChild(i)->text()->color = kLabelColour[t] ? Color::Hex(kLabelColour[t]) : onSquare;
         }
@@ -204,10 +198,6 @@ constexpr float kSideLineY = 44;  // below the strip's top
 constexpr float kSideLineW = 180;
 constexpr float kSideLineH = 32;
 constexpr float kSideLineType = 22;
-// The board's coordinate patches cover the picture's own labels.
-constexpr Vec2 kPatchSize{26, 28};
-constexpr float kPatchRankX = 15, kPatchRankY = 73;  // over the a-file's rank numbers
-constexpr float kPatchFileX = 75, kPatchFileY = 15;  // over rank 1's file letters
 constexpr Vec2 kCoordinateSize{18, 22};
 constexpr float kCoordinateType = 18;
 constexpr float kFlatPiece = 84;
@@ -284,22 +274,9 @@ Node* CellSized(Node* parent, const std::string& name) {
     return n;
 }
 
-// The squares shown when the board picture is missing, and the patches that
-// cover the picture's coordinates while they are drawn in black's order.
-void AddStandInAndPatches(BoardUIMng::Nodes& n) {
+// The squares shown when the board picture is missing.
+void AddStandIn(BoardUIMng::Nodes& n) {
     Node* standIn = n.StandInBoard = n.chessBoardUI->AddChild("Squares");
-    Node* patches = n.CoordinatePatches = n.chessBoardUI->AddChild("CoordinatePatches");
-    patches->Stretch();
-    for (int i = 0; i < 16; ++i) {
-        // 0..7 over the rank numbers of the a-file, 8..15 over the file letters of rank 1.
-        Node* patch = patches->AddChild("Patch");
-        patch->anchorMin = patch->anchorMax = {0, 0};
-        patch->sizeDelta = kPatchSize;
-        int k = i % 8;
-        patch->anchoredPosition =
-            i < 8 ? Vec2{kPatchRankX, k * kCell + kPatchRankY} : Vec2{k * kCell + kPatchFileX, kPatchFileY};
-        patch->AddImage().raycastTarget = false;
-    }
     standIn->Stretch();
     for (int i = 0; i < 64; ++i) {
         Node* sq = CellSized(standIn, "Square");
@@ -380,7 +357,7 @@ void AddBoard(Node* page, BoardUIMng::Nodes& n) {
     n.chessBoardUI = n.BoardGroup->AddChild("ChessBoard");
     n.chessBoardUI->Stretch();
     n.chessBoardUI->AddImage().raycastTarget = false;
-    AddStandInAndPatches(n);
+    AddStandIn(n);
     AddMarks(n);
     AddCells(n);
     n.SelectTransform = n.BoardGroup->AddChild("SelectTransform");
@@ -532,7 +509,7 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
     n.Fade->AddCanvasGroup().blocksRaycasts = false;
     AddManagers(page, n, log);
-    GameSceneApplyTheme(n, GameData::Instance().Theme, false);
+    GameSceneApplyTheme(n, GameData::Instance().Theme);
     AddGamePanels(panelParent);
     return page;
 }

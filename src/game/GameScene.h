@@ -31,6 +31,6 @@ bool ThinkUntilIdle(eng::Engine& engine, std::string& error);
 std::string GameSceneBoardSpriteName(int theme);
 
 // Re-colours what the page draws itself for a theme: the stand-in squares
-// shown when a board picture is missing, and the coordinates, which the page
-// draws itself while the board is seen from black's side.
-void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme, bool seenFromBlack);
+// shown when a board picture is missing, and the coordinates (the board
+// pictures have none), in the contrast colour of the square under each.
+void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme);

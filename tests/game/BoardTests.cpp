@@ -1,9 +1,12 @@
 // The board view, move input, playback, take-back, log, captures and clocks,
 // driven through the headless engine without the computer player.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "GameFixture.h"
 #include "game/Config.h"
+#include "localization/CurrentLanguage.h"
+#include "localization/LanguageService.h"
 #include "game/PromotionPanel.h"
 
 namespace {
@@ -378,6 +381,17 @@ TEST_F(Board, LabelsForEveryKindOfGame) {
         EXPECT_EQ(text(n.Player1), "Player");
         EXPECT_EQ(text(n.Player2), "Computer");
     }
+    // The puzzle label comes from the language file in every language.
+    CurrentLanguage::Reset();
+    CurrentLanguage::SetDeviceLanguage("Chinese");
+    LanguageService::Refresh();
+    board().StartChallengeGame(Helper::GetChallengeFEN(203));
+    EXPECT_EQ(text(n.LevelWinRate), "第 14 关：两步杀");
+    CurrentLanguage::Reset();
+    CurrentLanguage::SetDeviceLanguage("English");
+    LanguageService::Refresh();
+    board().StartChallengeGame(Helper::GetChallengeFEN(203));
+    EXPECT_EQ(text(n.LevelWinRate), "Lvl. 14: Mate in Two");
     EXPECT_EQ(data().TimerSetting(), 1);
     EXPECT_EQ(data().Difficulty(), 4);
     EXPECT_TRUE(data().PlayerColor());
@@ -423,6 +437,51 @@ TEST_F(Board, NearerRanksAreDrawnOverFartherOnesInEveryOrientation) {
     Play("e2", "e4");
     Wait(0.35);
     EXPECT_TRUE(nearerDrawnLast("e8", "e7"));
+}
+
+// The board pictures carry no coordinates; the page's labels are the only
+// ones. In every orientation each label sits on an edge square it names, in
+// the colour of the other square kind, and all sixteen are shown.
+TEST_F(Board, CoordinatesNameTheSquaresUnderThemInEveryOrientation) {
+    auto check = [&](const char* when) {
+        const auto& n = board().SceneNodes();
+        ASSERT_TRUE(n.CoordGroup->activeInHierarchy()) << when;
+        std::optional<eng::Color> onKind[2];  // label colour on dark, on light squares
+        int seen = 0;
+        for (size_t c = 0; c < n.BoardColumn.size(); ++c) {
+            for (eng::Node* label : n.BoardColumn[c]->children()) {
+                ASSERT_TRUE(label->activeInHierarchy());
+                int view = -1;
+                for (int v = 0; v < 64; ++v)
+                    if (board().Cell(v)->ContainsWorldPoint(label->Position())) view = v;
+                ASSERT_GE(view, 0) << when << ": " << label->text()->text << " is off the board";
+                int file = view / 8, rank = view % 8;
+                const std::string named = c == 0 ? Helper::IntToABC(file) : std::to_string(rank + 1);
+                EXPECT_EQ(label->text()->text, named) << when;
+                int onLight = (file + rank) % 2;
+                if (!onKind[onLight]) onKind[onLight] = label->text()->color;
+                EXPECT_TRUE(label->text()->color == *onKind[onLight]) << when << " " << named;
+                ++seen;
+            }
+        }
+        EXPECT_EQ(seen, 16) << when;
+        ASSERT_TRUE(onKind[0] && onKind[1]);
+        EXPECT_FALSE(*onKind[0] == *onKind[1]) << when << ": the same colour on both square kinds";
+    };
+    data().Theme = 1;
+    board().ChangeTheme();
+    board().StartNewGame(3, true, 1, 1, true);
+    check("white");
+    board().StartNewGame(3, false, 1, 1, true);
+    check("black");
+    data().IsFlip = true;
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("e2", "e4");
+    Wait(0.35);
+    check("two players, black to move");
+    Play("e7", "e5");
+    Wait(0.35);
+    check("two players, white to move");
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
-"""The four boards: 8 x 8 squares with the rank numbers along the left edge
-and the file letters along the bottom edge, drawn inside the edge squares in
-the colour of the other square kind. Theme 4 is a wooden parquet matched to
-the three-dimensional pieces."""
+"""The four boards: 8 x 8 squares and nothing on them. The game draws the
+coordinates itself, as text in the edge squares' corners, so that they read
+from either side. Theme 4 is a wooden parquet matched to the
+three-dimensional pieces."""
 import math
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image
 
-from common import FONT_BOLD, hexrgb
-
-# coordinate colours where the square colours give too little contrast
-LABEL_COLOURS = {3: ("#D2A85A", "#D2A85A")}
+from common import hexrgb
 
 BOARD_COLOURS = {
     1: ("#EBD6AE", "#A8734D"),   # warm classic
@@ -80,18 +77,4 @@ def draw_board(theme, size=720):
         for i in range(1, 8):
             img[i * cell - 1: i * cell + 1, :] *= 0.82
             img[:, i * cell - 1: i * cell + 1] *= 0.82
-    im = Image.fromarray(np.clip(np.rint(img), 0, 255).astype(np.uint8), "RGB").convert("RGBA")
-    draw = ImageDraw.Draw(im)
-    font = ImageFont.truetype(FONT_BOLD, int(cell * 0.2))
-    pad = int(cell * 0.07)
-    for rank in range(8):
-        is_light = (rank + 0) % 2 == 1
-        colour = LABEL_COLOURS.get(theme, (light, dark))[1 if is_light else 0]
-        draw.text((pad, (7 - rank) * cell + pad), str(rank + 1), font=font, fill=colour)
-    for file in range(8):
-        is_light = (0 + file) % 2 == 1
-        colour = LABEL_COLOURS.get(theme, (light, dark))[1 if is_light else 0]
-        letter = "abcdefgh"[file]
-        l, t, r, b = draw.textbbox((0, 0), letter, font=font)
-        draw.text(((file + 1) * cell - pad - (r - l) - l, size - pad - b), letter, font=font, fill=colour)
-    return im
+    return Image.fromarray(np.clip(np.rint(img), 0, 255).astype(np.uint8), "RGB").convert("RGBA")
