@@ -179,6 +179,10 @@ public:
     bool HintThinking() const { return hintThinking_; }
     // The take-back button.
     void ClickUndo();
+    // Whether the take-back and hint buttons would do anything now; the page
+    // shows them disabled when not.
+    bool CanUndo() const;
+    bool CanHint() const;
 
     // ---- end of game ----
     bool CheckGameEnd();

@@ -347,6 +347,22 @@ void BoardUIMng::GetHint() {
     hintTask_ = StartTask(TryGetMove());
 }
 
+bool BoardUIMng::CanHint() const {
+    if (GameData::Instance().GameState != GameState::Playing) return false;
+    // While a search runs the side to move is the search's: nothing more is read.
+    if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) return false;
+    return !(hintThinking_ || ComputerTurnPending() || IsTaskRunning(undoTask_) || CheckComputerPlay());
+}
+
+bool BoardUIMng::CanUndo() const {
+    const GameState state = GameData::Instance().GameState;
+    if (IsTaskRunning(undoTask_) || (state != GameState::Playing && state != GameState::GameEnd)) return false;
+    // During a search its copy of the history stands for the game's.
+    const ChessAIMng& ai = ChessAIMng::Instance();
+    if (ai.thinking.load(std::memory_order_acquire)) return !ai.HistoryBackup.empty();
+    return !chessMng->History.empty();
+}
+
 eng::Task BoardUIMng::TryGetMove() {
     hintThinking_ = true;
     PiecesBlock(false);

@@ -10,6 +10,7 @@
 #include "game/MoveLogCtrl.h"
 #include "panelcore/PanelType.h"
 #include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
 
@@ -30,6 +31,34 @@ GamePageMng& GamePageMng::Instance() {
 void GamePageMng::Awake() {
     instance = this;
     curHeight = -35.0f;
+}
+
+void GamePageMng::SetBarButtons(eng::Node* hint, eng::Node* undo) {
+    hintButton_ = hint;
+    undoButton_ = undo;
+}
+
+namespace {
+
+// A bar button that can do nothing now: it ignores taps (no pressed look) and
+// its icon and caption are drawn in the disabled colour.
+void ShowEnabled(eng::Node* button, bool enabled) {
+    if (!button || !button->button() || button->button()->interactable == enabled) return;
+    button->button()->interactable = enabled;
+    const eng::Color off = UiKit::Locked();
+    if (eng::Node* icon = button->Find("Icon"); icon && icon->text())
+        icon->text()->color = enabled ? UiKit::TextPrimary() : off;
+    if (eng::Node* caption = button->Find("Caption"); caption && caption->text())
+        caption->text()->color = enabled ? UiKit::TextSecondary() : off;
+}
+
+}  // namespace
+
+void GamePageMng::Update() {
+    const BoardUIMng* board = BoardUIMng::instance;
+    const bool ready = board && board->IsInit();
+    ShowEnabled(hintButton_, ready && board->CanHint());
+    ShowEnabled(undoButton_, ready && board->CanUndo());
 }
 
 // ---------------------------------------------------------------- move log

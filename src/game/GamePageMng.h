@@ -31,6 +31,9 @@ public:
     static constexpr float ViewHeight = 480.0f;
 
     void Awake() override;
+    // Shows the hint and take-back buttons disabled while they can do nothing.
+    void Update() override;
+    void SetBarButtons(eng::Node* hint, eng::Node* undo);
 
     // Move log.
     void ShowLog(bool color, const std::string& moveIndex, char piece1, const std::string& log);
@@ -58,6 +61,8 @@ private:
     void Scroll();
 
     eng::Node* rowTemplate_ = nullptr;
+    eng::Node* hintButton_ = nullptr;
+    eng::Node* undoButton_ = nullptr;
     float curHeight = -35.0f;
     std::vector<MoveLogCtrl*> gameLogStack_;
     // Rows taken off the log wait here to be used again.

@@ -471,6 +471,7 @@ void AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log
     objects->AddSceneObject<AudioMng>();
     objects->AddSceneObject<BoardUIMng>(n);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(log.content, log.row);
+    pageMng->SetBarButtons(page->Find("GamePageMng/ClickHint"), page->Find("GamePageMng/ClickUndo"));
     page->Find("GamePageMng/ClickHint")->button()->AddListener([pageMng] { pageMng->ClickHint(); });
     page->Find("GamePageMng/ClickUndo")->button()->AddListener([pageMng] { pageMng->ClickUndo(); });
     page->Find("GamePageMng/ClickHistoryButton")->button()->AddListener([pageMng] { pageMng->ClickHistoryButton(); });

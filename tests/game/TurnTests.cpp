@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "panelcore/UiKit.h"
 
 namespace {
 
@@ -115,6 +116,50 @@ TEST_F(Turns, TakeBackDuringThePauseCancelsTheComputersTurnAndHintIsRefusedThen)
     EXPECT_TRUE(page().Entries().empty());
     EXPECT_TRUE(chess().Turn);
     EXPECT_FALSE(ai().thinking);
+}
+
+// A bar button that can do nothing now is disabled: a tap on it reaches no
+// handler (so no pressed look either) and it is drawn in the disabled colour.
+TEST_F(Turns, TakeBackAndHintAreDisabledWhileTheyCanDoNothing) {
+    eng::Node* undo = engine().Root().FindDeep("GamePageMng/ClickUndo");
+    eng::Node* hint = engine().Root().FindDeep("GamePageMng/ClickHint");
+    ASSERT_TRUE(undo && hint);
+    auto enabled = [&](eng::Node* b) {
+        const bool tappable = engine().ButtonAt(b->Position()) == b->button();
+        EXPECT_EQ(tappable, b->button()->interactable);
+        EXPECT_EQ(b->Find("Caption")->text()->color == UiKit::Locked(), !tappable);
+        return tappable;
+    };
+    board().StartNewGame(3, true, 1, 1, true);
+    engine().Step();
+    EXPECT_FALSE(enabled(undo));  // nothing to take back at the start
+    EXPECT_TRUE(enabled(hint));
+    const int sounds = AudioMng::Instance().PlayedCount();
+    engine().Tap(undo->Position());
+    engine().Step();
+    EXPECT_EQ(AudioMng::Instance().PlayedCount(), sounds);
+    HoldSearch();
+    Play("e2", "e4");
+    EXPECT_FALSE(enabled(hint));  // the computer's pause
+    ASSERT_TRUE(UntilThinking());
+    engine().Step();
+    EXPECT_FALSE(enabled(hint));  // a hint is refused while the computer thinks
+    EXPECT_TRUE(enabled(undo));   // the player's move can be taken back
+    Release();
+    Think();
+    engine().Step();
+    EXPECT_TRUE(enabled(hint));
+    EXPECT_TRUE(enabled(undo));
+    engine().Tap(undo->Position());
+    engine().Step();
+    EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
+    EXPECT_FALSE(enabled(undo));
+    // A finished game: the hint has nothing to do, the take-back resumes play.
+    board().StartCustomizedGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    Play("a1", "a8");
+    engine().Step();
+    EXPECT_FALSE(enabled(hint));
+    EXPECT_TRUE(enabled(undo));
 }
 
 TEST_F(Turns, HintMarksTwoSquaresAndLeavesTheTargetsEmpty) {
