@@ -21,6 +21,8 @@ public:
     virtual void DeleteAll() = 0;
     // Writes every change since the last Save in one step; false on failure.
     virtual bool Save() = 0;
+    // Why the last Save failed, in words; empty when it did not.
+    virtual std::string LastError() const { return {}; }
 
     // The store the game uses. Starts as an in-memory store until the
     // application installs another one.

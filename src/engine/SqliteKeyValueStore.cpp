@@ -105,7 +105,8 @@ bool SqliteKeyValueStore::Save() {
     ++saveCount_;
     if (!HasUnsavedChanges()) return true;
     auto fail = [&](const char* what) {
-        Log::Error(std::string("cannot save the store ") + path_ + " (" + what + "): " + sqlite3_errmsg(db_));
+        lastError_ = sqlite3_errmsg(db_);
+        Log::Error(std::string("cannot save the store ") + path_ + " (" + what + "): " + lastError_);
         Exec(db_, "ROLLBACK");
         return false;
     };
@@ -137,6 +138,7 @@ bool SqliteKeyValueStore::Save() {
         }
     }
     if (!Exec(db_, "COMMIT")) return fail("commit");
+    lastError_.clear();
     dirty_.clear();
     clearAll_ = false;
     return true;

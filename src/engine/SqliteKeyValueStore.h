@@ -30,6 +30,7 @@ public:
     // changes kept for the next Save) when the disk refuses them.
     bool Save() override;
 
+    std::string LastError() const override { return lastError_; }
     const std::string& path() const { return path_; }
     bool HasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
 
@@ -44,6 +45,7 @@ private:
     std::string path_;
     std::set<std::string> dirty_;
     bool clearAll_ = false;
+    std::string lastError_;
 };
 
 }  // namespace eng

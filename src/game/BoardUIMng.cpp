@@ -35,6 +35,7 @@
 #include "storage/GameData.h"
 #include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
+#include "storage/SnapshotCheck.h"
 
 using namespace boardui;
 
@@ -172,6 +173,7 @@ void BoardUIMng::Init() {
 
 void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
     Init();
+    FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
     GamePageMng::Instance().DeleteAllLog();
@@ -188,6 +190,7 @@ bool BoardUIMng::StartCustomizedGame(const std::string& fen, const std::vector<M
     }
     if (!GameSession::MovesReplay(fen, moves)) return false;
     Init();
+    FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
     GamePageMng::Instance().DeleteAllLog();
@@ -201,17 +204,37 @@ bool BoardUIMng::StartCustomizedGame(const std::string& fen, const std::vector<M
     // the result instead of leaving a board on which nothing can move.
     if (CheckGameEnd()) return true;
     ChangePlayer();
+    if (!moves.empty()) RequestMoveSave();  // the pasted moves are the game's too
     return true;
 }
 
-void BoardUIMng::StartChallengeGame(const std::string& fen) {
+std::string BoardUIMng::PuzzleProblem(const std::string& fen) {
+    auto& lang = LanguageService::Instance();
+    std::string reason;
+    if (!ChessMng::CheckFenValid(fen, &reason)) return reason;
+    ChessMng position;
+    if (!position.Load(fen)) return lang.GetFromFile("Screens", "Puzzles.Unreadable", "The position cannot be read.");
+    if (position.CheckMate() || position.CheckStaleMate())
+        return lang.GetFromFile("Screens", "Puzzles.Over", "The position is already over: no move can be made.");
+    return "";
+}
+
+bool BoardUIMng::StartChallengeGame(const std::string& fen) {
+    // Checked before anything changes, so that a bad puzzle keeps the game
+    // and the saved game as they were.
+    if (std::string problem = PuzzleProblem(fen); !problem.empty()) {
+        eng::Log::Error("puzzle position refused: " + problem + ": " + fen);
+        return false;
+    }
     Init();
+    FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
-    if (!session_.BeginChallengeGame(fen)) return;
+    if (!session_.BeginChallengeGame(fen)) return false;
     GamePageMng::Instance().DeleteAllLog();
     GameInit();
     ChangePlayer();
+    return true;
 }
 
 void BoardUIMng::GameInit() {
@@ -280,8 +303,9 @@ void BoardUIMng::InitGameInfo() {
 void BoardUIMng::StartDataSave() { StartTask(DataSave(false)); }
 
 eng::Task BoardUIMng::DataSave(bool pausing) {
+    if (moveSaveTask_) StopTask(moveSaveTask_);  // this save takes the last move too
+    moveSaveTask_ = {};
     GameData& gd = GameData::Instance();
-    PlayerData& pd = PlayerData::Instance();
     ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) {
         ai.ForceQuit.store(true, std::memory_order_release);
@@ -303,9 +327,7 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
         }
     }
     SaveCapturedDict();
-    gd.Save();
-    pd.Save();
-    eng::KeyValueStore::Instance().Save();
+    WriteRecords();
     // A save from the game menu leaves the game running behind the menu: the
     // stopped search starts again at once (a pause starts it on resume).
     if (!pausing && gd.GameState == GameState::Playing) {
@@ -319,6 +341,67 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
         }
     }
     co_return;
+}
+
+void BoardUIMng::SaveSettings() {
+    if (GameData::Instance().GameState == GameState::Playing) {
+        FlushMoveSave();
+        SaveProgress();
+    } else {
+        WriteRecords();
+    }
+}
+
+bool BoardUIMng::SaveProgress() {
+    GameData& gd = GameData::Instance();
+    if (gd.GameState == GameState::Playing) {
+        if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) {
+            // The search's copy is the position it started from; the search
+            // itself goes on.
+            SaveToDataFromBackup(*chessMng);
+            gd.CanRestore = gd.FenforRestore && *gd.FenforRestore != SavedGameStartFen(gd);
+        } else {
+            gd.CanRestore = SaveToData(*chessMng);
+        }
+        SaveCapturedDict();
+    }
+    return WriteRecords();
+}
+
+bool BoardUIMng::MoveSavePending() const { return moveSaveTask_ && IsTaskRunning(moveSaveTask_); }
+
+void BoardUIMng::RequestMoveSave() {
+    if (MoveSavePending()) return;  // the save under way takes this move too
+    moveSaveTask_ = StartTask(MoveSave());
+}
+
+void BoardUIMng::FlushMoveSave() {
+    if (!MoveSavePending()) return;
+    StopTask(moveSaveTask_);
+    moveSaveTask_ = {};
+    SaveProgress();
+}
+
+eng::Task BoardUIMng::MoveSave() {
+    // After the slide, so that the write does not hold up a frame of it.
+    co_await eng::WaitForSeconds(MoveTime);
+    moveSaveTask_ = {};
+    SaveProgress();
+}
+
+bool BoardUIMng::WriteRecords() { return ReportSave(session_.WriteRecords()); }
+
+bool BoardUIMng::ReportSave(const std::string& error) {
+    const bool wasFailing = !lastSaveError_.empty();
+    lastSaveError_ = error;
+    if (error.empty() || wasFailing) return error.empty();
+    eng::Log::Error("the game could not be saved: " + error);
+    PanelUIMng::Instance().Show(
+        PanelType::AlertPanel,
+        LanguageService::Instance().GetFromFile("Game", "Game.SaveFailed",
+                                                "The game could not be saved ({0}). What was saved before is kept.",
+                                                {error}));
+    return false;
 }
 
 bool BoardUIMng::LoadGame() {
@@ -340,7 +423,7 @@ bool BoardUIMng::LoadGame() {
         eng::Log::Error(std::string("saved game cannot be read: ") + e.what());
         refused = true;
     }
-    if (refused || !ChessMng::CheckFenValid(chessMng->GenerateFEN())) {
+    if (refused || !CheckSavedFen(chessMng->GenerateFEN())) {
         eng::Log::Error("saved game cannot be read: " + chessMng->GenerateFEN());
         GamePageMng::Instance().DeleteAllLog();
         gd.CanRestore = false;

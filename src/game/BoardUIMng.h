@@ -94,7 +94,12 @@ public:
     // stand in the move log and can be taken back, and the game goes on from
     // the position after them.
     bool StartCustomizedGame(const std::string& fen, const std::vector<Move>& moves = {});
-    void StartChallengeGame(const std::string& fen);
+    // A puzzle from its position text. A text that is not a position that
+    // can be played (unreadable, or already mate or stalemate) is refused:
+    // false, an error line, nothing changed. PuzzleProblem says why, in
+    // words for the player (empty when the puzzle can be played).
+    bool StartChallengeGame(const std::string& fen);
+    static std::string PuzzleProblem(const std::string& fen);
     void GameInit();
     void InitGameInfo();
     // Resumes the saved game (the home screen's resume button). False, with
@@ -111,6 +116,17 @@ public:
     // view a black player has, and back.
     bool CanFlipBoard() const;
     void FlipBoard();
+    // A setting changed: it is written to the store at once (with the game in
+    // progress, when there is one).
+    void SaveSettings();
+    // Writes the game in progress and both records to the store now: the
+    // position (the search's copy while it thinks), resumable unless it is
+    // the starting position. After every move this runs once the slide is
+    // over (a pending save is written at once when the next move comes).
+    bool SaveProgress();
+    bool MoveSavePending() const;
+    // Why the last write to the store failed; empty after a good one.
+    const std::string& LastSaveError() const { return lastSaveError_; }
 
     // ---- board view ----
     void ClearChessBoard();
@@ -224,6 +240,15 @@ private:
     eng::Task ComputeThinkingUndo();
     eng::Task ShowGameEnd(GameEndInfo info);
     eng::Task DataSave(bool pausing);
+    eng::Task MoveSave();
+    void RequestMoveSave();
+    void FlushMoveSave();
+    // Writes both records and the store; a failure shows the player a notice
+    // (once until a write succeeds again) and keeps what was stored before.
+    bool WriteRecords();
+    // Remembers the outcome of a write (error empty after a good one) and
+    // shows the notice for a new failure.
+    bool ReportSave(const std::string& error);
 
     // Stops a running search at once and puts the position it started from
     // back on the rules engine; ends a pending computer turn and hint.
@@ -268,7 +293,8 @@ private:
     std::optional<std::pair<int, int>> lastMove_;
     std::optional<int> checkSquare_;
     eng::SequencePtr wRotate, bRotate;
-    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_;
+    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_, moveSaveTask_;
+    std::string lastSaveError_;
     int shakeGeneration_ = 0;
     // A computer turn or hint that a pause interrupted, to start again on resume.
     std::string thinkingText_ = "Thinking…", hintText_ = "Finding a hint…";

@@ -87,6 +87,8 @@ void BoardUIMng::ClickMovableGrid(int index) {
 // ---------------------------------------------------------------- playing moves
 
 void BoardUIMng::ShowMove(const Move& move) {
+    // The store is never more than one move behind the board.
+    FlushMoveSave();
     chessMng->ExecuteMove(move, false);
     StopShakeAll(true, false);
     int target = Helper::Index128ToUIBoard(move.to);
@@ -136,6 +138,7 @@ void BoardUIMng::ShowMove(const Move& move) {
     ChangePlayer();
     AdjustTimer(true);
     if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
+    RequestMoveSave();
 }
 
 void BoardUIMng::UndoShowMove(const Move& move) {
@@ -163,6 +166,7 @@ void BoardUIMng::UndoShowMove(const Move& move) {
     UpdateBoardMarks();
     if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
     AdjustTimer(false);
+    RequestMoveSave();
 }
 
 void BoardUIMng::ChangePlayer() {
@@ -217,6 +221,9 @@ eng::Task BoardUIMng::ComputerMove() {
     ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) co_return;  // never two searches at once
     ai.ForceQuit.store(false, std::memory_order_release);
+    // The player's move is written before the search starts, not while it
+    // runs.
+    FlushMoveSave();
     ai.GetMove(BudgetSeconds(), true);
     while (ai.thinking.load(std::memory_order_acquire)) {
         co_await eng::NextFrame();
@@ -501,9 +508,12 @@ void BoardUIMng::Resign() {
 }
 
 void BoardUIMng::StartShowGameEnd(GameEndInfo info) {
-    // The result is in the statistics now: written at once, so that a
-    // killed or crashed application cannot lose a finished game's result.
-    session_.RecordEnd(info);
+    // The result is in the statistics now and the game can no longer be
+    // resumed: both reach the store at once, in one write (a pending move
+    // save is dropped: this write takes the last move's result).
+    if (moveSaveTask_) StopTask(moveSaveTask_);
+    moveSaveTask_ = {};
+    ReportSave(session_.RecordEnd(info));
     if (endTask_) StopTask(endTask_);
     endTask_ = StartTask(ShowGameEnd(info));
 }

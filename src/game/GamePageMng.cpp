@@ -176,6 +176,7 @@ void GamePageMng::ClickTheme() {
     GameData& gd = GameData::Instance();
     gd.Theme = gd.Theme % 4 + 1;
     BoardUIMng::Instance().ChangeTheme();
+    BoardUIMng::Instance().SaveSettings();
 }
 
 void GamePageMng::ClickHistoryButton() { PanelUIMng::Instance().Show(PanelType::HistoryPanel); }

@@ -207,10 +207,19 @@ bool GameSession::CanFlipBoard() const {
     return gd.GameState == GameState::Playing && !gd.IsOnePlayer && !gd.IsChallenge && !gd.IsFlip;
 }
 
-void GameSession::RecordEnd(GameEndInfo info) {
+std::string GameSession::RecordEnd(GameEndInfo info) {
     endInfo_ = info;
-    Players().Save();
-    eng::KeyValueStore::Instance().Save();
+    Data().CanRestore = false;
+    return WriteRecords();
+}
+
+std::string GameSession::WriteRecords() {
+    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+    const bool gameWritten = Data().Save();
+    const bool records = Players().Save() && gameWritten;
+    if (!store.Save()) return store.LastError().empty() ? std::string("the store refused the write") : store.LastError();
+    if (!records) return "a record could not be written";
+    return "";
 }
 
 std::optional<GameEndInfo> GameSession::EndInfo() const {

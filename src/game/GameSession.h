@@ -96,9 +96,15 @@ public:
     // Whether the board may be turned by hand: two players with the pieces
     // not turning, in a game being played.
     bool CanFlipBoard() const;
-    // The game ended with info: remembered, and the statistics written to the
-    // store at once so that a killed application keeps the result.
-    void RecordEnd(GameEndInfo info);
+    // The game ended with info: remembered, no longer resumable, and both
+    // records written to the store at once, so that a killed application
+    // keeps the result and does not offer the finished game again. Answers
+    // what WriteRecords answers.
+    std::string RecordEnd(GameEndInfo info);
+    // Writes the settings and saved-game record, the statistics record and
+    // the store. Empty when all were written, else why not (what was stored
+    // before is kept).
+    std::string WriteRecords();
     // How the game ended, while it stands ended.
     std::optional<GameEndInfo> EndInfo() const;
 

@@ -188,15 +188,27 @@ void ChallengePanel::ClickStartChallenge() {
 bool ChallengePanel::LoadLocalChallenge(int index) {
     const std::string path = "ChallengeData/" + std::to_string(index / 100) + "/" + std::to_string(index % 100);
     auto text = eng::Resources::LoadText(path);
+    auto& lang = LanguageService::Instance();
     if (!text) {
         eng::Log::Error("Load text error in : " + path);
+        PanelUIMng::Instance().Show(
+            PanelType::AlertPanel,
+            lang.GetFromFile("Screens", "Puzzles.Missing", "This puzzle is missing from the game's files."));
+        return false;
+    }
+    // A damaged puzzle is refused with the reason before anything changes;
+    // the list stays open.
+    if (std::string problem = BoardUIMng::PuzzleProblem(*text); !problem.empty()) {
+        eng::Log::Error("puzzle " + path + " refused: " + problem);
+        PanelUIMng::Instance().Show(
+            PanelType::AlertPanel,
+            lang.GetFromFile("Screens", "Puzzles.Bad", "This puzzle cannot be started:\n{0}", {problem}));
         return false;
     }
     GameData& data = GameData::Instance();
     data.ChallengeID = index;
     data.ChallengeMovecount = index / 100;
-    BoardUIMng::Instance().StartChallengeGame(*text);
-    return true;
+    return BoardUIMng::Instance().StartChallengeGame(*text);
 }
 
 bool ChallengePanel::IsLocked(const eng::Node* btn) { return btn && btn->GetChild(3)->activeSelf(); }

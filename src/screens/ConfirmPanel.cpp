@@ -1,6 +1,7 @@
 #include "screens/ConfirmPanel.h"
 
 #include "engine/Node.h"
+#include "game/BoardUIMng.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
 #include "screens/Setting_StatisticPanel.h"
@@ -25,6 +26,7 @@ void ConfirmPanel::Awake() {
 
 void ConfirmPanel::ClickReset() {
     PlayerData::Instance().ResetData();
+    BoardUIMng::Instance().SaveSettings();  // the reset reaches the store at once
     // The statistics below show the new figures at once.
     if (auto* stats = PanelUIMng::Instance().GetPanelAs<Setting_StatisticPanel>(PanelType::StatisticPanel))
         stats->InitStatistics();

@@ -2,6 +2,7 @@
 
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
+#include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
@@ -15,7 +16,7 @@ void GameMenuPanel::Awake() {
     auto* card = card_ = UiKit::Card(root, "Card", 48, 260, 624, 784);
     UiKit::Caption(this, card, "Title", 24, 32, 576, 56, "Screens", "Menu.Title", "Game Menu", UiKit::HeadingSize,
                    true);
-    UiKit::Caption(this, card, "Saved", 24, 92, 576, 40, "Screens", "Menu.Saved",
+    savedCaption_ = UiKit::Caption(this, card, "Saved", 24, 92, 576, 40, "Screens", "Menu.Saved",
                    "Your game is saved when you leave it.", UiKit::CaptionSize, false, UiKit::TextSecondary());
     float y = 160;
     auto add = [&](const std::string& name, S style, const std::string& key, const std::string& fallback,
@@ -56,6 +57,14 @@ void GameMenuPanel::Show(std::any) {
     BasePanel::Show({});
     if (ResignConfirm) ResignConfirm->SetActive(false);
     Layout();
+    // The menu does not promise a save that the store has just refused.
+    if (savedCaption_ && savedCaption_->text()) {
+        auto& lang = LanguageService::Instance();
+        savedCaption_->text()->text =
+            BoardUIMng::Instance().LastSaveError().empty()
+                ? lang.GetFromFile("Screens", "Menu.Saved", "Your game is saved when you leave it.")
+                : lang.GetFromFile("Screens", "Menu.NotSaved", "Your game could not be saved.");
+    }
 }
 
 void GameMenuPanel::Layout() {

@@ -35,4 +35,5 @@ private:
     void Layout();
     eng::Node* card_ = nullptr;
     std::vector<eng::Node*> buttons_;  // in menu order
+    eng::Node* savedCaption_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Device.h"
 #include "engine/Node.h"
+#include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
@@ -132,11 +133,13 @@ void SettingPanel::UpdateUI(SettingType settingType) {
 
 void SettingPanel::ClickSoundOpen(bool isOpen) {
     GameData::Instance().SoundOpen = isOpen;
+    BoardUIMng::Instance().SaveSettings();
     UpdateUI(SettingType::Sound);
 }
 
 void SettingPanel::ClickMoveTipsOpen(bool isOpen) {
     GameData::Instance().MoveTips = isOpen;
+    BoardUIMng::Instance().SaveSettings();
     UpdateUI(SettingType::MoveTips);
 }
 

@@ -69,6 +69,7 @@ void Setting_ThemePanel::ClickThemeBtn(int index) {
     UpdateTheme(index);
     GameData::Instance().Theme = index;
     BoardUIMng::Instance().ChangeTheme();
+    BoardUIMng::Instance().SaveSettings();
     if (auto* settings = PanelUIMng::Instance().GetPanelAs<SettingPanel>(PanelType::SettingPanel))
         settings->UpdateUI(SettingType::Theme);
 }

@@ -315,6 +315,8 @@ void StartPanel::ClickPvEStart() {
     data.PvEDifficultySetting = difficult;
     data.PvEPlayerColorSetting = playerColor;
     data.PvEAddTimeSetting = addTime;
+    // The remembered choices are written before the game starts.
+    BoardUIMng::Instance().SaveSettings();
     BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, true);
     AdManager::Instance().ShowInt();
 }
@@ -325,6 +327,7 @@ void StartPanel::ClickPvPStart() {
     data.IsFlip = flipUI;
     data.PvPTimerSetting = timer;
     data.PvPAddTimeSetting = addTime;
+    BoardUIMng::Instance().SaveSettings();
     BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, false);
     AdManager::Instance().ShowInt();
 }

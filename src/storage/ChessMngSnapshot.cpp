@@ -2,7 +2,9 @@
 // position hash and the repetition table go into GameData, and back.
 #include <algorithm>
 #include <exception>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "rules/ChessMng.h"
@@ -11,9 +13,7 @@
 #include "storage/GameLogHook.h"
 #include "storage/SnapshotCheck.h"
 
-namespace {
-// The FEN a game of this record started from, in the form GenerateFEN writes.
-std::string StartFen(const GameData& data) {
+std::string SavedGameStartFen(const GameData& data) {
     std::string fen = ChessMng::DefaultPos;
     if (data.IsChallenge) {
         try {
@@ -25,6 +25,29 @@ std::string StartFen(const GameData& data) {
     ChessMng scratch;
     return scratch.Load(fen) ? scratch.GenerateFEN() : fen;
 }
+
+bool CheckSavedFen(const std::string& fen, std::string* reason) {
+    // A game started from a typed-in position near its largest move number
+    // goes past it; the counters are checked as numbers, the rest as any FEN.
+    std::istringstream in(fen);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    auto counter = [](const std::string& text, long long low) {
+        if (text.empty() || text.size() > 9) return false;
+        for (char c : text)
+            if (c < '0' || c > '9') return false;
+        return std::stoll(text) >= low;
+    };
+    if (fields.size() == 6 && counter(fields[4], 0) && counter(fields[5], 1)) {
+        std::ostringstream small;
+        for (std::size_t i = 0; i < 4; ++i) small << fields[i] << ' ';
+        small << "0 1";
+        return ChessMng::CheckFenValid(small.str(), reason);
+    }
+    return ChessMng::CheckFenValid(fen, reason);
+}
+
+namespace {
 
 bool Fail(std::string* reason, std::string text) {
     if (reason) *reason = std::move(text);
@@ -63,7 +86,7 @@ bool CheckSavedGame(const GameData& data, std::string* reason) {
     if (!data.FenforRestore || data.FenforRestore->empty()) return Fail(reason, "it holds no position");
     const std::string& fen = *data.FenforRestore;
     std::string why;
-    if (!ChessMng::CheckFenValid(fen, &why)) return Fail(reason, "its position " + fen + " is not valid: " + why);
+    if (!CheckSavedFen(fen, &why)) return Fail(reason, "its position " + fen + " is not valid: " + why);
 
     ChessMng e;
     if (!e.Load(fen)) return Fail(reason, "its position " + fen + " can not be loaded");
@@ -114,7 +137,7 @@ bool CheckSavedGame(const GameData& data, std::string* reason) {
 bool SaveToData(const ChessMng& e) {
     GameData& data = GameData::Instance();
     const std::string fen = e.GenerateFEN();
-    if (fen == StartFen(data)) return false;
+    if (fen == SavedGameStartFen(data)) return false;
     data.MoveStackforRestore.assign(e.History.rbegin(), e.History.rend());
     data.FenforRestore = fen;
     data.HashRestore = e.CurrentHash;

@@ -48,7 +48,7 @@ void GameData::Refresh() { InstanceRef().reset(); }
 int GameData::CurMove() const { return ChessMng::Instance().Round; }
 bool GameData::CurPlayer() const { return ChessMng::Instance().Turn; }
 
-void GameData::Save() { storage_detail::StoreRecordText(kKey, SerializerManager::Serialize(*this)); }
+bool GameData::Save() { return storage_detail::StoreRecordText(kKey, SerializerManager::Serialize(*this)); }
 
 void GameData::Init() {
     _timerSetting = 1;

@@ -86,8 +86,9 @@ public:
 
     // Writes Instance() as XML text to the store entry "GameData". A record
     // that cannot be written leaves the stored entry as it was. Flushing the
-    // store to disk is the caller's business.
-    void Save();
+    // store to disk is the caller's business. False when the record could
+    // not be written.
+    bool Save();
     void Init();
     bool IsTheme3D() const { return Theme == 4; }
     // True when the human is to move (in a puzzle: when white is to move).

@@ -115,9 +115,9 @@ void PlayerData::ResetData() {
     ChallengeTotalGame = 0;
 }
 
-void PlayerData::Save() {
+bool PlayerData::Save() {
     SaveChallengeData();
-    storage_detail::StoreRecordText(kKey, SerializerManager::Serialize(*this));
+    return storage_detail::StoreRecordText(kKey, SerializerManager::Serialize(*this));
 }
 
 void PlayerData::SaveChallengeData() {

@@ -69,7 +69,7 @@ public:
     void ResetData();
     // SaveChallengeData(), then the XML text to the store entry "PlayerData".
     // A record that cannot be written leaves the stored entry as it was.
-    void Save();
+    bool Save();
     void SaveChallengeData();
     // Adds the entries of ChallengeForRestore to ChallengeData. Throws
     // std::runtime_error on a malformed item or a repeated puzzle number; the

@@ -7,3 +7,9 @@
 class GameData;
 
 bool CheckSavedGame(const GameData& data, std::string* reason = nullptr);
+// The FEN the game of this record started from (the standard start, or the
+// puzzle's), in the form GenerateFEN writes.
+std::string SavedGameStartFen(const GameData& data);
+// Whether a position the game itself wrote can be played on: a valid FEN
+// whose move counters may have grown past what a typed-in FEN may hold.
+bool CheckSavedFen(const std::string& fen, std::string* reason = nullptr);

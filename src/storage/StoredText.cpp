@@ -12,11 +12,12 @@ void KeepUnreadableCopy(const std::string& key, const std::string& text) {
     eng::Log::Warning("The unreadable " + key + " text is kept under " + copyKey);
 }
 
-void StoreRecordText(const std::string& key, const std::string& xml) {
+bool StoreRecordText(const std::string& key, const std::string& xml) {
     if (xml.empty()) {
         eng::Log::Error(key + " was not saved; the stored record is kept");
-        return;
+        return false;
     }
     eng::KeyValueStore::Instance().SetString(key, xml);
+    return true;
 }
 }  // namespace storage_detail

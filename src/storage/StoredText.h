@@ -9,6 +9,6 @@ namespace storage_detail {
 void KeepUnreadableCopy(const std::string& key, const std::string& text);
 // Stores a record's XML text under key. An empty text (the record could not
 // be written) leaves the stored entry as it is: storing it would throw away
-// the record on disk.
-void StoreRecordText(const std::string& key, const std::string& xml);
+// the record on disk. False then.
+bool StoreRecordText(const std::string& key, const std::string& xml);
 }  // namespace storage_detail

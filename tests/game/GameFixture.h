@@ -57,6 +57,23 @@ protected:
         eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
     }
 
+    // A new scene on the same store, as a new process would make it.
+    void Restart() {
+        Release();
+        ai().ForceQuit = true;
+        ai().Join();
+        ai().ForceQuit = false;
+        eng::Tweens::KillAll();
+        engine_.reset();
+        GameData::Refresh();
+        PlayerData::Refresh();
+        chess().GameStart(ChessMng::DefaultPos);
+        engine_ = std::make_unique<eng::Engine>();
+        AddGameScene(&engine_->Root(), nullptr);
+        board().Init();
+        engine_->Step();
+    }
+
     BoardUIMng& board() { return BoardUIMng::Instance(); }
     GamePageMng& page() { return GamePageMng::Instance(); }
     ChessMng& chess() { return ChessMng::Instance(); }

@@ -13,6 +13,7 @@
 #include "game/GameSession.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
+#include "storage/SerializerManager.h"
 #include "storage/GameState.h"
 #include "storage/PlayerData.h"
 
@@ -118,9 +119,15 @@ TEST_F(Session, TheEndOfAGameIsJudgedByTheRulesAndCounted) {
         EXPECT_EQ(players().P1LvTotalGame[1], before.P1LvTotalGame[1]);
     }
     data().GameState = GameState::GameEnd;
-    session().RecordEnd(GameEndInfo::Stalemate);
+    data().CanRestore = true;  // as a pause during the game left it
+    EXPECT_EQ(session().RecordEnd(GameEndInfo::Stalemate), "");
     EXPECT_EQ(session().EndInfo(), GameEndInfo::Stalemate);
     EXPECT_FALSE(store_->GetString("PlayerData").empty());  // written at once
+    // The finished game is not offered again, in memory nor in the store.
+    EXPECT_FALSE(data().CanRestore);
+    const auto stored = SerializerManager::Deserialize<GameData>(store_->GetString("GameData"));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->CanRestore);
     data().GameState = GameState::Playing;
     EXPECT_EQ(session().EndInfo(), std::nullopt);
 }

@@ -8,25 +8,7 @@
 
 namespace {
 
-class Turns : public GameFixture {
-protected:
-    // A new scene on the same store, as a new process would make it.
-    void Restart() {
-        Release();
-        ai().ForceQuit = true;
-        ai().Join();
-        ai().ForceQuit = false;
-        eng::Tweens::KillAll();
-        engine_.reset();
-        GameData::Refresh();
-        PlayerData::Refresh();
-        chess().GameStart(ChessMng::DefaultPos);
-        engine_ = std::make_unique<eng::Engine>();
-        AddGameScene(&engine_->Root(), nullptr);
-        board().Init();
-        engine_->Step();
-    }
-};
+class Turns : public GameFixture {};
 
 TEST_F(Turns, ComputerOpensAsWhiteWhenThePlayerIsBlack) {
     board().StartNewGame(3, false, 1, 1, true);
@@ -299,7 +281,7 @@ TEST_F(Turns, PauseDuringTheSearchSavesTheBackupAndTheGameGoesOn) {
     EXPECT_FALSE(ai().thinking);  // stopped, and the position put back
     EXPECT_EQ(chess().GenerateFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(*data().FenforRestore, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    EXPECT_FALSE(data().CanRestore);  // never made resumable by an earlier save
+    EXPECT_TRUE(data().CanRestore);  // the player's move was saved before the search
     engine().SendPause(false);
     EXPECT_TRUE(board().ComputerTurnPending());  // the stopped turn starts again
     Release();

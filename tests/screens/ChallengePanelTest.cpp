@@ -1,6 +1,9 @@
 // Puzzle marks, selection and unlocking.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ScreensFixture.h"
 #include "screens/ChallengePanel.h"
 
@@ -94,7 +97,7 @@ TEST_F(ChallengeTest, SelectionMovesAndSurvivesReopening) {
     EXPECT_EQ(panel->selectIndex, 101);
 }
 
-TEST_F(ChallengeTest, MissingPuzzleKeepsTheList) {
+TEST_F(ChallengeTest, MissingPuzzleKeepsTheListAndSaysSo) {
     BuildScreens();
     eng::TextResources::SetRoot(CHESS_SOURCE_DIR "/tests/screens/no-assets");
     mng->Show(PanelType::ChallengePanel);
@@ -103,6 +106,44 @@ TEST_F(ChallengeTest, MissingPuzzleKeepsTheList) {
     panel->ClickStartChallenge();
     EXPECT_TRUE(HasLine("error: Load text error in : ChallengeData/1/3"));
     EXPECT_TRUE(panel->IsActive());
-    EXPECT_EQ(Stack().back(), "ChallengePanel");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel", "ChallengePanel", "AlertPanel"}));
     EXPECT_EQ(GameData::Instance().ChallengeID, 0);
 }
+
+struct BadPuzzle {
+    const char* name;
+    std::string text;
+};
+
+class DamagedPuzzle : public ScreensTest, public testing::WithParamInterface<BadPuzzle> {};
+
+// A puzzle file that is not a position that can be played gives a notice
+// with the reason; the list stays, and the saved game stays resumable.
+TEST_P(DamagedPuzzle, IsRefusedWithANoticeAndTheListStays) {
+    const auto root = std::filesystem::path(testing::TempDir()) / (std::string("puzzles-") + GetParam().name);
+    std::filesystem::create_directories(root / "ChallengeData" / "1");
+    std::ofstream(root / "ChallengeData" / "1" / "3.txt", std::ios::binary) << GetParam().text;
+    GameData::Instance().CanRestore = true;
+    BuildScreens();
+    eng::TextResources::SetRoot(root.string());
+    mng->Show(PanelType::ChallengePanel);
+    auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
+    panel->ClickItem(103);
+    panel->ClickStartChallenge();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel", "ChallengePanel", "AlertPanel"}));
+    EXPECT_TRUE(eng::Log::Has("puzzle ChallengeData/1/3 refused", true));
+    EXPECT_EQ(GameData::Instance().ChallengeID, 0);
+    EXPECT_FALSE(GameData::Instance().IsChallenge);
+    EXPECT_TRUE(GameData::Instance().CanRestore);
+    EXPECT_EQ(PlayerData::Instance().ChallengeTotalGame, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedPuzzle,
+    testing::Values(BadPuzzle{"Empty", ""}, BadPuzzle{"Text", "mate in one, white to move"},
+                    BadPuzzle{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
+                    BadPuzzle{"NinePawns", "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1"},
+                    BadPuzzle{"NoKings", "8/8/8/8/8/8/8/R7 w - - 0 1"},
+                    BadPuzzle{"AlreadyMate", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"},
+                    BadPuzzle{"AlreadyStalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}),
+    [](const testing::TestParamInfo<BadPuzzle>& i) { return i.param.name; });
