@@ -309,8 +309,16 @@ void ChessAIMng::GetMove(float timeLimited, bool isCom) {
     GetNextMove(depth);
 }
 
+bool ChessAIMng::IsRootMove(const Move& move) const {
+    if (RootMoves.empty()) return true;
+    return std::any_of(RootMoves.begin(), RootMoves.end(), [&](const Move& m) { return m.SameFields(move); });
+}
+
 void ChessAIMng::GetRandomMove() {
-    MoveList legal = chessMng->GetMove(true, -1);
+    MoveList all = chessMng->GetMove(true, -1);
+    MoveList legal;
+    for (const Move& m : all)
+        if (IsRootMove(m)) legal.push_back(m);
     if (legal.empty()) {
         resultMove = Move::Empty();
         return;
@@ -478,7 +486,7 @@ Move ChessAIMng::FirstLegalInSearchOrder() {
     MovePicker order(keyStack[0], OrderMoves(list, keyStack[0]), sortScratch, rangeStack[0]);
     for (int i; (i = order.Next()) >= 0;) {
         const Move move = list[static_cast<std::size_t>(i)];
-        if (chessMng->ExecuteMove(move, true)) {
+        if (IsRootMove(move) && chessMng->ExecuteMove(move, true)) {
             chessMng->UndoMove();
             return move;
         }
@@ -510,6 +518,7 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
     const bool capturesBelow = depth + inCheck - 1 == 0;
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
         const Move move = list[static_cast<std::size_t>(i)];
+        if (ply == 0 && !IsRootMove(move)) continue;
         const int childEval = evalStack[ply] + MoveDelta(move);
         int g;
         // (A search held for a test stops inside a child it has made.)

@@ -126,6 +126,10 @@ public:
     bool followPV = false;
     int heuristicHistory[128][128]{};
     int ply = 0;
+    // When not empty, the root searches only these moves, and the random
+    // move of level 1 is drawn from them (UCI "go searchmoves"). Set while
+    // idle.
+    std::vector<Move> RootMoves;
     std::string FenBackup;
     std::vector<HistoryMove> HistoryBackup;  // top of the move stack first
 
@@ -167,6 +171,7 @@ private:
     void Construct();
     // The worker's side of HoldSearch().
     void WaitAtHold();
+    bool IsRootMove(const Move& move) const;
     int DifficultyIndex() const;
     // Twice the evaluation, for white and for the side to move.
     int WhiteHalfUnits() const;

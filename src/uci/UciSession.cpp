@@ -26,6 +26,18 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
     return value;
 }
 
+// A whole decimal number; one beyond the range of long long saturates.
+std::optional<long long> WideNumber(const std::string& text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (p != end || text.empty()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range)
+        return text[0] == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    if (ec != std::errc()) return std::nullopt;
+    return value;
+}
+
 constexpr float kNoBudget = std::numeric_limits<float>::infinity();
 // A clock that runs for the search alone, when the command gave none.
 constexpr float kOwnClock = 10000.0f;
@@ -47,7 +59,7 @@ UciSession::UciSession(std::ostream& o)
 }
 
 UciSession::~UciSession() {
-    if (searching) {
+    if (Searching()) {
         Stop();
         FinishSearch();
     }
@@ -68,11 +80,11 @@ bool UciSession::Handle(const std::string& line) {
         return true;
     }
     if (command == "stop") {
-        if (searching) Stop();
+        if (Searching()) Stop();
         return true;
     }
     if (command == "quit") {
-        if (searching) {
+        if (Searching()) {
             Stop();
             FinishSearch();
         }
@@ -90,7 +102,7 @@ bool UciSession::Handle(const std::string& line) {
         return true;
     }
     // The position belongs to the worker while it searches: let it finish.
-    if (searching) FinishSearch();
+    if (Searching()) FinishSearch();
     if (command == "ucinewgame") {
         engine->GameStart(ChessMng::DefaultPos);
     } else if (command == "position") {
@@ -104,6 +116,13 @@ bool UciSession::Handle(const std::string& line) {
 }
 
 void UciSession::Position(const std::vector<std::string>& words) {
+    // A position that cannot be read gives the start position, never the one
+    // of an earlier command: a move searched there would be answered for a
+    // game the GUI no longer plays.
+    auto refuse = [this](const std::string& reason) {
+        engine->GameStart(ChessMng::DefaultPos);
+        Info(reason + "; the start position is used");
+    };
     std::size_t at = 1;
     std::string fen;
     if (at < words.size() && words[at] == "startpos") {
@@ -116,32 +135,18 @@ void UciSession::Position(const std::vector<std::string>& words) {
             fen += words[at++];
         }
         std::string reason;
-        if (!ChessMng::CheckFenValid(fen, &reason)) {
-            Info("bad FEN: " + reason);
-            return;
-        }
+        if (!ChessMng::CheckFenValid(fen, &reason)) return refuse("bad FEN: " + reason);
     } else {
-        Info("position needs startpos or fen");
-        return;
+        return refuse("position needs startpos or fen");
     }
-    if (at < words.size() && words[at] != "moves") {
-        Info("position: unexpected " + words[at]);
-        return;
-    }
-    // Build the new position on the engine and put the old one back when a
-    // move does not fit: a rejected command changes nothing.
-    ChessMng before = *engine;
-    if (!engine->GameStart(fen)) {
-        *engine = before;
-        Info("bad FEN: " + fen);
-        return;
-    }
+    if (at < words.size() && words[at] != "moves") return refuse("position: unexpected " + words[at]);
+    if (!engine->GameStart(fen)) return refuse("bad FEN: " + fen);
+    // The moves are played up to the first one that cannot be: the position
+    // after the moves before it stands, as other engines do.
     for (++at; at < words.size(); ++at) {
         std::optional<Move> move = engine->MoveFromCoordinate(words[at]);
         if (!move) {
-            const std::string reason = "illegal move " + words[at] + " in " + engine->GenerateFEN();
-            *engine = before;
-            Info(reason);
+            Info("illegal move " + words[at] + " in " + engine->GenerateFEN() + "; the moves from it on are left out");
             return;
         }
         engine->ExecuteMove(*move, true);
@@ -174,9 +179,20 @@ void UciSession::SetOption(const std::vector<std::string>& words) {
 }
 
 void UciSession::Go(const std::vector<std::string>& words) {
-    std::optional<long long> depth, movetime, perft;
+    // Every go is answered with a bestmove: a value out of range is brought
+    // into it and a word that cannot be read is passed over, each said in an
+    // info string.
+    std::optional<long long> depth, movetime, perft, nodes, mate;
     long long wtime = -1, btime = -1, winc = 0, binc = 0;
     bool infinite = false;
+    std::vector<Move> searchMoves;
+    bool restrict = false;
+    auto keyword = [](const std::string& w) {
+        static const char* const keys[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
+                                           "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite",
+                                           "perft"};
+        return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return w == k; });
+    };
     for (std::size_t at = 1; at < words.size(); ++at) {
         const std::string& key = words[at];
         if (key == "infinite") {
@@ -184,34 +200,43 @@ void UciSession::Go(const std::vector<std::string>& words) {
             continue;
         }
         if (key == "ponder") continue;
-        const bool known = key == "depth" || key == "movetime" || key == "perft" || key == "wtime" ||
-                           key == "btime" || key == "winc" || key == "binc" || key == "movestogo";
-        if (!known) {
-            Info("go: unsupported " + key);
-            return;
+        if (key == "searchmoves") {
+            restrict = true;
+            for (; at + 1 < words.size() && !keyword(words[at + 1]); ++at) {
+                std::optional<Move> m = engine->MoveFromCoordinate(words[at + 1]);
+                if (m) searchMoves.push_back(*m);
+                else Info("go: searchmoves " + words[at + 1] + " is not a legal move here; left out");
+            }
+            continue;
         }
-        std::optional<long long> n;
-        if (at + 1 < words.size()) {
-            if (key == "depth") n = Number(words[at + 1], 1, ChessAIMng::MaxDepth);
-            else if (key == "perft") n = Number(words[at + 1], 1, 20);
-            else n = Number(words[at + 1], key == "wtime" || key == "btime" ? -kMaxMillis : 0, kMaxMillis);
+        if (!keyword(key)) {
+            Info("go: unsupported " + key + "; passed over");
+            continue;
         }
+        std::optional<long long> n = at + 1 < words.size() ? WideNumber(words[at + 1]) : std::nullopt;
         if (!n) {
-            std::string range = key == "depth" ? " (1 to " + std::to_string(ChessAIMng::MaxDepth) + ")" : "";
-            Info("go: " + key + " needs a whole number" + range);
-            return;
+            Info("go: " + key + " needs a whole number; passed over");
+            continue;
         }
         ++at;
-        if (key == "depth") depth = n;
-        else if (key == "movetime") movetime = n;
-        else if (key == "perft") perft = n;
-        else if (key == "wtime") wtime = *n;
-        else if (key == "btime") btime = *n;
-        else if (key == "winc") winc = *n;
-        else if (key == "binc") binc = *n;
+        auto clamp = [&](long long low, long long high) {
+            const long long c = std::clamp(*n, low, high);
+            if (c != *n) Info("go: " + key + " " + words[at] + " is out of range; " + std::to_string(c) + " is used");
+            return c;
+        };
+        if (key == "depth") depth = clamp(1, ChessAIMng::MaxDepth);
+        else if (key == "perft") perft = clamp(1, 20);
+        else if (key == "nodes") nodes = clamp(1, std::numeric_limits<long long>::max());
+        else if (key == "mate") mate = clamp(1, ChessAIMng::MaxDepth / 2);
+        else if (key == "movetime") movetime = clamp(0, kMaxMillis);
+        else if (key == "wtime") wtime = clamp(0, kMaxMillis);
+        else if (key == "btime") btime = clamp(0, kMaxMillis);
+        else if (key == "winc") winc = clamp(0, kMaxMillis);
+        else if (key == "binc") binc = clamp(0, kMaxMillis);
+        // movestogo: the game's budget rule does not use it.
     }
     if (perft) {
-        Perft(static_cast<int>(*perft));
+        StartPerft(static_cast<int>(*perft));
         return;
     }
     if (engine->GetMove(true, -1).empty()) {
@@ -219,6 +244,17 @@ void UciSession::Go(const std::vector<std::string>& words) {
         Emit("bestmove (none)");
         return;
     }
+    if (restrict && searchMoves.empty()) Info("go: searchmoves names no legal move; every move is searched");
+    if (mate) {
+        // A mate in n moves is seen at 2n plies: the mated side's node, one
+        // beyond the mating move, finds no move.
+        const long long plies = std::min<long long>(2 * *mate, ChessAIMng::MaxDepth);
+        depth = depth ? std::min(*depth, plies) : plies;
+        Info("go: mate " + std::to_string(*mate) + " searches to depth " + std::to_string(*depth));
+    }
+    nodeLimit = nodes ? static_cast<std::uint64_t>(*nodes) : 0;
+    ai->ForceQuit.store(false, std::memory_order_release);
+    ai->RootMoves = searchMoves;
 
     const bool white = engine->Turn;
     const long long sideTime = white ? wtime : btime;
@@ -242,7 +278,7 @@ void UciSession::Go(const std::vector<std::string>& words) {
     stopped = false;
     searchStart = std::chrono::steady_clock::now();
 
-    const bool asTheGame = !depth && !movetime && !infinite;
+    const bool asTheGame = !depth && !movetime && !infinite && !nodes;
     if (asTheGame) {
         // Plain go, or a clock: the game's own call at the stored level.
         data->SetPlayerColor(!white);
@@ -257,8 +293,51 @@ void UciSession::Go(const std::vector<std::string>& words) {
     Tick();
 }
 
+void UciSession::StartPerft(int depth) {
+    // On a thread of its own, so that stop, quit and isready are answered
+    // while it counts; stop ends it after the reply it is counting.
+    perftStop.store(false, std::memory_order_release);
+    perftDone.store(false, std::memory_order_release);
+    perfting = true;
+    perftThread = std::thread([this, depth, position = *engine]() mutable {
+        std::uint64_t total = 0;
+        bool complete = true;
+        const MoveList roots = position.GetMove(false, -1);
+        for (const Move& root : roots) {
+            if (!position.ExecuteMove(root, true)) continue;
+            std::uint64_t count = 0;
+            if (depth == 1) {
+                count = 1;
+            } else {
+                const MoveList replies = position.GetMove(false, -1);
+                for (const Move& reply : replies) {
+                    if (perftStop.load(std::memory_order_acquire)) {
+                        complete = false;
+                        break;
+                    }
+                    if (!position.ExecuteMove(reply, true)) continue;
+                    count += position.Perft(depth - 2);
+                    position.UndoMove();
+                }
+            }
+            position.UndoMove();
+            if (!complete) break;
+            Emit(root.ToCoordinate() + ": " + std::to_string(count));
+            total += count;
+        }
+        if (!complete) Info("perft stopped; the moves above are complete");
+        Emit("");
+        Emit("Nodes searched: " + std::to_string(total));
+        perftDone.store(true, std::memory_order_release);
+    });
+}
+
 void UciSession::Iteration(int depth, int score, std::uint64_t nodes, const Move* line, int length) {
     // On the worker thread: it reads only its own tables and the start time.
+    // "go nodes": no iteration starts after the one that reached them. The
+    // position stands at the root between iterations, so stopping here
+    // leaves it whole.
+    if (nodeLimit != 0 && nodes >= nodeLimit) ai->ForceQuit.store(true, std::memory_order_release);
     const auto elapsed = std::chrono::steady_clock::now() - searchStart;
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     const double seconds = std::chrono::duration<double>(elapsed).count();
@@ -280,6 +359,10 @@ float UciSession::ClockAfter(double elapsed) const {
 }
 
 void UciSession::Tick() {
+    if (perfting && perftDone.load(std::memory_order_acquire)) {
+        perftThread.join();
+        perfting = false;
+    }
     if (!searching) return;
     if (ai->thinking.load(std::memory_order_acquire)) {
         const double elapsed =
@@ -293,30 +376,22 @@ void UciSession::Tick() {
 
 void UciSession::EndSearch() {
     ai->Join();
+    ai->ForceQuit.store(false, std::memory_order_release);
     searching = false;
     const Move best = ai->resultMove;
     Emit("bestmove " + (best.IsEmpty() ? std::string("(none)") : best.ToCoordinate()));
 }
 
 void UciSession::Stop() {
+    if (perfting) perftStop.store(true, std::memory_order_release);
     stopped = true;
     Tick();
 }
 
 void UciSession::FinishSearch() {
     if (endless) Stop();
-    while (searching) {
+    while (Searching()) {
         Tick();
-        if (searching) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (Searching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-}
-
-void UciSession::Perft(int depth) {
-    std::uint64_t total = 0;
-    for (const auto& [move, count] : engine->PerftDivide(depth)) {
-        Emit(move.ToCoordinate() + ": " + std::to_string(count));
-        total += count;
-    }
-    Emit("");
-    Emit("Nodes searched: " + std::to_string(total));
 }

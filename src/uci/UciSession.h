@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ai/ChessAIMng.h"
@@ -27,7 +30,8 @@ public:
     // While a search runs: counts its clock down and finishes it when the
     // worker is done. Call often (every millisecond or so).
     void Tick();
-    bool Searching() const { return searching; }
+    // A search or a perft count is running.
+    bool Searching() const { return searching || perfting; }
     // Ticks until the running search has ended; an endless one ("go
     // infinite") is stopped first.
     void FinishSearch();
@@ -42,7 +46,7 @@ private:
     void Info(const std::string& reason) { Emit("info string " + reason); }
     void Position(const std::vector<std::string>& words);
     void Go(const std::vector<std::string>& words);
-    void Perft(int depth);
+    void StartPerft(int depth);
     void SetOption(const std::vector<std::string>& words);
     void EndSearch();
     void Iteration(int depth, int score, std::uint64_t nodes, const Move* line, int length);
@@ -61,4 +65,10 @@ private:
     bool searchWhite = true;    // whose clock the search spends
     float clockStart = 0.0f;    // that clock when the search began
     std::chrono::steady_clock::time_point searchStart;
+    std::uint64_t nodeLimit = 0;  // "go nodes", 0 for none
+
+    std::thread perftThread;
+    bool perfting = false;
+    std::atomic<bool> perftStop{false};
+    std::atomic<bool> perftDone{false};
 };

@@ -78,34 +78,12 @@ TEST_F(Uci, BadInputSaysWhyAndChangesNothing) {
     const std::size_t history = session->Engine().History.size();
     const char* bad[] = {
         "frobnicate",
-        "position",
-        "position somewhere",
-        "position startpos e2e4",
-        "position fen",
-        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
-        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
-        "position fen rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
-        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
-        "position startpos moves e2e4 e7e5 e1e3",
-        "position startpos moves e2e4 zz",
-        "position startpos moves e7e5",
-        "position startpos moves e2e4 e7e5 g1f3 b8c6 e1g1",
         "setoption name Difficulty value 0",
         "setoption name Difficulty value 6",
         "setoption name Difficulty value three",
         "setoption name Difficulty",
         "setoption name Hash value 16",
         "setoption Difficulty 3",
-        "go depth 0",
-        "go depth 31",
-        "go depth x",
-        "go depth",
-        "go movetime -5",
-        "go perft",
-        "go perft zero",
-        "go nodes 1000",
-        "go wtime soon",
     };
     for (const char* line : bad) {
         auto lines = Send({line});
@@ -119,6 +97,110 @@ TEST_F(Uci, BadInputSaysWhyAndChangesNothing) {
     auto lines = Send({"go"});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(Field(lines[0], "depth"), "1");
+}
+
+TEST_F(Uci, APositionIsPlayedUpToItsFirstBadMoveAndAnUnreadableOneIsTheStart) {
+    struct Case {
+        const char* line;
+        const char* fen;  // the position afterwards
+    };
+    const std::string start = ChessMng::DefaultPos;
+    const Case cases[] = {
+        {"position startpos moves e2e4 e7e5 e1e3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"},
+        {"position startpos moves e2e4 zz e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+        {"position startpos moves e7e5", ChessMng::DefaultPos},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 e1g1",
+         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"},
+        {"position", ChessMng::DefaultPos},
+        {"position somewhere", ChessMng::DefaultPos},
+        {"position startpos e2e4", ChessMng::DefaultPos},
+        {"position fen", ChessMng::DefaultPos},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", ChessMng::DefaultPos},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", ChessMng::DefaultPos},
+        {"position fen rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", ChessMng::DefaultPos},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", ChessMng::DefaultPos},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1 moves e2e4", ChessMng::DefaultPos},
+    };
+    for (const Case& c : cases) {
+        // An earlier position that must not stay behind.
+        Send({"position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30"});
+        auto lines = Send({c.line});
+        ASSERT_EQ(lines.size(), 1u) << c.line;
+        EXPECT_TRUE(StartsWith(lines[0], "info string ")) << c.line << " -> " << lines[0];
+        EXPECT_EQ(session->Engine().GenerateFEN(), c.fen) << c.line;
+    }
+}
+
+TEST_F(Uci, EveryGoIsAnsweredWithABestmove) {
+    struct Case {
+        const char* position;
+        const char* go;
+        bool info;                        // an info string says what was changed
+        std::vector<std::string> moves;   // the bestmove is one of these (empty: any legal move)
+    };
+    const char* mate = "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30";
+    const Case cases[] = {
+        {"position startpos", "go depth 0", true, {}},
+        {"position startpos", "go depth -1", true, {}},
+        {"position startpos", "go depth 1000 movetime 20", true, {}},
+        {"position startpos", "go depth 99999999999999999999999 movetime 20", true, {}},
+        {"position startpos", "go nodes 2000", false, {}},
+        {"position startpos", "go nodes -5", true, {}},
+        {mate, "go mate 1", true, {"a1a8"}},
+        {mate, "go mate 0", true, {"a1a8"}},
+        {"position startpos", "go depth 3 searchmoves a2a3 h2h3", false, {"a2a3", "h2h3"}},
+        {"position startpos", "go searchmoves g1f3", false, {"g1f3"}},
+        {"position startpos", "go depth 2 searchmoves e2e5 b1c3", true, {"b1c3"}},
+        {"position startpos", "go depth 2 searchmoves zz", true, {}},
+        {"position startpos", "go movetime -1", true, {}},
+        {"position startpos moves e2e4 e7e5", "go wtime 1000 btime 1000 winc -1 binc -1", true, {}},
+        {"position startpos", "go wtime 40000000000 btime 40000000000 movetime 20", true, {}},
+        {"position startpos", "go depth x", true, {}},
+        {"position startpos", "go perft", true, {}},
+        {"position startpos", "go perft zero", true, {}},
+        {"position startpos", "go frobnicate depth 2", true, {}},
+        {"position startpos", "go ponder depth 2", false, {}},
+        {"position startpos", "go movestogo 0 wtime 100 btime 100", false, {}},
+    };
+    for (const Case& c : cases) {
+        Send({c.position});
+        auto lines = Send({c.go});
+        ASSERT_FALSE(lines.empty()) << c.go;
+        ASSERT_TRUE(StartsWith(lines.back(), "bestmove ")) << c.go << " -> " << lines.back();
+        const std::string best = lines.back().substr(9);
+        EXPECT_TRUE(session->Engine().MoveFromCoordinate(best).has_value()) << c.go << " -> " << best;
+        if (!c.moves.empty()) {
+            EXPECT_NE(std::find(c.moves.begin(), c.moves.end(), best), c.moves.end()) << c.go << " -> " << best;
+        }
+        const bool said = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return StartsWith(l, "info string ");
+        });
+        EXPECT_EQ(said, c.info) << c.go;
+    }
+}
+
+TEST_F(Uci, NodesBoundTheSearch) {
+    auto lines = Send({"position startpos", "go nodes 1"});
+    ASSERT_EQ(lines.size(), 2u);  // one iteration, then the bestmove
+    EXPECT_EQ(Field(lines[0], "depth"), "1");
+}
+
+TEST_F(Uci, StopQuitAndIsreadyAreAnsweredDuringADeepSearchAndAPerft) {
+    for (const char* go : {"go depth 30", "go perft 7"}) {
+        session->Handle("position startpos");
+        session->Handle(go);
+        EXPECT_TRUE(session->Searching()) << go;
+        session->Handle("isready");
+        EXPECT_NE(out.str().find("readyok"), std::string::npos) << go;
+        session->Handle("stop");
+        auto lines = Send({});
+        ASSERT_FALSE(lines.empty()) << go;
+        EXPECT_TRUE(StartsWith(lines.back(), "bestmove ") || StartsWith(lines.back(), "Nodes searched: "))
+            << go << " -> " << lines.back();
+    }
+    session->Handle("go perft 7");
+    EXPECT_FALSE(session->Handle("quit"));
+    EXPECT_FALSE(session->Searching());
 }
 
 TEST_F(Uci, PlainGoPlaysTheGamesMoveAtEveryLevel) {
