@@ -8,8 +8,10 @@
 //   build/release/bench/ai/ai_search_bench                 the tables, then the benchmarks
 //   build/release/bench/ai/ai_search_bench --table-only    the tables alone
 //   build/release/bench/ai/ai_search_bench --level5        level 5 alone, every position
-//       on a line of its own with its nodes (no stockfish; for profilers and
-//       for comparing two builds)
+//       on a line of its own with its nodes, time, processor time, move and
+//       score (no stockfish; for profilers and for comparing two builds:
+//       bench/ai/compare-level5)
+//   build/release/bench/ai/ai_search_bench --level5 FEN...  the same on the positions given
 #include <benchmark/benchmark.h>
 
 #include <sys/types.h>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -48,18 +51,31 @@ struct Player {
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
     std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine, *data);
 
+    // Processor seconds of the process so far.
+    static double CpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
     // One computer move at level, no clock, as the game asks for it: thread
-    // start, polling, join. Answers seconds and nodes.
-    std::pair<double, std::uint64_t> Move(const char* fen, int level) {
+    // start to the thread's end. Answers seconds and nodes; cpuSeconds gets
+    // the processor time of the move (the worker's, as this thread waits
+    // without running), which a busy machine disturbs less than the time.
+    std::pair<double, std::uint64_t> Move(const char* fen, int level, double* cpuSeconds = nullptr) {
         engine->GameStart(fen);
         data->SetTimerSetting(1);
         data->SetDifficulty(level);
         data->SetPlayerColor(!engine->Turn);
+        const double cpuStart = CpuSeconds();
         auto start = std::chrono::steady_clock::now();
         ai->GetMove(0, true);
-        while (ai->thinking.load(std::memory_order_acquire)) std::this_thread::yield();
+        // The worker clears thinking just before it ends: waiting for its
+        // thread waits for the move, without a spinning poll that would take
+        // a processor (or the other half of the worker's core) from it.
         ai->Join();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (cpuSeconds) *cpuSeconds = CpuSeconds() - cpuStart;
         return {seconds, level == 1 ? 0 : ai->nodes};
     }
 };
@@ -131,27 +147,34 @@ long long InfoValue(const std::string& line, const std::string& key) {
     return -1;
 }
 
-// Level 5 on the slow positions (and with all, on the game positions
-// before them), one line each: nodes, milliseconds, nodes per second.
-void PrintLevel5(bool all) {
+// Level 5 on the given positions, or with none given on the slow positions
+// (and with all, on the game positions before them), one line each: nodes,
+// milliseconds, nodes per second, the move and its score.
+void PrintLevel5(bool all, std::vector<const char*> fens = {}) {
     Player p;
     std::printf("level 5, one move each, no clock\n");
-    std::printf("     nodes       ms    nodes/s  position\n");
-    std::vector<const char*> fens;
-    if (all) fens.assign(std::begin(kGamePositions), std::end(kGamePositions));
-    fens.insert(fens.end(), std::begin(kSlowPositions), std::end(kSlowPositions));
+    std::printf("     nodes       ms   cpu ms    nodes/s  move   score  position\n");
+    if (fens.empty()) {
+        if (all) fens.assign(std::begin(kGamePositions), std::end(kGamePositions));
+        fens.insert(fens.end(), std::begin(kSlowPositions), std::end(kSlowPositions));
+    }
     std::uint64_t nodes = 0;
-    double total = 0;
+    double total = 0, cpuTotal = 0;
     std::vector<double> rates;
     for (const char* fen : fens) {
-        auto [s, n] = p.Move(fen, 5);
+        double cpu = 0;
+        auto [s, n] = p.Move(fen, 5, &cpu);
         nodes += n;
         total += s;
+        cpuTotal += cpu;
         rates.push_back(s > 0 ? static_cast<double>(n) / s : 0);
-        std::printf("%10llu  %7.1f  %9.0f  %s\n", static_cast<unsigned long long>(n), s * 1000, rates.back(), fen);
+        std::printf("%10llu  %7.1f  %7.1f  %9.0f  %-5s %6d  %s\n", static_cast<unsigned long long>(n), s * 1000,
+                    cpu * 1000, rates.back(),
+                    p.ai->resultMove.ToCoordinate().c_str(), p.ai->lastScore, fen);
     }
-    std::printf("%10llu  %7.1f  %9.0f  all (median nodes/s %.0f)\n", static_cast<unsigned long long>(nodes),
-                total * 1000, total > 0 ? static_cast<double>(nodes) / total : 0, Median(rates));
+    std::printf("%10llu  %7.1f  %7.1f  %9.0f  -          -  all (median nodes/s %.0f)\n",
+                static_cast<unsigned long long>(nodes), total * 1000, cpuTotal * 1000,
+                total > 0 ? static_cast<double>(nodes) / total : 0, Median(rates));
 }
 
 void PrintTable() {
@@ -234,7 +257,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--level5") == 0) {
-            PrintLevel5(true);
+            PrintLevel5(true, std::vector<const char*>(argv + i + 1, argv + argc));
             return 0;
         }
         if (std::strcmp(argv[i], "--table-only") == 0) tableOnly = true;

@@ -1,6 +1,7 @@
 #include "ai/ChessAIMng.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -85,6 +86,9 @@ struct KindIndex {
     int operator()(char c) const { return index[static_cast<unsigned char>(c)]; }
 };
 constexpr KindIndex kKindIndex;
+
+// The row of zeros at the end of halfUnits: nothing taken.
+constexpr int kNothingRow = 6;
 
 [[noreturn, gnu::noinline]] void ThrowUnknownKind(char type) {
     throw std::out_of_range(std::string("unknown piece letter '") + type + "'");
@@ -203,6 +207,15 @@ void ChessAIMng::Construct() {
                 double v = GetPieceValue(Piece(color == 0, kKinds[k]), i);
                 halfUnits[color][k][i] = static_cast<std::int32_t>(v * 2);
             }
+    for (int color = 0; color < 2; ++color) {
+        for (auto& row : moverRows[color]) row = nullptr;
+        for (auto& row : takenRows[color]) row = nullptr;
+        for (int k = 0; k < 6; ++k) {
+            const auto letter = static_cast<unsigned char>(kKinds[k]);
+            moverRows[color][letter] = takenRows[color][letter] = halfUnits[color][k];
+        }
+        takenRows[color][0] = halfUnits[color][kNothingRow];
+    }
 }
 
 ChessAIMng::~ChessAIMng() {
@@ -255,16 +268,25 @@ int ChessAIMng::HalfUnitSum() const {
 }
 
 int ChessAIMng::MoveDelta(const Move& m) const {
-    // The change of WhiteHalfUnits() that m makes, from the move's own fields.
-    const int us = m.color ? 0 : 1, them = 1 - us;
-    const int moved = KindOrThrow(m.Piece);
-    const int placed = (m.moveType & MoveType::Promotion) ? KindOrThrow(m.promotion) : moved;
-    int gain = halfUnits[us][placed][m.to] - halfUnits[us][moved][m.from];
-    if (m.moveType & MoveType::Capture) gain += halfUnits[them][KindOrThrow(m.CapturePiece)][m.to];
-    if (m.moveType & MoveType::EnPassant) gain += halfUnits[them][0][m.color ? m.to - 16 : m.to + 16];
-    if (m.moveType & (MoveType::KSideCastle | MoveType::QSideCastle)) {
-        const auto rook = Helper::CastlingRookSquares(m.to, (m.moveType & MoveType::KSideCastle) != 0);
-        gain += halfUnits[us][3][rook.to] - halfUnits[us][3][rook.from];
+    // The change of WhiteHalfUnits() that m makes, from the move's own fields:
+    // the mover leaves from for to and takes what the capture flag says.
+    const int type = m.moveType;
+    const int us = m.color ? 0 : 1;
+    const std::int32_t* mover = moverRows[us][static_cast<unsigned char>(m.Piece)];
+    const std::int32_t* taken =
+        takenRows[us ^ 1][(type & MoveType::Capture) ? static_cast<unsigned char>(m.CapturePiece) : 0];
+    if (!mover || !taken) [[unlikely]]
+        ThrowUnknownKind(!mover ? m.Piece : m.CapturePiece);
+    int gain = mover[m.to] - mover[m.from] + taken[m.to];
+    if (type & (MoveType::Promotion | MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle))
+        [[unlikely]] {
+        if (type & MoveType::Promotion)
+            gain += halfUnits[us][KindOrThrow(m.promotion)][m.to] - mover[m.to];
+        if (type & MoveType::EnPassant) gain += halfUnits[us ^ 1][0][m.color ? m.to - 16 : m.to + 16];
+        if (type & (MoveType::KSideCastle | MoveType::QSideCastle)) {
+            const auto rook = Helper::CastlingRookSquares(m.to, (type & MoveType::KSideCastle) != 0);
+            gain += halfUnits[us][3][rook.to] - halfUnits[us][3][rook.from];
+        }
     }
     return m.color ? gain : -gain;
 }
@@ -511,11 +533,15 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
 
     MoveList& list = genList[ply];
     chessMng->GetMove(false, -1, list);
-    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
 
-    bool searched = false;
-    // Children of depth 0 are the capture search's.
+    // Children of depth 0 are the capture search's. (The root keeps the
+    // loop below, which notes its first legal move; a search held for a
+    // test stops inside a child it has made.)
     const bool capturesBelow = depth + inCheck - 1 == 0;
+    if (capturesBelow && ply > 0 && !holdThisSearch) return CaptureChildren<true>(list, alpha, beta);
+
+    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
+    bool searched = false;
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
         const Move move = list[static_cast<std::size_t>(i)];
         if (ply == 0 && !IsRootMove(move)) continue;
@@ -559,32 +585,118 @@ int ChessAIMng::QuiescenceSearch(int alpha, int beta) {
 
     MoveList& list = genList[ply];
     chessMng->GetAttackMove(false, list);
-    // SortPV runs on the empty list too: it clears followPV.
-    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
-    if (order.count == 0) return alpha;
+    return CaptureChildren<false>(list, alpha, beta);
+}
 
-    for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
-        const Move move = list[static_cast<std::size_t>(i)];
-        const int childEval = evalStack[ply] + MoveDelta(move);
-        int c;
-        if (AnswersAtOnce(childEval, alpha)) {
-            if (!chessMng->LeavesKingSafe(move)) continue;
-            c = LeafChild(move, childEval, alpha);
-        } else {
-            if (!chessMng->ExecuteMove(move, true)) continue;
-            evalStack[ply + 1] = childEval;
-            ++ply;
-            c = QuiescenceSearch(-beta, -alpha);
-            if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
-            --ply;
-        }
-        if (-c > alpha) {
-            if (-c >= beta) return beta;
-            alpha = -c;
-            RecordLine(move);
+template <bool kFullWidth>
+int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta) {
+    const int count = static_cast<int>(list.size());
+    const bool white = chessMng->Turn;
+    int* __restrict half = childHalfUnits[ply];
+    int* __restrict after = afterEval[ply];
+    {
+        // (Locals: the stores through half and after could otherwise be
+        // members of this object for all the compiler knows.)
+        const int base = evalStack[ply];
+        const Move* moves = list.data();
+        for (int i = 0; i < count; ++i) {
+            const int h = base + MoveDelta(moves[i]);
+            half[i] = h;
+            // The child's stand-pat, negated: ChildStand.
+            after[i] = (white ? h : -h) / 2;
         }
     }
+    // At the ply limit every child answers its evaluation.
+    const bool atLimit = ply + 1 >= qsearchLimit;
+    bool searched = false;
+    int above = MovesAbove(count, nullptr, alpha);
+    if (above == 0) {
+        // What ordering the list would do to followPV (SortPV), without the order.
+        if (followPV) followPV = PVIndex(list) >= 0;
+        searched = CountLeafChildren(list, nullptr);
+    } else {
+        unsigned char* handed = handedOut[ply];
+        std::memset(handed, 0, static_cast<std::size_t>(count));
+        MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
+        for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
+            handed[i] = 1;
+            const Move move = list[static_cast<std::size_t>(i)];
+            const bool raises = after[i] > alpha;
+            above -= raises;
+            int g;
+            if (!raises || atLimit) {
+                if (!chessMng->LeavesKingSafe(move)) continue;
+                g = LeafChild(move, half[i], alpha);
+            } else {
+                if (!chessMng->ExecuteMove(move, true)) continue;
+                evalStack[ply + 1] = half[i];
+                ++ply;
+                g = kFullWidth ? Negamax(-beta, -alpha, 0) : QuiescenceSearch(-beta, -alpha);
+                if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
+                --ply;
+            }
+            searched = true;
+            if (-g > alpha) {
+                if (-g >= beta) {
+                    if constexpr (kFullWidth) heuristicHistory[move.from][move.to] += 1;
+                    return beta;
+                }
+                alpha = -g;
+                if constexpr (kFullWidth) heuristicHistory[move.from][move.to] += 1;
+                RecordLine(move);
+                above = MovesAbove(count, handed, alpha);
+            }
+            if (above == 0) {
+                searched = CountLeafChildren(list, handed) || searched;
+                break;
+            }
+        }
+    }
+    if constexpr (kFullWidth) return searched ? (chessMng->HalfRound >= 100 ? 0 : alpha) : 0;
     return alpha;
+}
+
+int ChessAIMng::MovesAbove(int count, const unsigned char* handed, int alpha) const {
+    const int* after = afterEval[ply];
+    int n = 0;
+    if (handed) {
+        for (int i = 0; i < count; ++i) n += (after[i] > alpha) & (handed[i] == 0);
+    } else {
+        for (int i = 0; i < count; ++i) n += after[i] > alpha;
+    }
+    return n;
+}
+
+bool ChessAIMng::CountLeafChildren(const MoveList& list, const unsigned char* handed) {
+    // The loop would look at the clock before each move; the moves counted
+    // here take no time worth measuring.
+    if (CheckTimeOut()) return false;
+    std::uint64_t legal = 0;
+    if (checkIncremental) {
+        const int count = static_cast<int>(list.size());
+        for (int i = 0; i < count; ++i) {
+            if (handed && handed[i]) continue;
+            const Move& move = list[static_cast<std::size_t>(i)];
+            if (!chessMng->LeavesKingSafe(move)) continue;
+            ++legal;
+            evalStack[ply + 1] = childHalfUnits[ply][i];
+            CheckLeafEval(move);
+        }
+    } else {
+        legal = chessMng->CountLeavingKingSafe(list, handed);
+    }
+    if (legal == 0) return false;
+    nodes += legal;
+    pvLength[ply + 1] = ply + 1;
+    return true;
+}
+
+void ChessAIMng::CheckLeafEval(const Move& move) {
+    chessMng->ExecuteMove(move, false);
+    ++ply;
+    NodeEval();
+    --ply;
+    chessMng->UndoMove();
 }
 
 int ChessAIMng::ChildStand(int childEval) const {
@@ -606,13 +718,7 @@ int ChessAIMng::LeafChild(const Move& move, int childEval, int alpha) {
     if (CheckTimeOut()) return -kWindow;
     pvLength[ply + 1] = ply + 1;
     evalStack[ply + 1] = childEval;
-    if (checkIncremental) {
-        chessMng->ExecuteMove(move, false);
-        ++ply;
-        NodeEval();
-        --ply;
-        chessMng->UndoMove();
-    }
+    if (checkIncremental) CheckLeafEval(move);
     const int stand = ChildStand(childEval);
     return ply + 1 >= qsearchLimit ? stand : -alpha;
 }
@@ -625,18 +731,19 @@ void ChessAIMng::RecordLine(const Move& move) {
 
 // ---- ordering ------------------------------------------------------------------------
 
-void ChessAIMng::SortPV(const MoveList& list, SortKey* keys) {
-    if (!followPV) return;
-    followPV = false;
+int ChessAIMng::PVIndex(const MoveList& list) const {
     const Move& pv = recordMoves[0][ply];
     const int count = static_cast<int>(list.size());
-    for (int i = 0; i < count; ++i) {
-        if (list[static_cast<std::size_t>(i)] == pv) {
-            keys[i].score += kPvBonus;
-            followPV = true;
-            return;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        if (list[static_cast<std::size_t>(i)] == pv) return i;
+    return -1;
+}
+
+void ChessAIMng::SortPV(const MoveList& list, SortKey* keys) {
+    if (!followPV) return;
+    const int at = PVIndex(list);
+    followPV = at >= 0;
+    if (followPV) keys[at].score += kPvBonus;
 }
 
 int ChessAIMng::MovePicker::Next() {

@@ -177,7 +177,7 @@ private:
     int WhiteHalfUnits() const;
     int HalfUnitSum() const;
     // What a move changes in WhiteHalfUnits().
-    int MoveDelta(const Move& m) const;
+    [[gnu::always_inline]] inline int MoveDelta(const Move& m) const;
     // The truncated evaluation of the node at ply, kept incrementally.
     int NodeEval();
     // The evaluation a capture-search child would stand on, from the
@@ -189,14 +189,41 @@ private:
     // That child's answer, counted as its node, without making the move
     // (a legal one).
     [[gnu::always_inline]] inline int LeafChild(const Move& move, int childEval, int alpha);
+    // The move loop of a node whose children are the capture search's (a
+    // full-width node at depth 1 out of check, kFullWidth, or a capture node).
+    // Such a child whose evaluation after the move is not above alpha answers
+    // alpha back (its stand-pat reaches its beta, or at the ply limit its
+    // evaluation is the answer) and changes nothing here but the node count;
+    // and alpha only rises. So once no move left is above alpha, the legal
+    // moves left are counted as the nodes they would be, in no order, without
+    // sorting them. Answers what the node answers.
+    template <bool kFullWidth>
+    int CaptureChildren(const MoveList& list, int alpha, int beta);
+    // How many moves of the node at ply, not handed out (handed may be
+    // nullptr: none), have an evaluation after them above alpha.
+    int MovesAbove(int count, const unsigned char* handed, int alpha) const;
+    // Counts as nodes the legal moves of list not handed out (handed may be
+    // nullptr), each a child that answers from its evaluation (LeafChild
+    // without the answer); true when there was one.
+    bool CountLeafChildren(const MoveList& list, const unsigned char* handed);
+    // checkIncremental's comparison for a child that is not made: makes it.
+    void CheckLeafEval(const Move& move);
+    // Where list holds the previous iteration's move at this ply, or -1.
+    int PVIndex(const MoveList& list) const;
     // This ply's line: move, then the line of the ply below.
     void RecordLine(const Move& move);
     GameData& Data() const;
 
     // Twice the value (base plus table) of each piece on each board index,
-    // [colour][kind p n b r q k][index], positive for both colours: the
-    // evaluation adds halves exactly in integers.
-    std::int32_t halfUnits[2][6][128]{};
+    // [colour][kind p n b r q k, then a row of zeros for no piece][index],
+    // positive for both colours: the evaluation adds halves exactly in
+    // integers.
+    std::int32_t halfUnits[2][7][128]{};
+    // Rows of halfUnits by colour and kind letter: of a moving piece (nullptr
+    // for a letter that is no kind) and of a piece taken ('\0', nothing taken,
+    // the row of zeros).
+    const std::int32_t* moverRows[2][256];
+    const std::int32_t* takenRows[2][256];
 
     std::thread worker;
     // Clock values shared with the worker: white's and black's seconds left.
@@ -245,6 +272,13 @@ private:
 
     // Per ply: the generated list and its ordering keys; no allocation per node.
     MoveList genList[MaxPly + 1];
+    // Per ply, by place in the list, for CaptureChildren: the child's
+    // WhiteHalfUnits(), the evaluation after the move for the side moving
+    // (truncated, as the child's stand-pat sees it, negated), and whether the
+    // move has been handed out.
+    int childHalfUnits[MaxPly + 1][MoveList::Capacity];
+    int afterEval[MaxPly + 1][MoveList::Capacity];
+    unsigned char handedOut[MaxPly + 1][MoveList::Capacity];
     SortKey keyStack[MaxPly + 1][MoveList::Capacity];
     int sortScratch[MoveList::Capacity];
     SortRange rangeStack[MaxPly + 1][kMaxSortRanges];

@@ -146,6 +146,20 @@ public:
     // when one line decides (the side to move not in check, neither a king
     // move nor en passant); the position is the same afterwards.
     bool LeavesKingSafe(const Move& move);
+    // What LeavesKingSafe needs about one position, for many of its moves:
+    // whether the side to move is in check and which of its pieces stand
+    // pinned to its king (cells as two 64-bit words, bit i of word w for
+    // board index w * 64 + i). Valid while the position stays.
+    struct KingSafety {
+        bool inCheck = false;
+        std::uint64_t pinned[2] = {0, 0};
+    };
+    KingSafety KingSafetyOfPosition();
+    // LeavesKingSafe(move), from the position's KingSafety.
+    bool LeavesKingSafe(const Move& move, const KingSafety& safety);
+    // How many of the generated moves of the side to move LeavesKingSafe
+    // accepts, leaving out those with skip[i] nonzero (skip may be nullptr).
+    std::size_t CountLeavingKingSafe(const MoveList& moves, const unsigned char* skip);
     // Takes back the last move and answers it. Throws std::out_of_range when
     // History is empty, std::runtime_error when CurrentHash has no entry in
     // the repetition table; the position is unchanged in both cases.

@@ -198,9 +198,14 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                 const auto before = Capture(e);
                 // Every pseudo-legal move made and refused or taken back leaves
                 // the state; the test without making it agrees and leaves it too.
+                // So does the test from the pins found once for the position.
                 int made = 0;
-                for (const Move& p : e.GetMove(false, -1)) {
+                const MoveList pseudo = e.GetMove(false, -1);
+                const ChessMng::KingSafety safety = e.KingSafetyOfPosition();
+                for (const Move& p : pseudo) {
                     const bool safe = e.LeavesKingSafe(p);
+                    ASSERT_EQ(Capture(e), before) << e.GenerateFEN() << " " << p.ToCoordinate();
+                    ASSERT_EQ(e.LeavesKingSafe(p, safety), safe) << e.GenerateFEN() << " " << p.ToCoordinate();
                     ASSERT_EQ(Capture(e), before) << e.GenerateFEN() << " " << p.ToCoordinate();
                     const bool accepted = e.ExecuteMove(p, true);
                     ASSERT_EQ(safe, accepted) << e.GenerateFEN() << " " << p.ToCoordinate();
@@ -210,6 +215,7 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                     }
                 }
                 ASSERT_EQ(made, static_cast<int>(legal.size()));
+                ASSERT_EQ(e.CountLeavingKingSafe(pseudo, nullptr), legal.size()) << e.GenerateFEN();
                 ASSERT_EQ(Capture(e), before) << e.GenerateFEN();
                 ASSERT_TRUE(e.ExecuteMove(m, true)) << m.ToCoordinate();
                 path.push_back(e.CurrentHash);
