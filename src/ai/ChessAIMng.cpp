@@ -475,6 +475,9 @@ bool ChessAIMng::CheckTimeOut() {
 }
 
 void ChessAIMng::Think(int depth) {
+    historyMax = 0;
+    for (int from = 0; from < 128; ++from)
+        for (int to = 0; to < 128; ++to) historyMax = std::max(historyMax, heuristicHistory[from][to]);
     nodes = 0;
     lastScore = 0;
     completedDepth = 0;
@@ -532,13 +535,13 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
     const int inCheck = chessMng->CheckKingAttacked(chessMng->Turn) ? 1 : 0;
 
     MoveList& list = genList[ply];
-    chessMng->GetMove(false, -1, list);
 
     // Children of depth 0 are the capture search's. (The root keeps the
     // loop below, which notes its first legal move; a search held for a
     // test stops inside a child it has made.)
     const bool capturesBelow = depth + inCheck - 1 == 0;
-    if (capturesBelow && ply > 0 && !holdThisSearch) return CaptureChildren<true>(list, alpha, beta);
+    if (capturesBelow && ply > 0 && !holdThisSearch) return FrontierNode(alpha, beta);
+    chessMng->GetMove(false, -1, list);
 
     MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
     bool searched = false;
@@ -564,7 +567,7 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
         searched = true;
         if (-g > alpha) {
             alpha = -g;
-            heuristicHistory[move.from][move.to] += depth + inCheck;
+            RaiseHistory(move, depth + inCheck);
             if (alpha >= beta) return beta;
             RecordLine(move);
         }
@@ -588,8 +591,87 @@ int ChessAIMng::QuiescenceSearch(int alpha, int beta) {
     return CaptureChildren<false>(list, alpha, beta);
 }
 
+void ChessAIMng::RaiseHistory(const Move& move, int by) {
+    int& h = heuristicHistory[move.from][move.to];
+    h += by;
+    historyMax = std::max(historyMax, h);
+}
+
+int ChessAIMng::FrontierNode(int alpha, int beta) {
+    MoveList& list = genList[ply];
+    // While no history score reaches the lowest score of a capture or a
+    // promotion, and no line move is lifted, a capture or promotion whose
+    // score no other one of them has is first in the order of the whole list.
+    int first = -1;
+    if (!followPV && historyMax < kOrderBase) {
+        chessMng->GetAttackMove(false, list);
+        const int count = static_cast<int>(list.size());
+        int best = -1, bestScore = kOrderBase - 1;
+        bool alone = false;
+        for (int i = 0; i < count; ++i) {
+            const int score = OrderScore(list[static_cast<std::size_t>(i)]);
+            if (score > bestScore) {
+                best = i;
+                bestScore = score;
+                alone = true;
+            } else if (score == bestScore) {
+                alone = false;
+            }
+        }
+        if (best >= 0 && alone) first = best;
+    }
+    if (first < 0) {
+        chessMng->GetMove(false, -1, list);
+        return CaptureChildren<true>(list, alpha, beta);
+    }
+    // The first turn of CaptureChildren's loop, for that move.
+    if (CheckTimeOut()) return 0;
+    const Move move = list[static_cast<std::size_t>(first)];
+    const int half = evalStack[ply] + MoveDelta(move);
+    const int after = (chessMng->Turn ? half : -half) / 2;
+    bool searched = false;
+    int g = 0;
+    if (after <= alpha || ply + 1 >= qsearchLimit) {
+        searched = chessMng->LeavesKingSafe(move);
+        if (searched) g = LeafChild(move, half, alpha);
+    } else {
+        searched = chessMng->ExecuteMove(move, true);
+        if (searched) {
+            evalStack[ply + 1] = half;
+            ++ply;
+            g = Negamax(-beta, -alpha, 0);
+            if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
+            --ply;
+        }
+    }
+    if (searched && -g > alpha) {
+        RaiseHistory(move, 1);
+        if (-g >= beta) return beta;
+        alpha = -g;
+        RecordLine(move);
+    }
+    if (CheckTimeOut()) return searched ? (chessMng->HalfRound >= 100 ? 0 : alpha) : 0;
+    // The capture list is the captures, en passant captures and promotions
+    // of the whole list in its order: the move is the first-th of those.
+    chessMng->GetMove(false, -1, list);
+    const int count = static_cast<int>(list.size());
+    int at = -1;
+    for (int i = 0, seen = 0; i < count; ++i) {
+        if (!(list[static_cast<std::size_t>(i)].moveType &
+              (MoveType::Capture | MoveType::EnPassant | MoveType::Promotion)))
+            continue;
+        if (seen++ == first) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0 || !(list[static_cast<std::size_t>(at)] == move)) [[unlikely]]
+        throw std::logic_error("ChessAIMng: the capture list is not part of the move list");
+    return CaptureChildren<true>(list, alpha, beta, at, searched);
+}
+
 template <bool kFullWidth>
-int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta) {
+int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst, bool searched) {
     const int count = static_cast<int>(list.size());
     const bool white = chessMng->Turn;
     int* __restrict half = childHalfUnits[ply];
@@ -608,16 +690,24 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta) {
     }
     // At the ply limit every child answers its evaluation.
     const bool atLimit = ply + 1 >= qsearchLimit;
-    bool searched = false;
-    int above = MovesAbove(count, nullptr, alpha);
+    unsigned char* handed = nullptr;
+    if (handedFirst >= 0) {
+        handed = handedOut[ply];
+        std::memset(handed, 0, list.size());
+        handed[handedFirst] = 1;
+    }
+    int above = MovesAbove(count, handed, alpha);
     if (above == 0) {
         // What ordering the list would do to followPV (SortPV), without the order.
         if (followPV) followPV = PVIndex(list) >= 0;
-        searched = CountLeafChildren(list, nullptr);
+        searched = CountLeafChildren(list, handed) || searched;
     } else {
-        unsigned char* handed = handedOut[ply];
-        std::memset(handed, 0, static_cast<std::size_t>(count));
+        if (!handed) {
+            handed = handedOut[ply];
+            std::memset(handed, 0, list.size());
+        }
         MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
+        if (handedFirst >= 0) order.FirstHandedOut(handedFirst);
         for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
             handed[i] = 1;
             const Move move = list[static_cast<std::size_t>(i)];
@@ -638,11 +728,11 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta) {
             searched = true;
             if (-g > alpha) {
                 if (-g >= beta) {
-                    if constexpr (kFullWidth) heuristicHistory[move.from][move.to] += 1;
+                    if constexpr (kFullWidth) RaiseHistory(move, 1);
                     return beta;
                 }
                 alpha = -g;
-                if constexpr (kFullWidth) heuristicHistory[move.from][move.to] += 1;
+                if constexpr (kFullWidth) RaiseHistory(move, 1);
                 RecordLine(move);
                 above = MovesAbove(count, handed, alpha);
             }
@@ -792,28 +882,29 @@ int ChessAIMng::MovePicker::Next() {
     return keys[pos].index;
 }
 
+int ChessAIMng::OrderScore(const Move& m) const {
+    // ValuedMove::Score, the kinds' scores from tables.
+    int score;
+    if (m.moveType & MoveType::Capture) {
+        score = kCaptureOrder.v[static_cast<unsigned char>(m.CapturePiece)];
+        if (score < 0) [[unlikely]]
+            ThrowUnknownKind(m.CapturePiece);
+    } else if (m.moveType & MoveType::Promotion) {
+        score = kPromotionOrder.v[static_cast<unsigned char>(m.promotion)];
+        if (score < 0) [[unlikely]]
+            ThrowUnknownKind(m.promotion);
+    } else {
+        score = heuristicHistory[m.from][m.to];
+    }
+    return score;
+}
+
 int ChessAIMng::OrderMoves(const MoveList& list, SortKey* keys) {
     // ValuedMove scores and SortPV, on (score, index) keys: the sort then
     // moves eight bytes instead of a whole move.
     const int count = static_cast<int>(list.size());
     const Move* moves = list.data();
-    for (int i = 0; i < count; ++i) {
-        const Move& m = moves[i];
-        // ValuedMove::Score, the kinds' scores from tables.
-        int score;
-        if (m.moveType & MoveType::Capture) {
-            score = kCaptureOrder.v[static_cast<unsigned char>(m.CapturePiece)];
-            if (score < 0) [[unlikely]]
-                ThrowUnknownKind(m.CapturePiece);
-        } else if (m.moveType & MoveType::Promotion) {
-            score = kPromotionOrder.v[static_cast<unsigned char>(m.promotion)];
-            if (score < 0) [[unlikely]]
-                ThrowUnknownKind(m.promotion);
-        } else {
-            score = heuristicHistory[m.from][m.to];
-        }
-        keys[i] = {score, i};
-    }
+    for (int i = 0; i < count; ++i) keys[i] = {OrderScore(moves[i]), i};
     SortPV(list, keys);
     return count;
 }

@@ -125,6 +125,9 @@ public:
     int pvLength[MaxPly]{};
     bool followPV = false;
     int heuristicHistory[128][128]{};
+    // No heuristicHistory entry is above this during a search (worked out
+    // when the search starts, raised with the entries).
+    int historyMax = 0;
     int ply = 0;
     // When not empty, the root searches only these moves, and the random
     // move of level 1 is drawn from them (UCI "go searchmoves"). Set while
@@ -197,8 +200,18 @@ private:
     // and alpha only rises. So once no move left is above alpha, the legal
     // moves left are counted as the nodes they would be, in no order, without
     // sorting them. Answers what the node answers.
+    // handedFirst >= 0: that move of list, the highest in the order and the
+    // only one with its score, has been tried already (searched: it was
+    // legal), and alpha is the node's after it.
     template <bool kFullWidth>
-    int CaptureChildren(const MoveList& list, int alpha, int beta);
+    int CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst = -1, bool searched = false);
+    // The full-width node at depth 1 out of check (not the root, not held):
+    // when the first move of the order is a capture or promotion alone at
+    // the top, it is found from the capture list and tried first, and the
+    // whole list is generated only if it does not cut off.
+    int FrontierNode(int alpha, int beta);
+    // Bumps a history entry; historyMax follows.
+    void RaiseHistory(const Move& move, int by);
     // How many moves of the node at ply, not handed out (handed may be
     // nullptr: none), have an evaluation after them above alpha.
     int MovesAbove(int count, const unsigned char* handed, int alpha) const;
@@ -246,6 +259,8 @@ private:
 
     // Scores and SortPV of list into keys; answers the count.
     int OrderMoves(const MoveList& list, SortKey* keys);
+    // ValuedMove::Score of m.
+    [[gnu::always_inline]] inline int OrderScore(const Move& m) const;
     // Hands out the moves of a scored list in the order of the sorted list
     // tried from its end, sorting only when a cutoff has not come early.
     // A part of a key list still to be sorted.
@@ -266,6 +281,8 @@ private:
         bool sorted = false;
         int peeled[kPeel]{};
         MovePicker(SortKey* k, int n, int* s, SortRange* r) : keys(k), count(n), scratch(s), pending(r) {}
+        // The first move handed out already: index, the highest score, alone.
+        void FirstHandedOut(int index) { peeled[taken++] = index; }
         // Index in the generated list of the next move, or -1 after the last.
         int Next();
     };
