@@ -208,10 +208,20 @@ constexpr float kCheckGlowAlpha = 0.55f;
 constexpr float kLogCardX = 8, kLogCardW = 704;
 constexpr float kLogTitleX = 24, kLogTitleW = 300, kLogTitleType = 26;
 constexpr float kThinkingW = 240, kThinkingRight = 20, kThinkingType = 22;
-constexpr float kLogViewW = 580;  // 540 log units span both columns; the view is centred on them
-constexpr float kLogRowW = 240, kLogContentW = 540;
-constexpr float kLogIndexW = 70, kLogTextW = 190, kLogLineH = 50, kLogType = 40;
-constexpr float kLogPicture = 40, kLogPictureX = 22, kLogPictureStep = 46;
+// The log's span in log units from the content's centre, where white's
+// entries start 100 to the left: the number column, then both columns.
+constexpr float kLogWhiteX = -100;
+constexpr float kLogLeft = kLogWhiteX - MoveLogCtrl::IndexGap - MoveLogCtrl::IndexWidth;
+constexpr float kLogRight = kLogWhiteX + 2 * MoveLogCtrl::ColumnPitch - MoveLogCtrl::ColumnGap;
+constexpr float kLogMargin = 12;
+constexpr float kLogViewW = kLogRight - kLogLeft + 2 * kLogMargin;
+constexpr float kLogContentW = kLogRight - kLogLeft;
+constexpr float kLogLineH = 50, kLogType = 40;
+constexpr float kLogPicture = 40;
+// Once the log scrolls, the line above the first whole one has only its last
+// few units in the 480-unit window: the view starts that much lower, so that
+// the first line shown is always whole.
+constexpr float kLogClipTop = 5;
 
 Node* SideLine(Node* parent, const std::string& name, float stripY) {
     return TextNode(parent, name, kSideLineX, stripY + kSideLineY, kSideLineW, kSideLineH, kSideLineType, false,
@@ -408,12 +418,12 @@ Node* AddLogRow(Node* content) {
     Node* row = content->AddChild("LogRow");
     row->anchorMin = row->anchorMax = {0.5f, 1};
     row->pivot = {0, 0.5f};
-    row->sizeDelta = {kLogRowW, GamePageMng::LogHeight};
+    row->sizeDelta = {MoveLogCtrl::ColumnPitch - MoveLogCtrl::ColumnGap, GamePageMng::LogHeight};
     Node* index = row->AddChild("Index");
     index->anchorMin = index->anchorMax = {0, 0.5f};
     index->pivot = {1, 0.5f};
-    index->sizeDelta = {kLogIndexW, kLogLineH};
-    index->anchoredPosition = {-6, 0};
+    index->sizeDelta = {MoveLogCtrl::IndexWidth, kLogLineH};
+    index->anchoredPosition = {-MoveLogCtrl::IndexGap, 0};
     auto& it = index->AddText();
     it.fontSize = kLogType;
     it.color = UiKit::TextSecondary();
@@ -422,14 +432,13 @@ Node* AddLogRow(Node* content) {
         Node* pic = row->AddChild(k == 0 ? "Piece1" : "Piece2");
         pic->anchorMin = pic->anchorMax = {0, 0.5f};
         pic->sizeDelta = {kLogPicture, kLogPicture};
-        pic->anchoredPosition = {kLogPictureX + k * kLogPictureStep, 0};
         pic->AddImage().preserveAspect = true;
         pic->image()->raycastTarget = false;
     }
     Node* logText = row->AddChild("Log");
     logText->anchorMin = logText->anchorMax = {0, 0.5f};
     logText->pivot = {0, 0.5f};
-    logText->sizeDelta = {kLogTextW, kLogLineH};
+    logText->sizeDelta = {MoveLogCtrl::TextWidth, kLogLineH};
     auto& lt = logText->AddText();
     lt.fontSize = kLogType;
     lt.hAlign = eng::HAlign::Left;
@@ -451,14 +460,17 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
     UiKit::Rect(logCard, "MoveLogDivider", 16, kLogViewY - 4, kLogCardW - 32, 1,
                 UiKit::TextSecondary().WithAlpha(0.25f));
     constexpr float viewX = (kLogCardW - kLogViewW * kLogScale) / 2;
-    Node* view = UiKit::Box(logCard, "MoveLogView", viewX, kLogViewY, kLogViewW, GamePageMng::ViewHeight);
+    constexpr float clipH = GamePageMng::ViewHeight - kLogClipTop;
+    Node* view = UiKit::Box(logCard, "MoveLogView", viewX, kLogViewY, kLogViewW, clipH);
     view->pivot = {0, 1};
-    view->anchoredPosition = {viewX, -kLogViewY};
+    view->anchoredPosition = {viewX, -kLogViewY - kLogClipTop * kLogScale};
     view->scale = {kLogScale, kLogScale};
     view->AddImage().color = Color::Clear();
     auto& scroll = view->AddScrollContent();
     Node* content = view->AddChild("MoveLogContent");
-    content->anchorMin = content->anchorMax = {(kLogViewW / 2 - 110) / kLogViewW, 1};
+    // The content's top stays kLogClipTop above the view's, where the
+    // 480-unit window of the scrolling rule begins.
+    content->anchorMin = content->anchorMax = {(kLogMargin - kLogLeft) / kLogViewW, 1 + kLogClipTop / clipH};
     content->pivot = {0.5f, 1};
     content->sizeDelta = {kLogContentW, 35};
     scroll.content = content;

@@ -1,5 +1,8 @@
 #include "game/MoveLogCtrl.h"
 
+#include <algorithm>
+
+#include "engine/FontSet.h"
 #include "engine/Node.h"
 #include "resources/Res.h"
 #include "storage/GameData.h"
@@ -23,6 +26,7 @@ void MoveLogCtrl::Reskin(bool isWhite, char piece1, char piece2) {
         Piece2->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(piece2, !isWhite));
         mTransform->GetChild(2)->sizeDelta = size;
     }
+    Layout();
 }
 
 void MoveLogCtrl::ShowLog(const std::string& moveIndex, bool isWhite, char piece1, const std::string& log) {
@@ -45,7 +49,6 @@ void MoveLogCtrl::Fill(const std::string& moveIndex, bool isWhite, char piece1, 
     if (eng::Node* second = mTransform->GetChild(2)) second->SetActive(piece2 != '\0');
     Reskin(isWhite, piece1, piece2);
     if (Log) Log->text = log;
-    Layout();
 }
 
 void MoveLogCtrl::SetText(const std::string& log) {
@@ -54,8 +57,18 @@ void MoveLogCtrl::SetText(const std::string& log) {
 }
 
 void MoveLogCtrl::Layout() {
-    // The text follows the last picture shown.
-    if (eng::Node* textNode = mTransform->GetChild(3)) {
-        textNode->anchoredPosition.x = captured != '\0' ? 96.0f : 50.0f;
+    const float shift = white ? 0.0f : ColumnPitch - RowStep;
+    const float lift = GameData::Instance().IsTheme3D() ? TallPictureLift : 0.0f;
+    if (eng::Node* first = mTransform->GetChild(1)) first->anchoredPosition = {shift + PictureSlot / 2, lift};
+    eng::Node* textNode = mTransform->GetChild(3);
+    if (textNode) textNode->anchoredPosition.x = shift + PictureSlot;
+    // The captured piece follows the text, inside the column.
+    float textW = TextWidth;
+    if (Log && textNode) {
+        const float measured = eng::FontSet::Instance().Measure(text, static_cast<int>(Log->fontSize), Log->bold, 0,
+                                                                1, false).x;
+        if (measured > 0) textW = std::min(measured, TextWidth);
     }
+    if (eng::Node* second = mTransform->GetChild(2))
+        second->anchoredPosition = {shift + PictureSlot + textW + CapturedGap + PictureSlot / 2, lift};
 }

@@ -13,6 +13,25 @@ class Image;
 
 class MoveLogCtrl : public eng::SceneObject {
 public:
+    // The entry's column, in log units from the entry's anchored position:
+    // the moving piece's slot, the move text, and the captured piece right
+    // after the text, so that the text stands in one place in every entry.
+    // The text's room holds the longest move text ("e7xd8=Q#"). The log
+    // places white's and black's entries RowStep apart; black's column is
+    // drawn ColumnPitch - RowStep further right, so that the two columns are
+    // ColumnPitch apart and never meet.
+    static constexpr float PictureSlot = 44;
+    static constexpr float TextWidth = 236;
+    static constexpr float CapturedGap = 4;
+    static constexpr float ColumnGap = 40;
+    static constexpr float ColumnPitch = PictureSlot + TextWidth + PictureSlot + ColumnGap;
+    static constexpr float RowStep = 240;
+    // The number column, right-aligned against white's column.
+    static constexpr float IndexWidth = 84, IndexGap = 6;
+    // The three-dimensional pieces stand a little higher: their art fills
+    // the lower part of their 32 x 64 pictures.
+    static constexpr float TallPictureLift = 5;
+
     eng::Text* index = nullptr;
     eng::Image* Piece1 = nullptr;
     eng::Image* Piece2 = nullptr;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "GameFixture.h"
+#include "engine/FontSet.h"
 #include "game/Config.h"
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
@@ -235,6 +236,79 @@ TEST_F(Board, MoveLogNumbersScrollsFromTheNinthLineAndShrinksOnTakeBack) {
     board().StartNewGame(3, true, 1, 1, false);
     EXPECT_TRUE(page().Entries().empty());
     EXPECT_EQ(page().MoveLogContent->sizeDelta.y, 35.0f);
+}
+
+// The log's number, white's move and black's move stand in fixed columns
+// that hold the longest move text with both its pictures, in every theme,
+// and once it scrolls the first line shown is whole.
+TEST_F(Board, MoveLogColumnsHoldTheLongestMoveAndTheFirstLineShownIsWhole) {
+    if (!eng::FontSet::Instance().Ready()) GTEST_SKIP() << "no fonts";
+    struct Box {
+        float left, right, top, bottom;
+    };
+    auto box = [](const eng::Node* n) {
+        eng::Vec2 a = n->WorldPoint({0, 0}), b = n->WorldPoint({1, 1});
+        return Box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+    };
+    // The text as drawn: its measured width from the left of its field.
+    auto textBox = [&](const eng::Node* n) {
+        Box b = box(n);
+        const eng::Text& t = *n->text();
+        const float scale = (b.right - b.left) / n->RectSize().x;
+        b.right = b.left + scale * eng::FontSet::Instance().Measure(t.text, static_cast<int>(t.fontSize), t.bold, 0,
+                                                                    1, false).x;
+        return b;
+    };
+    board().StartNewGame(3, true, 1, 1, false);
+    for (int line = 1; line <= 20; ++line) {
+        // The longest texts there are, captures with both pictures.
+        const std::string number = std::to_string(line == 20 ? 100 : line);
+        if (line % 2) page().ShowLog(true, number, 'p', 'q', "Pe7xd8=Q#");
+        else page().ShowLog(true, number, 'k', "KO-O-O+");
+        page().ShowLog(false, "", 'p', 'n', "Pb2xa1=N+");
+    }
+    const eng::Node* view = page().MoveLogContent->parent();
+    for (int theme = 1; theme <= 4; ++theme) {
+        data().Theme = theme;
+        board().ChangeTheme();
+        std::optional<float> textLeft[2];
+        for (const MoveLogCtrl* e : page().Entries()) {
+            const eng::Node* row = e->mTransform;
+            const Box text = textBox(row->GetChild(3)), first = box(row->GetChild(1)), index = textBox(row->GetChild(0));
+            float right = text.right;
+            if (row->GetChild(2)->activeSelf()) {
+                const Box second = box(row->GetChild(2));
+                EXPECT_GE(second.left, text.right) << e->text;
+                right = second.right;
+            }
+            EXPECT_GE(text.left, first.right) << e->text;
+            // One column per side: the text starts at the same place in every line.
+            float& left = textLeft[e->white ? 0 : 1].emplace(textLeft[e->white ? 0 : 1].value_or(text.left));
+            EXPECT_NEAR(text.left, left, 0.01f) << "theme " << theme << " " << e->text;
+            // The number stays left of the move, black's column inside the view.
+            if (e->white) EXPECT_LE(index.right, first.left) << e->moveIndexText;
+            else EXPECT_LE(right, box(view).right) << "theme " << theme << " " << e->text;
+        }
+        // White's widest line ends before black's column begins.
+        for (size_t i = 0; i + 1 < page().Entries().size(); i += 2) {
+            const eng::Node* w = page().Entries()[i]->mTransform;
+            const eng::Node* b = page().Entries()[i + 1]->mTransform;
+            const float whiteEnd = std::max(textBox(w->GetChild(3)).right,
+                                            w->GetChild(2)->activeSelf() ? box(w->GetChild(2)).right : 0.0f);
+            EXPECT_LT(whiteEnd, box(b->GetChild(1)).left) << "theme " << theme << " line " << i / 2 + 1;
+        }
+        // Scrolled: every line that shows at all shows whole.
+        const Box v = box(view);
+        int shown = 0;
+        for (const MoveLogCtrl* e : page().Entries()) {
+            const Box r = box(e->mTransform);
+            if (r.bottom <= v.top + 0.01f || r.top >= v.bottom - 0.01f) continue;
+            ++shown;
+            EXPECT_GE(r.top, v.top - 0.01f) << "theme " << theme << ": a line cut by the view's edge";
+            EXPECT_LE(r.bottom, v.bottom + 0.01f) << "theme " << theme << ": a line cut by the view's edge";
+        }
+        EXPECT_EQ(shown, 18) << "nine whole lines";
+    }
 }
 
 TEST_F(Board, CheckAndMateMarksInTheLog) {
