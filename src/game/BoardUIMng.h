@@ -58,6 +58,10 @@ public:
         std::array<eng::Node*, 2> ClockFrames{}; // white's, black's clock boxes
         std::array<eng::Node*, 2> Strips{};      // white's and black's strips
         std::array<float, 2> StripY{};           // top and bottom strip positions (anchored y)
+        // Anchored y of the captured-piece tray in a strip over the board and
+        // in one under it: each keeps clear of the side of the strip that
+        // the tall pieces reach into.
+        std::array<float, 2> TrayY{};
         eng::Node* ThinkingMark = nullptr;       // shown while the computer or a hint searches
         eng::Node* CheckGlow = nullptr;          // on the marks layer, on the square of a king in check
         std::array<eng::Node*, 2> LastMoveMarks{};  // on the marks layer: the last move's from and to squares

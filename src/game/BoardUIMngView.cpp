@@ -211,6 +211,10 @@ void BoardUIMng::ApplyStripLayout() {
         if (!strip) continue;
         bool below = (side == 0) != blackBelow;
         strip->anchoredPosition.y = nodes_.StripY[below ? 1 : 0];
+        for (int k = 0; k < 5; ++k) {
+            eng::Node* slot = nodes_.CapturedUIArr[side * 5 + k];
+            if (slot && slot->parent()) slot->parent()->anchoredPosition.y = nodes_.TrayY[below ? 1 : 0];
+        }
     }
 }
 

@@ -74,6 +74,16 @@ Node* Centred(Node* parent, const std::string& name, Vec2 size) {
     return n;
 }
 
+// The captured-piece trays in the strips. Theme 4's kings reach 18 units
+// beyond their cells, into the strip over the board (upright pieces) or the
+// one under it (pieces turned for black): there the tray and its count
+// badges keep to the far side of the strip (2 to 66, or 18 to 82, of 84).
+constexpr float kTrayX = 272, kTrayY = 2, kTraySlotW = 48, kTraySlotH = 64;
+constexpr float kTrayYUnder = kStripH - kTrayY - kTraySlotH;
+constexpr float kTrayTileW = 44, kTrayTileY = 8, kTrayTileH = 52, kTrayTileRadius = 10;
+constexpr float kBadge = 26;
+const char* const kTrayLightTile = "#C9CFDB";
+
 struct Strip {
     Node* root;
     Node* icon;
@@ -95,15 +105,24 @@ Strip MakeStrip(Node* page, bool white, float y) {
                       eng::HAlign::Left);
     for (int k = 0; k < 5; ++k) {
         int slot = (white ? 0 : 5) + k;
-        Node* holder = UiKit::Box(s.root, "CapturedSlot" + std::to_string(slot), 272 + k * 48.0f, 14, 48, 56);
+        Node* holder = UiKit::Box(s.root, "CapturedSlot" + std::to_string(slot), kTrayX + k * kTraySlotW,
+                                  white ? kTrayYUnder : kTrayY, kTraySlotW, kTraySlotH);
+        // A tile under each tray piece: light under the dark pieces (white's
+        // strip shows black's lost pieces), raised under the light ones.
+        UiKit::Rect(holder, "Backing", (kTraySlotW - kTrayTileW) / 2, kTrayTileY, kTrayTileW, kTrayTileH,
+                    white ? Color::Hex(kTrayLightTile) : UiKit::SurfaceRaised(), kTrayTileRadius)
+            ->image()
+            ->raycastTarget = false;
         Node* n = Centred(holder, std::string("Captured_") + BoardUIMng::TypeIndex[slot], {48, 48});
         n->AddImage().raycastTarget = false;
         n->image()->preserveAspect = true;
         n->AddCanvasGroup().alpha = 0.3f;
         Node* count = n->AddChild("Count");
-        count->anchorMin = count->anchorMax = {1, 0};
-        count->sizeDelta = {26, 26};
-        count->anchoredPosition = {-4, 4};
+        // The count in the picture's top-right corner, where no piece of the
+        // board reaches.
+        count->anchorMin = count->anchorMax = {1, 1};
+        count->sizeDelta = {kBadge, kBadge};
+        count->anchoredPosition = {-kBadge / 2 + 4, -kBadge / 2 - 2};
         auto& badge = count->AddImage();
         badge.color = UiKit::BackgroundDeep().WithAlpha(0.85f);
         badge.cornerRadius = 13;
@@ -244,6 +263,7 @@ void AddStrips(Node* page, BoardUIMng::Nodes& n) {
     n.Strips = {white.root, black.root};
     // Anchored y of the top and the bottom strip (top-left placement).
     n.StripY = {black.root->anchoredPosition.y, white.root->anchoredPosition.y};
+    n.TrayY = {-kTrayY, -kTrayYUnder};
     n.ShowPiece = {white.icon, black.icon};
     n.Player1 = white.name;
     n.Player2 = black.name;

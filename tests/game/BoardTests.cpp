@@ -4,7 +4,10 @@
 #include <optional>
 
 #include "GameFixture.h"
+#include <SDL.h>
+
 #include "engine/FontSet.h"
+#include "engine/Sprite.h"
 #include "game/Config.h"
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
@@ -556,6 +559,75 @@ TEST_F(Board, CoordinatesNameTheSquaresUnderThemInEveryOrientation) {
     Play("e7", "e5");
     Wait(0.35);
     check("two players, white to move");
+}
+
+// Theme 4's tall pieces reach beyond their cells into the strip next to the
+// board: the trays and their count badges keep clear of them in every
+// orientation, and the dark pieces stand on a light tile.
+TEST_F(Board, TraysAndBadgesStayClearOfTheTallPiecesAndDarkPiecesStandOnLightTiles) {
+    struct Range {
+        float low, high;
+    };
+    auto span = [](const eng::Node* n, float bottom, float top, bool vertical) {
+        eng::Vec2 a = n->WorldPoint({0, bottom}), b = n->WorldPoint({1, top});
+        return vertical ? Range{std::min(a.y, b.y), std::max(a.y, b.y)} : Range{std::min(a.x, b.x), std::max(a.x, b.x)};
+    };
+    auto overlap = [](Range a, Range b) { return a.low < b.high - 0.5f && b.low < a.high - 0.5f; };
+    // The first picture row (from the top) where the piece is drawn at all.
+    auto artTop = [](const eng::Sprite& sprite) {
+        SDL_Surface* surface = sprite.surface();
+        if (!surface || surface->format->BytesPerPixel != 4) return 0.0f;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                               y * surface->pitch + x * 4);
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
+                if (a > 40) return static_cast<float>(y) / static_cast<float>(surface->h);
+            }
+        return 1.0f;
+    };
+    auto check = [&](const char* when) {
+        const auto& n = board().SceneNodes();
+        int near = 0;
+        for (PieceUI* p : board().PieceArr()) {
+            if (!p || !p->InGame || !p->image3D || !p->image3D->sprite) continue;
+            const eng::Node* tall = p->mTransform->Find("Tall");
+            ASSERT_TRUE(tall);
+            ASSERT_TRUE(tall->activeInHierarchy()) << when;
+            const float top = 1.0f - artTop(*p->image3D->sprite);
+            const Range artY = span(tall, 0, top, true), artX = span(tall, 0, top, false);
+            for (const eng::Node* slot : n.CapturedUIArr) {
+                for (const eng::Node* part : {slot, static_cast<const eng::Node*>(slot->GetChild(0))}) {
+                    if (!overlap(artX, span(part, 0, 1, false))) continue;
+                    ++near;
+                    EXPECT_FALSE(overlap(artY, span(part, 0, 1, true)))
+                        << when << ": " << p->ToString() << " covers " << part->Path();
+                }
+            }
+        }
+        EXPECT_GT(near, 0) << when << ": no piece stands under a tray";
+    };
+    data().Theme = 4;
+    board().ChangeTheme();
+    board().StartNewGame(3, true, 1, 1, true);
+    check("white's view");
+    board().StartNewGame(3, false, 1, 1, true);
+    check("black's view");
+    data().IsFlip = true;
+    board().StartNewGame(3, true, 1, 1, false);
+    Play("e2", "e4");
+    Wait(0.35);
+    check("two players, pieces turned for black");
+    // Black's lost pieces (white's tray) stand on a light tile, white's on a dark one.
+    const auto& n = board().SceneNodes();
+    auto luminance = [](eng::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    for (int i = 0; i < 10; ++i) {
+        const eng::Node* tile = n.CapturedUIArr[i]->parent()->Find("Backing");
+        ASSERT_TRUE(tile && tile->image());
+        if (i < 5) EXPECT_GT(luminance(tile->image()->color), 0.6f) << i;
+        else EXPECT_LT(luminance(tile->image()->color), 0.3f) << i;
+    }
 }
 
 }  // namespace
