@@ -65,6 +65,7 @@ public:
         eng::Node* ThinkingMark = nullptr;       // shown while the computer or a hint searches
         eng::Node* CheckGlow = nullptr;          // on the marks layer, on the square of a king in check
         std::array<eng::Node*, 2> LastMoveMarks{};  // on the marks layer: the last move's from and to squares
+        eng::Node* DropOutline = nullptr;        // over the cells: the target under a dragged piece
     };
 
     BoardUIMng();
@@ -158,6 +159,10 @@ public:
     void ShowMove(const Move& move);      // play a move
     void UndoShowMove(const Move& move);  // show a move the engine has taken back
     void ToSelectStorage(PieceUI* piece);
+    // While a piece is dragged: outline the cell under the finger when it
+    // would take the drop (a target of the selected piece), else none.
+    void ShowDropTarget(eng::Vec2 canvasPoint);
+    void HideDropTarget();
     void ClickMovableGrid(int index);     // tap on the cell of view index `index`
     void ChangePlayer();
     bool CheckComputerPlay() const;

@@ -57,6 +57,22 @@ void BoardUIMng::ToSelectStorage(PieceUI* piece) {
     piece->mTransform->SetParent(nodes_.SelectTransform, true);
 }
 
+void BoardUIMng::ShowDropTarget(eng::Vec2 canvasPoint) {
+    eng::Node* outline = nodes_.DropOutline;
+    if (!outline) return;
+    eng::Node* target = nullptr;
+    for (int view = 0; view < 64 && !target; ++view) {
+        eng::Node* cell = nodes_.ChessGridTrans[view];
+        if (cell && moveDic_.count(view) && cell->ContainsWorldPoint(canvasPoint)) target = cell;
+    }
+    outline->SetActive(target != nullptr);
+    if (target) outline->anchoredPosition = target->anchoredPosition;
+}
+
+void BoardUIMng::HideDropTarget() {
+    if (nodes_.DropOutline) nodes_.DropOutline->SetActive(false);
+}
+
 void BoardUIMng::ClickMovableGrid(int index) {
     if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) return;
     auto it = moveDic_.find(index);

@@ -110,9 +110,7 @@ Strip MakeStrip(Node* page, bool white, float y) {
         // A tile under each tray piece: light under the dark pieces (white's
         // strip shows black's lost pieces), raised under the light ones.
         UiKit::Rect(holder, "Backing", (kTraySlotW - kTrayTileW) / 2, kTrayTileY, kTrayTileW, kTrayTileH,
-                    white ? Color::Hex(kTrayLightTile) : UiKit::SurfaceRaised(), kTrayTileRadius)
-            ->image()
-            ->raycastTarget = false;
+                    white ? Color::Hex(kTrayLightTile) : UiKit::SurfaceRaised(), kTrayTileRadius);
         Node* n = Centred(holder, std::string("Captured_") + BoardUIMng::TypeIndex[slot], {48, 48});
         n->AddImage().raycastTarget = false;
         n->image()->preserveAspect = true;
@@ -220,6 +218,7 @@ constexpr float kSideLineType = 22;
 constexpr Vec2 kCoordinateSize{18, 22};
 constexpr float kCoordinateType = 18;
 constexpr float kFlatPiece = 84;
+constexpr float kDropOutlineWidth = 6;
 // The last-move marks: the from square lighter than the to square.
 constexpr float kLastMoveFromAlpha = 0.42f, kLastMoveToAlpha = 0.58f;
 constexpr float kCheckGlowAlpha = 0.55f;
@@ -359,6 +358,15 @@ void AddCells(BoardUIMng::Nodes& n) {
     }
 }
 
+// The outline of the cell a dragged piece would be dropped on: over the
+// cells and their pieces, under the dragged piece.
+void AddDropOutline(BoardUIMng::Nodes& n) {
+    n.DropOutline = CellSized(n.BoardGroup, "DropOutline");
+    n.DropOutline->pivot = {0.5f, 0.5f};
+    UiKit::Ring(n.DropOutline, "Ring", 0, 0, kCell, kCell, UiKit::Accent(), kDropOutlineWidth);
+    n.DropOutline->SetActive(false);
+}
+
 // The file letters and rank numbers the page draws itself (outside the
 // turning group), laid out over the board by the board view.
 void AddCoordinates(Node* area, BoardUIMng::Nodes& n) {
@@ -390,6 +398,7 @@ void AddBoard(Node* page, BoardUIMng::Nodes& n) {
     AddStandIn(n);
     AddMarks(n);
     AddCells(n);
+    AddDropOutline(n);
     n.SelectTransform = n.BoardGroup->AddChild("SelectTransform");
     n.SelectTransform->Stretch();
     AddCoordinates(area, n);

@@ -88,16 +88,23 @@ void PieceUI::OnBeginDrag(const eng::PointerEvent& e) {
     curMousePos = e.position;
     board->ToSelectStorage(this);
     SetRayBlock(false);
+    // Lifted: a little larger, above every other piece (the lift layer is
+    // drawn after the cells), with the target under the finger outlined.
+    mTransform->scale = {DragScale, DragScale};
+    board->ShowDropTarget(e.position);
 }
 
 void PieceUI::OnDrag(const eng::PointerEvent& e) {
     mTransform->SetPosition(mTransform->Position() + (e.position - curMousePos));
     curMousePos = e.position;
+    if (board) board->ShowDropTarget(e.position);
 }
 
 void PieceUI::OnEndDrag(const eng::PointerEvent& e) {
     SetRayBlock(true);
+    mTransform->scale = {1, 1};
     if (!board) return;
+    board->HideDropTarget();
     eng::Node* under = e.nodeUnderPointer;
     if (!under || under->tag != "BoardGrid") {
         eng::Node* home = parentGrid;

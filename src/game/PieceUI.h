@@ -35,6 +35,8 @@ public:
     eng::CanvasGroup* canvasG = nullptr;
     eng::Node* parentGrid = nullptr;
     eng::Vec2 curMousePos{};
+    // How much larger a dragged piece is drawn.
+    static constexpr float DragScale = 1.18f;
 
     void Awake() override;
     eng::SceneObject* Clone() const override { return new PieceUI(*this); }

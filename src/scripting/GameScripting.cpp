@@ -79,12 +79,14 @@ bool Tap(eng::Engine& engine, const Args& a, std::string& error) {
     return true;
 }
 
-bool Drag(eng::Engine& engine, const Args& a, std::string& error) {
+// The finger goes down on the first square and moves to the second; with
+// `release` it is lifted there (a drop).
+bool DragTo(eng::Engine& engine, const Args& a, std::string& error, bool release) {
     if (!BoardReady(error)) return false;
     auto from = a.words.size() == 2 ? SquareIndex(a.words[0]) : std::nullopt;
     auto to = a.words.size() == 2 ? SquareIndex(a.words[1]) : std::nullopt;
     if (!from || !to) {
-        error = "drag needs two square names (e2 e4)";
+        error = std::string(release ? "drag" : "lift") + " needs two square names (e2 e4)";
         return false;
     }
     Vec2 p1 = CellPoint(*from), p2 = CellPoint(*to);
@@ -101,7 +103,23 @@ bool Drag(eng::Engine& engine, const Args& a, std::string& error) {
         engine.PointerMove(p);
         engine.Step();
     }
+    if (!release) return true;
     engine.PointerUp(p2);
+    engine.Step();
+    return true;
+}
+
+bool Drag(eng::Engine& engine, const Args& a, std::string& error) { return DragTo(engine, a, error, true); }
+
+// A drag still under way (a screenshot of it); `drop` ends it.
+bool Lift(eng::Engine& engine, const Args& a, std::string& error) { return DragTo(engine, a, error, false); }
+
+bool Drop(eng::Engine& engine, const Args& a, std::string& error) {
+    if (!a.words.empty()) {
+        error = "drop needs no argument";
+        return false;
+    }
+    engine.PointerUp(engine.PointerPosition());
     engine.Step();
     return true;
 }
@@ -211,6 +229,8 @@ void RegisterGameScripting() {
     });
     eng::ScriptRunner::AddCommand("tap", Tap);
     eng::ScriptRunner::AddCommand("drag", Drag);
+    eng::ScriptRunner::AddCommand("lift", Lift);
+    eng::ScriptRunner::AddCommand("drop", Drop);
     eng::ScriptRunner::AddCommand("think", [](eng::Engine& engine, const Args&, std::string& error) {
         return ThinkUntilIdle(engine, error);
     });

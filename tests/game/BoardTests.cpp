@@ -1,6 +1,7 @@
 // The board view, move input, playback, take-back, log, captures and clocks,
 // driven through the headless engine without the computer player.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <optional>
 
 #include "GameFixture.h"
@@ -628,6 +629,45 @@ TEST_F(Board, TraysAndBadgesStayClearOfTheTallPiecesAndDarkPiecesStandOnLightTil
         if (i < 5) EXPECT_GT(luminance(tile->image()->color), 0.6f) << i;
         else EXPECT_LT(luminance(tile->image()->color), 0.3f) << i;
     }
+}
+
+// A dragged piece is drawn a little larger above every other piece, and the
+// cell under the finger is outlined exactly while it would take the drop.
+TEST_F(Board, DraggedPieceIsLargerOnTopAndTheTargetUnderTheFingerIsOutlined) {
+    board().StartNewGame(3, true, 1, 1, true);
+    const auto& n = board().SceneNodes();
+    PieceUI* knight = At("g1");
+    auto cellAt = [&](const char* sq) { return board().Cell(View(sq))->Position(); };
+    auto outlinedAt = [&](const char* sq) {
+        if (!n.DropOutline->activeInHierarchy()) return false;
+        eng::Vec2 d = n.DropOutline->Position() - cellAt(sq);
+        return std::fabs(d.x) < 0.5f && std::fabs(d.y) < 0.5f;
+    };
+    engine().PointerDown(cellAt("g1"));
+    engine().Step();
+    for (const char* sq : {"g2", "g3"}) {
+        engine().PointerMove(cellAt(sq));
+        engine().Step();
+    }
+    EXPECT_GT(knight->mTransform->scale.x, 1.05f);
+    EXPECT_EQ(knight->mTransform->parent(), n.SelectTransform);
+    // The lift layer is drawn after every cell and the pieces in them.
+    EXPECT_GT(n.SelectTransform->SiblingIndex(), board().Cell(0)->parent()->SiblingIndex());
+    EXPECT_FALSE(n.DropOutline->activeInHierarchy()) << "g3 takes no knight";
+    engine().PointerMove(cellAt("f3"));
+    engine().Step();
+    EXPECT_TRUE(outlinedAt("f3"));
+    engine().PointerMove(cellAt("h3"));
+    engine().Step();
+    EXPECT_TRUE(outlinedAt("h3"));
+    engine().PointerMove(cellAt("f3"));
+    engine().Step();
+    engine().PointerUp(cellAt("f3"));
+    engine().Step();
+    EXPECT_FALSE(n.DropOutline->activeInHierarchy());
+    EXPECT_EQ(knight->mTransform->scale.x, 1.0f);
+    ASSERT_EQ(page().Entries().size(), 1u);
+    EXPECT_EQ(LogText(0), "g1-f3");
 }
 
 }  // namespace
