@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "rules/MoveType.h"
 #include "storage/GameData.h"
@@ -493,6 +494,11 @@ void ChessAIMng::Think(int depth) {
         }
         if (a < -kMateBound || a > kMateBound) break;
     }
+    // Every move the search made it has taken back, unless it was made to
+    // quit (the caller then restores the position from the backup).
+    CHESS_INVARIANT(ForceQuit.load(std::memory_order_acquire) ||
+                        (ply == 0 && chessMng->History.size() == HistoryBackup.size()),
+                    "the search ends on the position it began with");
     Move best = recordMoves[0][0];
     if (best.IsEmpty()) {
         // The budget ran out before a root move raised alpha: answer the first

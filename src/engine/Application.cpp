@@ -265,7 +265,8 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
             rc = engine.Run();
         }
         engine.RequestQuit();
-        KeyValueStore::Instance().Save();
+        // A failed write is logged by the store, which keeps the values and writes them at its next Save.
+        (void)KeyValueStore::Instance().Save();
     }
     Audio::Close();
     return rc;
@@ -397,13 +398,13 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
         engine.RunFor(s);
         double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
         auto [rss, peak] = ResidentKiB();
-        char line[256];
-        std::snprintf(line, sizeof line,
+        char report[256];
+        std::snprintf(report, sizeof report,
                       "live %.1f s: %llu frames run, %llu drawn; CPU %.0f ms (%.2f %% of a core); resident %.1f MB, "
                       "peak %.1f MB",
                       s, engine.FramesRun() - run, engine.FramesDrawn() - drawn, cpuMs, s > 0 ? cpuMs / (10 * s) : 0.0,
                       static_cast<double>(rss) / 1024, static_cast<double>(peak) / 1024);
-        Log::Info(line);
+        Log::Info(report);
         return true;
     }
     if (name == "back") {

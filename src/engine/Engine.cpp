@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/Device.h"
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
@@ -285,6 +286,7 @@ void Engine::AdvanceClock(double realDelta) {
 
 void Engine::Step() {
     if (window_) PumpSdlEvents();
+    CHESS_INVARIANT(!inFrame_, "a frame never starts inside another");
     inFrame_ = true;
     backThisFrame_ = false;
     ++framesRun_;

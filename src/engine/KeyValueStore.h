@@ -20,7 +20,7 @@ public:
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
     // Writes every change since the last Save in one step; false on failure.
-    virtual bool Save() = 0;
+    [[nodiscard]] virtual bool Save() = 0;
     // Why the last Save failed, in words; empty when it did not.
     virtual std::string LastError() const { return {}; }
 
@@ -39,7 +39,7 @@ public:
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
-    bool Save() override;
+    [[nodiscard]] bool Save() override;
     int SaveCount() const { return saveCount_; }
 
 protected:

@@ -87,7 +87,7 @@ public:
     // (the software renderer); other renderers show the whole frame.
     void PresentRects(SDL_Window* window, const std::vector<SDL_Rect>& rects);
     // Reads the output into a PNG file.
-    bool SavePNG(const std::string& path);
+    [[nodiscard]] bool SavePNG(const std::string& path);
 
 private:
     static constexpr float kCanvasH = 1280;

@@ -28,7 +28,7 @@ public:
     void DeleteAll() override;
     // Writes the changes since the last Save; false (one error line, the
     // changes kept for the next Save) when the disk refuses them.
-    bool Save() override;
+    [[nodiscard]] bool Save() override;
 
     std::string LastError() const override { return lastError_; }
     const std::string& path() const { return path_; }
@@ -40,7 +40,7 @@ public:
 
 private:
     SqliteKeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-    bool LoadAll();
+    [[nodiscard]] bool LoadAll();
     sqlite3* db_;
     std::string path_;
     std::set<std::string> dirty_;

@@ -234,7 +234,8 @@ EMSCRIPTEN_KEEPALIVE void chess_web_pagehide() {
     // The quit notices save the game; the store's Save writes it to
     // IndexedDB while the page is still there.
     g_engine->RequestQuit();
-    eng::KeyValueStore::Instance().Save();
+    // A failed write is logged by the store, which keeps the values and writes them at its next Save.
+    (void)eng::KeyValueStore::Instance().Save();
     eng::g_left = true;
     emscripten_cancel_main_loop();
 }

@@ -109,7 +109,7 @@ public:
     void InitGameInfo();
     // Resumes the saved game (the home screen's resume button). False, with
     // an error line, when the stored game cannot be read back.
-    bool LoadGame();
+    [[nodiscard]] bool LoadGame();
     // Saves the game (the game menu's buttons before they leave the game).
     void StartDataSave();
     // The game menu's choices for a game in progress. Resign ends the game as

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/Compat.h"
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "rules/ZobristTable.h"
 
@@ -735,6 +736,8 @@ bool ChessMng::TryMove(const Move& move) {
 void ChessMng::MakeMove(const Move& move) {
     const bool w = Turn;
     const int from = move.from, to = move.to;
+    CHESS_INVARIANT(OnBoard(from) && OnBoard(to) && from != to, "a move goes from one square of the board to another");
+    CHESS_INVARIANT(Board[static_cast<std::size_t>(from)], "a move starts on a piece");
     const int lost = LostRights(move);
     const std::int64_t next = HashAfter(move, lost);
     HistoryMove& r = History.emplace_back();
@@ -819,6 +822,7 @@ Move ChessMng::TakeBack() {
     CurrentHash = hashKnown ? previousHash : UpdateHash(m);
 
     const int from = m.from, to = m.to;
+    CHESS_INVARIANT(Board[static_cast<std::size_t>(to)], "the piece of the move taken back stands where it went");
     {
         const bool color = Board[static_cast<std::size_t>(to)].Color;
         const bool capture = (m.moveType & MoveType::Capture) != 0;

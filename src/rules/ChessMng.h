@@ -106,36 +106,36 @@ public:
     // with the side not to move in check (its king could be taken). Castling
     // rights whose king and rook are not on their squares, and an en passant
     // square that does not follow a double step, are dropped.
-    bool Load(const std::string& fen);
-    std::string GenerateFEN() const;
+    [[nodiscard]] bool Load(const std::string& fen);
+    [[nodiscard]] std::string GenerateFEN() const;
     // Refuses (false) a square off the board, an unknown kind, or a second king of a colour.
-    bool SetPiece(Piece piece, int boardIndex);
+    [[nodiscard]] bool SetPiece(Piece piece, int boardIndex);
     std::string CheckCastling() const;
     std::string CheckEnPassant() const;
     static bool CheckNum(char c) { return c >= '0' && c <= '9'; }
     // Empty board, white to move, no rights, no history, empty table.
     void ClearGameData();
     // Whether fen is a playable position; reason gets a text a player can read.
-    static bool CheckFenValid(const std::string& fen, std::string* reason = nullptr);
+    [[nodiscard]] static bool CheckFenValid(const std::string& fen, std::string* reason = nullptr);
     // The same as a code (FenProblem::None for a valid position).
-    static FenProblem CheckFen(const std::string& fen);
+    [[nodiscard]] static FenProblem CheckFen(const std::string& fen);
 
     // ---- move generation ----------------------------------------------------
     // All moves of the side to move (boardIndex -1) or of the piece on
     // boardIndex; isLegal applies the legality filter.
-    MoveList GetMove(bool isLegal, int boardIndex);
+    [[nodiscard]] MoveList GetMove(bool isLegal, int boardIndex);
     void GetMove(bool isLegal, int boardIndex, MoveList& out);
     // Captures (en passant included) and promotions of the side to move.
-    MoveList GetAttackMove(bool isLegal);
+    [[nodiscard]] MoveList GetAttackMove(bool isLegal);
     void GetAttackMove(bool isLegal, MoveList& out);
     // One move, or four (q, r, n, b) for a pawn reaching rank 1 or 8.
     void AddMove(MoveList& moves, int from, int to, int moveType) const;
     Move BuildMove(int from, int to, int moveType) const;
     Move BuildMove(int from, int to, int moveType, char promotion) const;
     // Whether square is attacked by a piece of colour turn.
-    bool CheckAttack(bool turn, int square) const;
+    [[nodiscard]] bool CheckAttack(bool turn, int square) const;
     // Whether the king of color stands attacked by the other colour.
-    bool CheckKingAttacked(bool color) const;
+    [[nodiscard]] bool CheckKingAttacked(bool color) const;
 
     // ---- making and taking back --------------------------------------------
     // Makes a generated move. With CheckLegel, a move that leaves the mover's
@@ -145,7 +145,7 @@ public:
     // mover's king is not left attacked. Answered without making the move
     // when one line decides (the side to move not in check, neither a king
     // move nor en passant); the position is the same afterwards.
-    bool LeavesKingSafe(const Move& move);
+    [[nodiscard]] bool LeavesKingSafe(const Move& move);
     // What LeavesKingSafe needs about one position, for many of its moves:
     // whether the side to move is in check and which of its pieces stand
     // pinned to its king (cells as two 64-bit words, bit i of word w for
@@ -156,7 +156,7 @@ public:
     };
     KingSafety KingSafetyOfPosition();
     // LeavesKingSafe(move), from the position's KingSafety.
-    bool LeavesKingSafe(const Move& move, const KingSafety& safety);
+    [[nodiscard]] bool LeavesKingSafe(const Move& move, const KingSafety& safety);
     // How many of the generated moves of the side to move LeavesKingSafe
     // accepts, leaving out those with skip[i] nonzero (skip may be nullptr).
     std::size_t CountLeavingKingSafe(const MoveList& moves, const unsigned char* skip);
@@ -178,20 +178,20 @@ public:
     void DecreaseHistoryHash(std::int64_t hash);
 
     // ---- end of game (about the side to move) -------------------------------
-    bool CheckMate();
-    bool CheckStaleMate();
-    bool InsufficientMaterial() const;
-    bool ThreefoldRepeat() const;
-    bool GameOver();
+    [[nodiscard]] bool CheckMate();
+    [[nodiscard]] bool CheckStaleMate();
+    [[nodiscard]] bool InsufficientMaterial() const;
+    [[nodiscard]] bool ThreefoldRepeat() const;
+    [[nodiscard]] bool GameOver();
 
     // ---- notation -------------------------------------------------------------
     // "Pe2-e4", "Pe5xd6", "Pb7xa8=Q", "O-O-O", with "+" / "#" for the current position.
     std::string MoveToSan(const Move& move);
-    std::optional<Move> MoveFromSan(const std::string& san);
+    [[nodiscard]] std::optional<Move> MoveFromSan(const std::string& san);
     // Removes "-", "=", "+", "#", "?" and "!".
     static std::string CleanSan(const std::string& text);
     // The legal move written in coordinate notation ("e2e4", "e7e8q"), if any.
-    std::optional<Move> MoveFromCoordinate(const std::string& text);
+    [[nodiscard]] std::optional<Move> MoveFromCoordinate(const std::string& text);
 
     // ---- snapshot for a saved game ----------------------------------------------
     // (SaveToData, LoadData, LoadHistory and LoadHash, which move a snapshot
@@ -204,14 +204,14 @@ public:
     // first). Answers false when the FEN is refused (the engine then stays as
     // Load left it, nothing else set) or when the table text cannot be read
     // (logged; the hash and History are set all the same).
-    bool Restore(const std::string& fen, std::int64_t hash, const std::string& hashDict,
+    [[nodiscard]] bool Restore(const std::string& fen, std::int64_t hash, const std::string& hashDict,
                  std::vector<HistoryMove> history);
     // "hash|count" items joined by "_"; "" for an empty table.
     std::string GetHashDicttoString() const;
     // Adds the items of a hash-count text to historyHash. An absent or empty
     // text adds nothing. A malformed text (bad number, count < 1, a hash twice
     // or already present) adds nothing, logs an error and answers false.
-    bool LoadHashDictfromString(const std::string& hash);
+    [[nodiscard]] bool LoadHashDictfromString(const std::string& hash);
     // The board as 64 letters, a1..h1, a2..h8, "0" for empty, to stdout.
     void ShowBoard() const;
 
@@ -241,7 +241,7 @@ private:
     void FilterLegal(MoveList& moves);
     // Load's work on this engine; refuseKingInTake turns away a position in
     // which the side to move could take the other king.
-    bool PlaceFen(const std::string& fen, bool refuseKingInTake = true);
+    [[nodiscard]] bool PlaceFen(const std::string& fen, bool refuseKingInTake = true);
     // The bodies of ExecuteMove / UndoMove, inlined into the search loops here.
     [[gnu::always_inline]] inline void MakeMove(const Move& move);
     [[gnu::always_inline]] inline bool TryMove(const Move& move);

@@ -139,7 +139,8 @@ bool ChessMng::PlaceFen(const std::string& fen, bool refuseKingInTake) {
             s += c - '0';
         } else {
             const Piece piece(c < 'a', Lower(c));
-            if (s < 128) SetPiece(piece, ReverseIndex(static_cast<int>(s)));
+            // Off the board (s >= 128, or a 0x88 gap) and a second king of a colour are left out.
+            if (s < 128) (void)SetPiece(piece, ReverseIndex(static_cast<int>(s)));
             s += 1;
         }
         if (s > kFar) s = kFar;

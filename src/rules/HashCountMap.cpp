@@ -1,5 +1,7 @@
 #include "rules/HashCountMap.h"
 
+#include "engine/Invariant.h"
+
 namespace {
 constexpr std::size_t kInitialSlots = 64;
 }
@@ -45,12 +47,16 @@ void HashCountMap::Grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.size() * 2, Slot{});
     mask_ = slots_.size() - 1;
+    std::size_t moved = 0;
     for (const Slot& s : old) {
         if (s.count == 0) continue;
         std::size_t i = Home(s.key);
         while (slots_[i].count != 0) i = (i + 1) & mask_;
         slots_[i] = s;
+        ++moved;
     }
+    // A probe ends at a free slot: the table must never fill up.
+    CHESS_INVARIANT(moved == size_ && size_ * 2 <= slots_.size(), "the table holds its entries with half its slots free");
     last_ = 0;
 }
 

@@ -17,10 +17,10 @@ public:
     void Add(std::int64_t hash);
     // Count - 1, removing the entry at 0. False (nothing changes) when the
     // hash has no entry.
-    bool Decrease(std::int64_t hash);
+    [[nodiscard]] bool Decrease(std::int64_t hash);
     // A new entry with the given count (> 0). False (nothing changes) when the
     // hash already has an entry or count < 1.
-    bool Insert(std::int64_t hash, std::int32_t count);
+    [[nodiscard]] bool Insert(std::int64_t hash, std::int32_t count);
     // 0 when absent.
     std::int32_t Count(std::int64_t hash) const;
     bool Contains(std::int64_t hash) const { return Count(hash) != 0; }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/Invariant.h"
 #include "rules/Move.h"
 
 // A list of moves in fixed storage, with the parts of std::vector's interface
@@ -36,12 +37,18 @@ public:
     void pop_back() {
         if (count_ > 0) --count_;
     }
-    Move& operator[](std::size_t i) { return items()[i]; }
-    const Move& operator[](std::size_t i) const { return items()[i]; }
-    Move& front() { return items()[0]; }
-    const Move& front() const { return items()[0]; }
-    Move& back() { return items()[count_ - 1]; }
-    const Move& back() const { return items()[count_ - 1]; }
+    Move& operator[](std::size_t i) {
+        CHESS_INVARIANT(i < count_, "a move of the list is read");
+        return items()[i];
+    }
+    const Move& operator[](std::size_t i) const {
+        CHESS_INVARIANT(i < count_, "a move of the list is read");
+        return items()[i];
+    }
+    Move& front() { return (*this)[0]; }
+    const Move& front() const { return (*this)[0]; }
+    Move& back() { return (*this)[count_ - 1]; }
+    const Move& back() const { return (*this)[count_ - 1]; }
     Move* begin() { return items(); }
     Move* end() { return items() + count_; }
     const Move* begin() const { return items(); }
@@ -50,6 +57,7 @@ public:
     const Move* data() const { return items(); }
     // Keeps the first n moves (n <= size()).
     void resize(std::size_t n) {
+        CHESS_INVARIANT(n <= count_, "a list is only cut shorter");
         if (n < count_) count_ = n;
     }
     std::vector<Move> ToVector() const { return std::vector<Move>(begin(), end()); }

@@ -30,7 +30,7 @@ public:
     void ClickStartChallenge();
     // False (and the error "Load text error in : <path>") when the puzzle's
     // resource is missing.
-    bool LoadLocalChallenge(int index);
+    [[nodiscard]] bool LoadLocalChallenge(int index);
 
     std::array<eng::Node*, 10> Challenge1MoveBtn{};
     std::array<eng::Node*, 10> Challenge2MoveBtn{};

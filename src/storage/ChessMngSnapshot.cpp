@@ -169,5 +169,7 @@ void LoadHistory(ChessMng& e) {
 void LoadHash(ChessMng& e) {
     const GameData& data = GameData::Instance();
     e.CurrentHash = data.HashRestore;
-    e.LoadHashDictfromString(data.HashDictRestore.value_or(""));
+    // A table text that cannot be read is logged by the reader, which adds
+    // nothing; the game goes on without the repetitions counted so far.
+    (void)e.LoadHashDictfromString(data.HashDictRestore.value_or(""));
 }

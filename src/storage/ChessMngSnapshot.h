@@ -8,7 +8,7 @@ class ChessMng;
 // Writes the snapshot of e into the record; false (and nothing written) while
 // the game stands at its start (the puzzle's own position for a puzzle, else
 // the standard start).
-bool SaveToData(const ChessMng& e);
+[[nodiscard]] bool SaveToData(const ChessMng& e);
 // Rebuilds e from the record, the move log included (through
 // ShowGameLogHook()). A record that does not hold together is refused: an
 // error line, CanRestore cleared, e unchanged.

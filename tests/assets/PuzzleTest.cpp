@@ -106,9 +106,9 @@ std::vector<PuzzleCase> AllPuzzles() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Twenty, PuzzleTest, ::testing::ValuesIn(AllPuzzles()),
-                         [](const ::testing::TestParamInfo<PuzzleCase>& info) {
-                             return "ChallengeData_" + std::to_string(info.param.set) + "_" +
-                                    std::to_string(info.param.number);
+                         [](const ::testing::TestParamInfo<PuzzleCase>& tp) {
+                             return "ChallengeData_" + std::to_string(tp.param.set) + "_" +
+                                    std::to_string(tp.param.number);
                          });
 
 }  // namespace

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"WaitNegative", "wait -1", "bad number of seconds"},
         BadLine{"DumpUnwritable", "dump /nonexistent-dir/x/state.json", "cannot write /nonexistent-dir/x/state.json"},
         BadLine{"ScreenshotWithoutRenderer", "screenshot /tmp/shot.png", "script line 1"}),
-    [](const ::testing::TestParamInfo<BadLine>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadLine>& infoArg) { return infoArg.param.name; });
 
 TEST_F(ScriptTest, CoveredButtonDoesNotTakeATap) {
     eng::Node* cover = engine.Root().AddChild("Cover");

@@ -93,7 +93,7 @@ TEST_F(SqliteStoreTest, DeleteAllReachesTheDiskAtTheNextSave) {
         auto store = eng::SqliteKeyValueStore::Open(path);
         store->SetInt("A", 1);
         store->SetInt("B", 2);
-        store->Save();
+        ASSERT_TRUE(store->Save());
         store->DeleteAll();
         store->SetInt("C", 3);
         EXPECT_TRUE(store->Save());

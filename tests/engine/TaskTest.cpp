@@ -42,10 +42,10 @@ TEST_P(WaitTest, ResumesInTheFrameItsTimeIsReached) {
     engine.Step();  // a frame has run already when the task starts
     int startFrame = eng::Time::frameCount;
     int resumedAt = -1;
-    owner->StartTask([](WaitCase c, int* resumedAt) -> eng::Task {
-        if (c.clock == Clock::Game) co_await eng::WaitForSeconds(c.seconds);
-        else co_await eng::WaitForSecondsRealtime(c.seconds);
-        *resumedAt = eng::Time::frameCount;
+    owner->StartTask([](WaitCase cArg, int* resumedAtPtr) -> eng::Task {
+        if (cArg.clock == Clock::Game) co_await eng::WaitForSeconds(cArg.seconds);
+        else co_await eng::WaitForSecondsRealtime(cArg.seconds);
+        *resumedAtPtr = eng::Time::frameCount;
     }(c, &resumedAt));
     for (int i = 0; i < 200 && resumedAt < 0; ++i) engine.Step();
     if (c.expectedFrame < 0) EXPECT_EQ(resumedAt, -1);
@@ -58,13 +58,13 @@ INSTANTIATE_TEST_SUITE_P(Waits, WaitTest,
                                            WaitCase{Clock::Game, 0, 0.5, -1}, WaitCase{Clock::Real, 0, 0.5, 30},
                                            WaitCase{Clock::Game, 1, 0, 1}, WaitCase{Clock::Game, 1, 1.0 / 60, 1},
                                            WaitCase{Clock::Game, 2, 1, 30}),
-                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                         [](const ::testing::TestParamInfo<WaitCase>& infoArg) {
                              // GameClock_Scale0_5_Wait0_5s_3: clock, time scale, seconds, place.
-                             const WaitCase& c = info.param;
+                             const WaitCase& c = infoArg.param;
                              std::ostringstream name;
                              name << (c.clock == Clock::Game ? "GameClock" : "RealClock") << "_Scale"
                                   << c.timeScale << "_Wait" << std::setprecision(3) << c.seconds << "s_"
-                                  << info.index;
+                                  << infoArg.index;
                              std::string text = name.str();
                              for (char& ch : text)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -73,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(Waits, WaitTest,
 
 TEST_F(TaskTest, RunsAtOnceUpToTheFirstWaitThenFrameByFrame) {
     std::vector<int> log;
-    owner->StartTask([](std::vector<int>* log) -> eng::Task {
-        log->push_back(eng::Time::frameCount);
+    owner->StartTask([](std::vector<int>* logPtr) -> eng::Task {
+        logPtr->push_back(eng::Time::frameCount);
         co_await eng::NextFrame();
-        log->push_back(eng::Time::frameCount);
+        logPtr->push_back(eng::Time::frameCount);
         co_await eng::NextFrame();
-        log->push_back(eng::Time::frameCount);
+        logPtr->push_back(eng::Time::frameCount);
     }(&log));
     EXPECT_EQ(log, (std::vector<int>{0}));
     engine.StepFrames(3);
@@ -89,9 +89,9 @@ TEST_F(TaskTest, RunsAtOnceUpToTheFirstWaitThenFrameByFrame) {
 TEST_F(TaskTest, WaitUntilChecksOncePerFrame) {
     bool ready = false, done = false;
     int checks = 0;
-    owner->StartTask([](bool* ready, bool* done, int* checks) -> eng::Task {
-        co_await eng::WaitUntil([=] { ++*checks; return *ready; });
-        *done = true;
+    owner->StartTask([](bool* readyPtr, bool* donePtr, int* checksPtr) -> eng::Task {
+        co_await eng::WaitUntil([=] { ++*checksPtr; return *readyPtr; });
+        *donePtr = true;
     }(&ready, &done, &checks));
     engine.StepFrames(5);
     EXPECT_FALSE(done);
@@ -103,15 +103,15 @@ TEST_F(TaskTest, WaitUntilChecksOncePerFrame) {
 
 TEST_F(TaskTest, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
     std::vector<std::string> log;
-    auto inner = [](std::vector<std::string>* log) -> eng::Task {
-        log->push_back("inner start");
+    auto inner = [](std::vector<std::string>* logPtr) -> eng::Task {
+        logPtr->push_back("inner start");
         co_await eng::WaitForSeconds(0.1);
-        log->push_back("inner end");
+        logPtr->push_back("inner end");
     };
-    owner->StartTask([](std::vector<std::string>* log, decltype(inner) inner) -> eng::Task {
-        log->push_back("outer start");
-        co_await inner(log);
-        log->push_back("outer end");
+    owner->StartTask([](std::vector<std::string>* logPtr, decltype(inner) innerArg) -> eng::Task {
+        logPtr->push_back("outer start");
+        co_await innerArg(logPtr);
+        logPtr->push_back("outer end");
     }(&log, inner));
     EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
     engine.StepFrames(6);
@@ -120,10 +120,10 @@ TEST_F(TaskTest, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
 
 TEST_F(TaskTest, StoppedTaskNeverGoesOnAndFreesItsFrame) {
     bool freed = false, resumed = false;
-    auto handle = owner->StartTask([](bool* freed, bool* resumed) -> eng::Task {
-        Flag f{freed};
+    auto handle = owner->StartTask([](bool* freedPtr, bool* resumedPtr) -> eng::Task {
+        Flag f{freedPtr};
         co_await eng::WaitForSeconds(0.1);
-        *resumed = true;
+        *resumedPtr = true;
     }(&freed, &resumed));
     EXPECT_TRUE(owner->IsTaskRunning(handle));
     owner->StopTask(handle);
@@ -136,11 +136,11 @@ TEST_F(TaskTest, StoppedTaskNeverGoesOnAndFreesItsFrame) {
 TEST_F(TaskTest, TaskStoppingItselfEndsAtItsWait) {
     int steps = 0;
     eng::TaskHandle h;
-    h = owner->StartTask([](Owner* o, eng::TaskHandle* h, int* steps) -> eng::Task {
+    h = owner->StartTask([](Owner* o, eng::TaskHandle* hPtr, int* stepsPtr) -> eng::Task {
         for (;;) {
             co_await eng::NextFrame();
-            ++*steps;
-            o->StopTask(*h);
+            ++*stepsPtr;
+            o->StopTask(*hPtr);
         }
     }(owner, &h, &steps));
     engine.StepFrames(5);
@@ -151,10 +151,10 @@ TEST_F(TaskTest, TasksEndWithTheirOwner) {
     bool freed = false, resumed = false;
     eng::Node* node = engine.Root().AddChild("Temp");
     auto* temp = node->AddSceneObject<Owner>();
-    temp->StartTask([](bool* freed, bool* resumed) -> eng::Task {
-        Flag f{freed};
+    temp->StartTask([](bool* freedPtr, bool* resumedPtr) -> eng::Task {
+        Flag f{freedPtr};
         co_await eng::WaitForSecondsRealtime(0.05);
-        *resumed = true;
+        *resumedPtr = true;
     }(&freed, &resumed));
     eng::Node::Destroy(node);
     EXPECT_FALSE(freed);  // removal waits for the end of the frame
@@ -166,10 +166,10 @@ TEST_F(TaskTest, TasksEndWithTheirOwner) {
 
 TEST_F(TaskTest, TasksGoOnWhileTheirNodeIsInactive) {
     int ticks = 0;
-    owner->StartTask([](int* ticks) -> eng::Task {
+    owner->StartTask([](int* ticksPtr) -> eng::Task {
         for (;;) {
             co_await eng::NextFrame();
-            ++*ticks;
+            ++*ticksPtr;
         }
     }(&ticks));
     owner->node()->SetActive(false);

@@ -45,7 +45,7 @@ protected:
 
 class FakeField : public TextField {
 public:
-    explicit FakeField(std::string text = "") : text(std::move(text)) {}
+    explicit FakeField(std::string initial = "") : text(std::move(initial)) {}
     std::string GetText() const override { return text; }
     void SetText(const std::string& value) override {
         text = value;

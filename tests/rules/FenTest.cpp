@@ -149,7 +149,7 @@ TEST(Fen, AnyTextLeavesAWholePosition) {
         ChessMng again;
         ASSERT_TRUE(again.Load(written)) << written;
         EXPECT_EQ(again.GenerateFEN(), written);
-        e.GetMove(true, -1);
+        (void)e.GetMove(true, -1);
     }
 }
 

@@ -121,7 +121,7 @@ TEST(MakeUndo, TakingBackTooFarOrWithAMissingEntryFails) {
     EXPECT_THROW(e.UndoMove(), std::out_of_range);
     Play(e, {"e2e4"});
     const auto before = Capture(e);
-    e.historyHash.Decrease(e.CurrentHash);
+    ASSERT_TRUE(e.historyHash.Decrease(e.CurrentHash));
     const auto afterLoss = Capture(e);
     eng::Log::Clear();
     try {

@@ -140,8 +140,8 @@ TEST(AttackTest, AgreesWithTheTableMethodOnRandomPositions) {
         const int pieces = 2 + static_cast<int>(rng() % 20);
         for (int i = 0; i < pieces; ++i) {
             const char c = letters[rng() % 12];
-            e.SetPiece(Piece(c < 'a', static_cast<char>(c < 'a' ? c - 'A' + 'a' : c)),
-                       Helper::Index64To128(static_cast<int>(rng() % 64)));
+            (void)e.SetPiece(Piece(c < 'a', static_cast<char>(c < 'a' ? c - 'A' + 'a' : c)),
+                             Helper::Index64To128(static_cast<int>(rng() % 64)));
         }
         for (int sq = 0; sq < 64; ++sq) {
             const int idx = Helper::Index64To128(sq);

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnlockCase{"AllMateInOne", Range(100, 109), Join(Range(100, 109), {200}), Range(100, 109)},
                     UnlockCase{"FirstMateInTwo", Join(Range(100, 109), {200}), Join(Range(100, 109), {200, 201}),
                                Join(Range(100, 109), {200})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ChallengeTest, SelectionMovesAndSurvivesReopening) {
     PlayerData::Instance().ChallengeData.Set(101, true);

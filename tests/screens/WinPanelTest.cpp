@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Draw by threefold repetition"},
         EndCase{"FiftyMove", GameEndInfo::FiftyRoundDraw, false, true, true, 1, "Draw", "Draw",
                 "Draw by the fifty-move rule"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(WinPanelTest, PuzzleSolvedAndFailed) {
     GameData& gd = GameData::Instance();

@@ -607,7 +607,7 @@ SoakReport RunSoak(const SoakOptions& options) {
         driver.Resync();
         driver.Run();
         engine.RequestQuit();
-        eng::KeyValueStore::Instance().Save();
+        (void)eng::KeyValueStore::Instance().Save();  // a failure is logged by the store
     }
     eng::Audio::Close();
     return report;

@@ -1,0 +1,24 @@
+#pragma once
+// CHESS_INVARIANT(condition, what): a check of something the code itself
+// keeps true (not of input, which is refused with a message instead). Checked
+// in builds without NDEBUG (the Debug build): a failure writes what broke and
+// where to stderr and aborts, so that the fault is seen where it happens.
+// Compiled out of the optimised builds; the condition must have no effect.
+#include <cstdio>
+#include <cstdlib>
+
+namespace eng {
+
+[[noreturn]] inline void InvariantFailed(const char* condition, const char* what, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: invariant broken: %s (%s)\n", file, line, what, condition);
+    std::abort();
+}
+
+}  // namespace eng
+
+#ifndef NDEBUG
+#define CHESS_INVARIANT(condition, what) \
+    ((condition) ? static_cast<void>(0) : ::eng::InvariantFailed(#condition, what, __FILE__, __LINE__))
+#else
+#define CHESS_INVARIANT(condition, what) static_cast<void>(sizeof(!(condition)))
+#endif
