@@ -24,7 +24,7 @@ public:
     bool pressed() const { return pressed_; }
 
 private:
-    friend class Engine;
+    friend class PointerInput;
     std::vector<std::function<void()>> handlers_;
     bool pressed_ = false;  // the finger is down on it (drawn 10% darker)
 };

@@ -244,13 +244,7 @@ void Engine::RunTasks() {
 void Engine::OnNodeDestroyed(Node* node) {
     // Deleted with a scene or a parent before its own removal came.
     if (node->destroyPending_) std::erase(destroyQueue_, node);
-    std::erase(gliding_, node);
-    if (pressedNode_ == node) pressedNode_ = nullptr;
-    if (pressedButton_ == node) pressedButton_ = nullptr;
-    if (dragNode_ == node) {
-        dragNode_ = nullptr;
-        dragging_ = false;
-    }
+    pointer_.Forget(node);
 }
 
 void Engine::QueueDestroy(Node* node) { destroyQueue_.push_back(node); }
@@ -312,7 +306,7 @@ void Engine::Step() {
         RunSceneObjects();
         RunTasks();
         TweenManager::Instance().Update(scaledDt, dt);
-        GlideScrolls(dt);
+        pointer_.Glide(dt);
         FlushDestroyed();
         if (removedObjects_) {
             std::erase(objects_, nullptr);
@@ -402,7 +396,7 @@ void Engine::RequestFrameIn(double seconds) {
 
 double Engine::SecondsToNextFrame() const {
     if (quitRequested_ || !pointerQueue_.empty() || backQueued_ || !pendingScene_.empty() || pendingLoad_ ||
-        !gliding_.empty() || !destroyQueue_.empty() || fullRedraw_)
+        pointer_.Gliding() || !destroyQueue_.empty() || fullRedraw_)
         return 0;
     if (TweenManager::Instance().AnyPlaying()) return 0;
     double due = std::max(0.0, requestedFrameAt_ - Time::unscaledTimeExact);
@@ -447,186 +441,15 @@ void Engine::ProcessInput() {
     if (pointerQueue_.empty()) return;
     std::vector<PointerEventRec> events;
     events.swap(pointerQueue_);
-    for (auto& e : events) ProcessPointer(e.kind, e.pos);
+    pointer_.SetMinimumStep(fixedFrameTime_);
+    for (auto& e : events) {
+        const double now = Time::unscaledTimeExact;
+        if (e.kind == kDown) pointer_.Down(e.pos, now);
+        else if (e.kind == kMove) pointer_.Move(e.pos, now);
+        else pointer_.Up(e.pos, now);
+    }
     events.clear();
     if (pointerQueue_.empty()) pointerQueue_.swap(events);  // keep the capacity
-}
-
-namespace {
-Node* NearestWith(Node* n, bool (*has)(const Node*)) {
-    for (; n; n = n->parent())
-        if (has(n)) return n;
-    return nullptr;
-}
-bool HasButton(const Node* n) { return n->button() != nullptr; }
-bool HasDrag(const Node* n) { return n->dragHandler() != nullptr || n->scrollContent() != nullptr; }
-}  // namespace
-
-void Engine::ProcessPointer(int kind, Vec2 pos) {
-    PointerEvent ev;
-    ev.position = pos;
-    ev.pressPosition = pressPos_;
-    ev.pressed = pressedNode_;
-    switch (kind) {
-        case kDown: {
-            if (pointerDown_) ProcessPointer(kUp, pointerPos_);
-            pointerDown_ = true;
-            pointerPos_ = lastPointerPos_ = pressPos_ = pos;
-            pressedNode_ = HitTest(pos);
-            pressedButton_ = NearestWith(pressedNode_, HasButton);
-            if (pressedButton_) pressedButton_->button()->pressed_ = true;
-            dragNode_ = NearestWith(pressedNode_, HasDrag);
-            dragging_ = false;
-            break;
-        }
-        case kMove: {
-            Vec2 delta = pos - lastPointerPos_;
-            pointerPos_ = pos;
-            if (!pointerDown_) break;
-            ev.delta = delta;
-            ev.pressPosition = pressPos_;
-            if (!dragging_ && dragNode_ && (pos - pressPos_).Length() >= kDragThreshold) {
-                dragging_ = true;
-                if (pressedButton_) {
-                    if (pressedButton_->button()) pressedButton_->button()->pressed_ = false;
-                    pressedButton_ = nullptr;  // a drag is not a tap
-                }
-                ev.dragged = dragNode_;
-                ev.nodeUnderPointer = HitTest(pos);
-                ev.delta = pos - pressPos_;
-                if (DragHandler* h = dragNode_->dragHandler()) {
-                    if (h->onBeginDrag) h->onBeginDrag(ev);
-                } else {
-                    std::erase(gliding_, dragNode_);  // a finger stops a glide
-                    dragNode_->scrollContent()->velocityX = dragNode_->scrollContent()->velocityY = 0;
-                    DragScroll(dragNode_, ev.delta);
-                }
-                lastMoveTime_ = Time::unscaledTimeExact;
-                lastPointerPos_ = pos;
-                break;
-            }
-            if (dragging_ && dragNode_) {
-                ev.dragged = dragNode_;
-                ev.nodeUnderPointer = HitTest(pos);
-                if (DragHandler* h = dragNode_->dragHandler()) {
-                    if (h->onDrag) h->onDrag(ev);
-                } else {
-                    DragScroll(dragNode_, delta);
-                    // The finger's speed, smoothed over the last moves.
-                    ScrollContent* sc = dragNode_->scrollContent();
-                    double dt = std::max(Time::unscaledTimeExact - lastMoveTime_, fixedFrameTime_);
-                    sc->velocityX = static_cast<float>(0.5 * sc->velocityX + 0.5 * delta.x / dt);
-                    sc->velocityY = static_cast<float>(0.5 * sc->velocityY + 0.5 * delta.y / dt);
-                }
-            }
-            lastMoveTime_ = Time::unscaledTimeExact;
-            lastPointerPos_ = pos;
-            break;
-        }
-        case kUp: {
-            if (!pointerDown_) break;
-            if ((pos - lastPointerPos_).Length() > 0) ProcessPointer(kMove, pos);
-            pointerDown_ = false;
-            pointerPos_ = pos;
-            ev.position = pos;
-            ev.pressPosition = pressPos_;
-            ev.pressed = pressedNode_;
-            if (dragging_ && dragNode_) {
-                ev.dragged = dragNode_;
-                ev.nodeUnderPointer = HitTest(pos);
-                Node* target = dragNode_;
-                dragging_ = false;
-                dragNode_ = nullptr;
-                if (DragHandler* h = target->dragHandler()) {
-                    if (h->onEndDrag) h->onEndDrag(ev);
-                } else if (ScrollContent* sc = target->scrollContent(); sc && sc->inertia) {
-                    // A finger that rested before letting go does not flick.
-                    if (Time::unscaledTimeExact - lastMoveTime_ > 0.1) sc->velocityX = sc->velocityY = 0;
-                    if (std::fabs(sc->velocityX) + std::fabs(sc->velocityY) > 1 &&
-                        std::find(gliding_.begin(), gliding_.end(), target) == gliding_.end())
-                        gliding_.push_back(target);
-                }
-            } else if (pressedButton_) {
-                Node* pressed = pressedButton_;
-                pressedButton_ = nullptr;
-                if (pressed->button()) pressed->button()->pressed_ = false;
-                Node* under = NearestWith(HitTest(pos), HasButton);
-                if (under == pressed && pressed->activeInHierarchy() && pressed->button()->interactable &&
-                    pressed->GroupsInteractable())
-                    pressed->button()->Invoke();
-            }
-            pressedNode_ = nullptr;
-            pressedButton_ = nullptr;
-            dragNode_ = nullptr;
-            dragging_ = false;
-            break;
-        }
-    }
-}
-
-bool Engine::DragScroll(Node* viewport, Vec2 worldDelta) {
-    ScrollContent* sc = viewport->scrollContent();
-    if (!sc || !sc->content || sc->content->parent() != viewport) return false;
-    Node* content = sc->content;
-    bool stopped = false;
-    Vec2 local = viewport->LocalToWorld().Inverse().ApplyVector(worldDelta);
-    if (!sc->horizontal) local.x = 0;
-    if (!sc->vertical) local.y = 0;
-    content->anchoredPosition += local;
-    // Keep the content over the viewport: its edges may not come inside
-    // the viewport's edges unless it is smaller, then it sits at the top/left.
-    Rect v = viewport->LocalRect();
-    Rect c;
-    Affine toParent;
-    content->Layout(v, &c, &toParent);
-    Vec2 cmin = toParent.Apply(c.Min()), cmax = toParent.Apply(c.Max());
-    if (sc->vertical) {
-        float h = cmax.y - cmin.y;
-        float shift = 0;
-        if (h <= v.height) shift = v.Max().y - cmax.y;
-        else if (cmax.y < v.Max().y) shift = v.Max().y - cmax.y;
-        else if (cmin.y > v.Min().y) shift = v.Min().y - cmin.y;
-        content->anchoredPosition.y += shift;
-        if (std::fabs(shift) > 1e-4f) stopped = true;
-    }
-    if (sc->horizontal) {
-        float w = cmax.x - cmin.x;
-        float shift = 0;
-        if (w <= v.width) shift = v.Min().x - cmin.x;
-        else if (cmin.x > v.Min().x) shift = v.Min().x - cmin.x;
-        else if (cmax.x < v.Max().x) shift = v.Max().x - cmax.x;
-        content->anchoredPosition.x += shift;
-        if (std::fabs(shift) > 1e-4f) stopped = true;
-    }
-    return !stopped;
-}
-
-void Engine::GlideScrolls(double dt) {
-    for (std::size_t i = 0; i < gliding_.size();) {
-        Node* view = gliding_[i];
-        ScrollContent* sc = view->scrollContent();
-        bool keep = sc && sc->inertia && view->activeInHierarchy();
-        if (keep) {
-            Vec2 step{static_cast<float>(sc->velocityX * dt), static_cast<float>(sc->velocityY * dt)};
-            keep = DragScroll(view, step);  // canvas units, as the finger moved
-            float keepFactor = static_cast<float>(std::pow(sc->decelerationRate, dt));
-            sc->velocityX *= keepFactor;
-            sc->velocityY *= keepFactor;
-            keep = keep && std::fabs(sc->velocityX) + std::fabs(sc->velocityY) > 1;
-        }
-        if (!keep) {
-            if (sc) sc->velocityX = sc->velocityY = 0;
-            gliding_.erase(gliding_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-}
-
-void Engine::WheelScroll(float amount) {
-    Node* n = HitTest(pointerPos_);
-    while (n && !n->scrollContent()) n = n->parent();
-    if (n) DragScroll(n, {0, -amount * 60});
 }
 
 Node* Engine::HitTestNode(Node* node, const Affine& parentWorld, const Rect& parentRect, Vec2 p) const {
@@ -658,7 +481,7 @@ Node* Engine::HitTest(Vec2 p) const {
 }
 
 Button* Engine::ButtonAt(Vec2 p, Node** buttonNode) const {
-    Node* n = NearestWith(HitTest(p), HasButton);
+    Node* n = PointerInput::ButtonOf(HitTest(p));
     if (buttonNode) *buttonNode = n;
     if (!n || !n->button()->interactable || !n->GroupsInteractable()) return nullptr;
     return n->button();
@@ -736,7 +559,7 @@ void Engine::HandleSdlEvent(const SDL_Event& e) {
                 PointerUp(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEWHEEL:
-            WheelScroll(e.wheel.preciseY);
+            pointer_.Wheel(e.wheel.preciseY);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)

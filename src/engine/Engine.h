@@ -32,6 +32,7 @@
 
 #include "engine/Math.h"
 #include "engine/Node.h"
+#include "engine/PointerInput.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -77,7 +78,7 @@ public:
     // Reference canvas size; the window shows it scaled and letterboxed.
     static constexpr float kCanvasWidth = 720;
     static constexpr float kCanvasHeight = 1280;
-    static constexpr float kDragThreshold = 10;  // canvas units
+    static constexpr float kDragThreshold = PointerInput::kDragThreshold;  // canvas units
 
     explicit Engine(EngineOptions options = {});
     ~Engine();
@@ -160,8 +161,8 @@ public:
     void PointerMove(Vec2 canvasPos);
     void PointerUp(Vec2 canvasPos);
     void Tap(Vec2 canvasPos) { PointerDown(canvasPos); PointerUp(canvasPos); }
-    bool PointerIsDown() const { return pointerDown_; }
-    Vec2 PointerPosition() const { return pointerPos_; }
+    bool PointerIsDown() const { return pointer_.IsDown(); }
+    Vec2 PointerPosition() const { return pointer_.Position(); }
     // The topmost node that takes touches at a canvas point (canvas groups
     // and scroll clipping honoured), or null.
     Node* HitTest(Vec2 canvasPos) const;
@@ -206,7 +207,6 @@ public:
 private:
     struct PointerEventRec { int kind; Vec2 pos; };
     void ProcessInput();
-    void ProcessPointer(int kind, Vec2 pos);
     void RunSceneObjects();
     bool Runs(const Node* node) const;
     void RunTasks();
@@ -217,10 +217,6 @@ private:
     bool DrawChanged(bool present);
     void Describe();
     void ReplaceScene(const std::string& name);
-    // Moves the content; false when an edge stopped it.
-    bool DragScroll(Node* viewport, Vec2 worldDelta);
-    void GlideScrolls(double dt);
-    void WheelScroll(float amount);
     Node* HitTestNode(Node* node, const Affine& parentWorld, const Rect& parentRect, Vec2 p) const;
     void AdvanceClock(double realDelta);
 
@@ -238,14 +234,7 @@ private:
 
     std::vector<PointerEventRec> pointerQueue_;
     bool backQueued_ = false, backThisFrame_ = false;
-    bool pointerDown_ = false;
-    Vec2 pointerPos_, lastPointerPos_, pressPos_;
-    Node* pressedNode_ = nullptr;     // raycast hit at press
-    Node* pressedButton_ = nullptr;   // node of the button pressed
-    Node* dragNode_ = nullptr;        // node whose drag handler / scroll gets the drag
-    bool dragging_ = false;
-    double lastMoveTime_ = 0;
-    std::vector<Node*> gliding_;  // scroll viewports moving on after a flick
+    PointerInput pointer_{[this](Vec2 p) { return HitTest(p); }};
 
     bool paused_ = false;
     bool quitRequested_ = false;
