@@ -101,7 +101,7 @@ void BoardUIMng::UpdateLogUIRes() {
         eng::Node* slot = nodes_.CapturedUIArr[i];
         if (!slot || !slot->image()) continue;
         slot->image()->sprite = Res::GetSprite("ChessPiece", GetPieceUIPath(TypeIndex[i], i >= 5));
-        slot->sizeDelta = is3D ? eng::Vec2{32, 64} : eng::Vec2{48, 48};
+        slot->sizeDelta = is3D ? eng::Vec2{32, 64} : eng::Vec2{44, 44};
     }
     GamePageMng::Instance().UpdateLogUI();
 }

@@ -78,10 +78,13 @@ Node* Centred(Node* parent, const std::string& name, Vec2 size) {
 // beyond their cells, into the strip over the board (upright pieces) or the
 // one under it (pieces turned for black): there the tray and its count
 // badges keep to the far side of the strip (2 to 66, or 18 to 82, of 84).
-constexpr float kTrayX = 272, kTrayY = 2, kTraySlotW = 48, kTraySlotH = 64;
+constexpr float kTrayX = 292, kTrayY = 2, kTraySlotW = 44, kTraySlotH = 64;
 constexpr float kTrayYUnder = kStripH - kTrayY - kTraySlotH;
-constexpr float kTrayTileW = 44, kTrayTileY = 8, kTrayTileH = 52, kTrayTileRadius = 10;
+constexpr float kTrayTileW = 40, kTrayTileY = 8, kTrayTileH = 52, kTrayTileRadius = 10;
 constexpr float kBadge = 26;
+// The names and the level lines start right of the turn icon.
+constexpr float kStripTextX = 86;
+constexpr float kTrayPiece = 44;  // flat pictures; theme 4's are 32 x 64
 const char* const kTrayLightTile = "#C9CFDB";
 
 struct Strip {
@@ -101,7 +104,8 @@ Strip MakeStrip(Node* page, bool white, float y) {
     s.icon = Centred(iconBox, white ? "ShowPiece0" : "ShowPiece1", {60, 60});
     s.icon->AddImage().raycastTarget = false;
     s.icon->image()->preserveAspect = true;
-    s.name = TextNode(s.root, white ? "Player1" : "Player2", 90, 8, 180, 38, 28, true, UiKit::TextPrimary(),
+    s.name = TextNode(s.root, white ? "Player1" : "Player2", kStripTextX, 8, kTrayX - kStripTextX - 2, 38, 28, true,
+                      UiKit::TextPrimary(),
                       eng::HAlign::Left);
     for (int k = 0; k < 5; ++k) {
         int slot = (white ? 0 : 5) + k;
@@ -111,7 +115,7 @@ Strip MakeStrip(Node* page, bool white, float y) {
         // strip shows black's lost pieces), raised under the light ones.
         UiKit::Rect(holder, "Backing", (kTraySlotW - kTrayTileW) / 2, kTrayTileY, kTrayTileW, kTrayTileH,
                     white ? Color::Hex(kTrayLightTile) : UiKit::SurfaceRaised(), kTrayTileRadius);
-        Node* n = Centred(holder, std::string("Captured_") + BoardUIMng::TypeIndex[slot], {48, 48});
+        Node* n = Centred(holder, std::string("Captured_") + BoardUIMng::TypeIndex[slot], {kTrayPiece, kTrayPiece});
         n->AddImage().raycastTarget = false;
         n->image()->preserveAspect = true;
         n->AddCanvasGroup().alpha = 0.3f;
@@ -210,11 +214,12 @@ void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme) {
 namespace {
 
 // The level / win-rate lines under the names in the strips.
-constexpr float kSideLineX = 90;
+constexpr float kSideLineX = kStripTextX;
 constexpr float kSideLineY = 44;  // below the strip's top
-constexpr float kSideLineW = 180;
+constexpr float kSideLineW = kTrayX - kSideLineX - 2;
 constexpr float kSideLineH = 32;
 constexpr float kSideLineType = 22;
+constexpr float kLevelLineType = 20;
 constexpr Vec2 kCoordinateSize{18, 22};
 constexpr float kCoordinateType = 18;
 constexpr float kFlatPiece = 84;
@@ -282,11 +287,12 @@ void AddSideLines(Node* page, BoardUIMng::Nodes& n) {
     n.PvETransform->Stretch();
     n.ComLevel = SideLine(n.PvETransform, "ComLevel", 0);
     n.LevelWinRate = SideLine(n.PvETransform, "LevelWinRate", kBottomStripY);
-    // The puzzle line ("Lvl. 14: Mate in Two") is the longest of these: one
-    // line, a touch smaller, rather than wrapped out of the strip.
+    // The puzzle line ("Lvl. 19: Mate in Two") is the longest of these: one
+    // line, a touch smaller, rather than wrapped out of the strip; the line
+    // reaches to the tray.
     for (Node* line : {n.ComLevel, n.LevelWinRate}) {
         line->text()->wrap = false;
-        line->text()->fontSize = 20;
+        line->text()->fontSize = kLevelLineType;
     }
     n.PvPTransform = page->AddChild("PvPTransform");
     n.PvPTransform->Stretch();

@@ -1,11 +1,18 @@
 #include "screens/Setting_RulePanel.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/Node.h"
 #include "localization/CurrentLanguage.h"
+#include "panelcore/ScrollBar.h"
 #include "panelcore/UiKit.h"
 
 namespace {
 constexpr float kTextW = 608;
+constexpr float kHeadingType = 30;
+constexpr float kParagraphLineSpacing = 1.15f;
+constexpr float kAfterHeading = 6, kAfterParagraph = 28;
 }
 
 Setting_RulePanel::Setting_RulePanel() : BasePanel(PanelType::RulesPanel, "Setting_RulePanel") {}
@@ -34,7 +41,66 @@ void Setting_RulePanel::Awake() {
     t.vAlign = eng::VAlign::Top;
     t.lineSpacing = 1.15f;
     t.color = UiKit::TextPrimary();
+    // The whole text stays in RuleText (bound to the language file) and is
+    // drawn by its sections below it: headings as headings, paragraphs apart.
+    t.enabled = false;
     BindText(RuleText, "UI", "Rules.Text");
+    ScrollBar::Add(viewport);
+}
+
+std::vector<Setting_RulePanel::Section> Setting_RulePanel::Sections(const std::string& text) {
+    // Sections are separated by an empty line; a section of more than one
+    // line starts with its heading.
+    std::vector<Section> sections;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find("\n\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string block = text.substr(start, end - start);
+        while (!block.empty() && block.front() == '\n') block.erase(0, 1);
+        if (!block.empty()) {
+            const size_t nl = block.find('\n');
+            if (nl == std::string::npos) sections.push_back({"", block});
+            else sections.push_back({block.substr(0, nl), block.substr(nl + 1)});
+        }
+        start = end + 2;
+    }
+    return sections;
+}
+
+float Setting_RulePanel::LayOutSections() {
+    const std::vector<Section> sections = Sections(RuleText ? RuleText->text()->text : "");
+    size_t used = 0;
+    float y = 0;
+    auto line = [&](const std::string& text, bool heading) {
+        eng::Node* n = nullptr;
+        if (used < SectionNodes.size()) {
+            n = SectionNodes[used];
+        } else {
+            n = UiKit::Label(RuleText, "Section", 0, 0, kTextW, 10, "", UiKit::CaptionSize, false,
+                             UiKit::TextPrimary(), eng::HAlign::Left);
+            n->text()->vAlign = eng::VAlign::Top;
+            SectionNodes.push_back(n);
+        }
+        ++used;
+        n->SetActive(true);
+        n->name = heading ? "Heading" : "Paragraph";
+        eng::Text& t = *n->text();
+        t.text = text;
+        t.bold = heading;
+        t.fontSize = heading ? kHeadingType : UiKit::CaptionSize;
+        t.color = heading ? UiKit::Accent() : UiKit::TextPrimary();
+        t.lineSpacing = heading ? 1.0f : kParagraphLineSpacing;
+        const float h = t.PreferredSize(kTextW).y;
+        n->PlaceTopLeft(0, y, kTextW, h);
+        y += h + (heading ? kAfterHeading : kAfterParagraph);
+    };
+    for (const Section& s : sections) {
+        if (!s.heading.empty()) line(s.heading, true);
+        line(s.body, false);
+    }
+    for (size_t i = used; i < SectionNodes.size(); ++i) SectionNodes[i]->SetActive(false);
+    return used ? y - kAfterParagraph : 0;
 }
 
 void Setting_RulePanel::Show(std::any arg) {
@@ -60,4 +126,5 @@ void Setting_RulePanel::SetTextLength() {
     TextRTrans->sizeDelta.y = h;
     TextRTrans->anchoredPosition = {0, -h / 2};
     Content->sizeDelta.y = h;
+    SectionsHeight = LayOutSections();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The rules of chess as one scrolling text.
+// The rules of chess as one scrolling text, drawn as headed sections.
 #include <any>
+#include <string>
+#include <vector>
 
 #include "panelcore/BasePanel.h"
 
@@ -19,4 +21,19 @@ public:
     eng::Node* RuleText = nullptr;
     eng::Node* TextRTrans = nullptr;
     eng::Node* Content = nullptr;
+
+    // One section of the text: its heading line (empty for a section of one
+    // line) and its paragraph.
+    struct Section {
+        std::string heading;
+        std::string body;
+    };
+    static std::vector<Section> Sections(const std::string& text);
+    // The heading and paragraph nodes under RuleText, top to bottom, and how
+    // far down they reach.
+    std::vector<eng::Node*> SectionNodes;
+    float SectionsHeight = 0;
+
+private:
+    float LayOutSections();
 };

@@ -7,6 +7,7 @@
 #include "game/Config.h"
 #include "localization/LanguageService.h"
 #include "panelcore/PanelUIMng.h"
+#include "panelcore/ScrollBar.h"
 #include "panelcore/UiKit.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
@@ -54,6 +55,8 @@ void Setting_StatisticPanel::Awake() {
     ContentRect->sizeDelta = {kW, CurHeight};
     ContentRect->anchoredPosition = {0, 0};
     scroll.content = ContentRect;
+    // The sections run past the screen's end: the bar shows that they scroll.
+    ScrollBar::Add(viewport);
 
     const char* names[5] = {"Games", "Won", "Drawn", "Lost", "Streak"};
     const char* rows[5][2] = {{"Stats.Games", "Games"},

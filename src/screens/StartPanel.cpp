@@ -1,5 +1,9 @@
 #include "screens/StartPanel.h"
 
+#include <algorithm>
+
+#include "engine/Text.h"
+
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
@@ -11,7 +15,13 @@
 
 namespace {
 
-constexpr float kCardX = 32, kCardW = 656, kInnerX = 24, kInnerW = 608;
+// The card spans the screen but for 16 units each side, so that five
+// segments hold the longest level name with room to spare.
+constexpr float kCardX = 16, kCardW = 688, kInnerX = 16, kInnerW = 656;
+// Room left and right of a caption inside its segment.
+constexpr float kSegmentPad = 14;
+// The two king tiles (240 wide, 48 apart), centred in the card.
+constexpr float kKingX = (kInnerW - 2 * 240 - 48) / 2;
 constexpr const char* kCheck = "\xE2\x9C\x93";  // check mark
 
 }  // namespace
@@ -30,17 +40,30 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
                            const std::vector<std::string>& notes) {
     const int n = static_cast<int>(names.size());
     const float gap = 8;
-    const float w = (kInnerW - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+    const float equal = (kInnerW - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+    // The first segment of a row of plain captions ("No clock", "None") is
+    // as wide as its caption needs, so that it never wraps; the others share
+    // the rest.
+    float first = equal;
+    if (subCaptions.empty() && n > 1) {
+        eng::Text probe;
+        probe.text = LanguageService::Instance().GetFromFile("Screens", captions[0].first, captions[0].second);
+        probe.fontSize = UiKit::CaptionSize;
+        probe.bold = true;
+        first = std::max(equal, probe.PreferredSize(0).x + 2 * kSegmentPad);
+    }
+    const float rest = n > 1 ? (kInnerW - gap * static_cast<float>(n - 1) - first) / static_cast<float>(n - 1) : first;
     const float h = ChoiceRowHeight(!subCaptions.empty(), !notes.empty());
     // The note: up to two short lines under the sub-caption.
-    auto note = [&](eng::Node* holder, int i, eng::Color color) {
+    auto note = [&](eng::Node* holder, int i, float w, eng::Color color) {
         if (notes.empty()) return;
         auto* line = UiKit::Caption(this, holder, "Note", 2, 98, w - 4, 52, "Screens", notes[i], notes[i], 20, false,
                                     color);
         line->text()->lineSpacing = 0.95f;
     };
+    float x = kInnerX;
     for (int i = 0; i < n; ++i) {
-        const float x = kInnerX + static_cast<float>(i) * (w + gap);
+        const float w = i == 0 ? first : rest;
         auto* seg = UiKit::Button(this, parent, names[i], x, y, w, h, UiKit::Style::Secondary, "Screens",
                                   captions[i].first, captions[i].second, handlers[i]);
         auto* cap = UiKit::CaptionOf(seg);
@@ -51,7 +74,7 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
             else cap->PlaceTopLeft(4, 8, w - 8, 52);
             UiKit::Caption(this, seg, "Sub", 4, 56, w - 8, 40, "Screens", subCaptions[i], subCaptions[i],
                            UiKit::CaptionSize, false, UiKit::TextSecondary());
-            note(seg, i, UiKit::TextSecondary());
+            note(seg, i, w, UiKit::TextSecondary());
         } else {
             cap->Stretch(4, 0, 4, 0);
         }
@@ -64,12 +87,13 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
             mcap->PlaceTopLeft(4, 8, w - 8, 52);
             UiKit::Caption(this, mark, "Sub", 0, 56, w, 40, "Screens", subCaptions[i], subCaptions[i],
                            UiKit::CaptionSize, false, UiKit::OnAccent());
-            note(mark, i, UiKit::OnAccent());
+            note(mark, i, w, UiKit::OnAccent());
         }
         auto* badge = UiKit::Rect(mark, "Check", w - 30, -10, 36, 36, UiKit::OnAccent(), 18);
         UiKit::Label(badge, "Glyph", 0, 0, 36, 36, kCheck, 24, true, UiKit::Accent());
         mark->SetActive(false);
         marks.push_back(mark);
+        x += w + gap;
     }
 }
 
@@ -97,7 +121,7 @@ void StartPanel::Awake() {
         colors->AddButton().AddListener([this] { SetColor(); });
         for (int side = 0; side < 2; ++side) {
             const bool white = side == 0;
-            auto* holder = UiKit::Box(colors, white ? "White" : "Black", white ? 40 : 328, 0, 240, 200);
+            auto* holder = UiKit::Box(colors, white ? "White" : "Black", white ? kKingX : kKingX + 288, 0, 240, 200);
             // child 0: unselected look; child 1: selected look (lifted, amber ring)
             auto* off = UiKit::Rect(holder, "Unselected", 0, 16, 240, 184, UiKit::SurfaceRaised(), 16);
             auto* on = UiKit::Rect(holder, "Selected", 0, 0, 240, 184, UiKit::Accent(), 16);

@@ -1,5 +1,8 @@
 // The setup screens' remembered choices and the home screen's clipboard check.
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ScreensFixture.h"
 #include "engine/Device.h"
@@ -160,5 +163,38 @@ TEST_F(ScreensTest, RulesTextFitsItsPage) {
         const std::string name = lang;
         const float expected = name == "English" ? 4450 : name == "Chinese" ? 3270 : need + 100;
         EXPECT_FLOAT_EQ(page, expected) << lang;
+        // Drawn as sections: a bold heading over each paragraph, all inside the page.
+        EXPECT_FALSE(rules->RuleText->text()->enabled);
+        int headings = 0;
+        for (const eng::Node* n : rules->SectionNodes) {
+            if (!n->activeSelf()) continue;
+            if (n->name == "Heading") {
+                ++headings;
+                EXPECT_TRUE(n->text()->bold) << n->text()->text;
+            }
+        }
+        EXPECT_GE(headings, 10) << lang;
+        EXPECT_LE(rules->SectionsHeight, page) << lang;
+    }
+}
+
+TEST(RulesSections, HeadingsAndParagraphsFromEmptyLines) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> sections;
+    };
+    const Case cases[] = {
+        {"The aim\nWin.\n\nThe king\nOne step.", {{"The aim", "Win."}, {"The king", "One step."}}},
+        {"Only a paragraph.", {{"", "Only a paragraph."}}},
+        {"Draws\nThese:\n• one\n• two\n\n\nEnd\nDone.", {{"Draws", "These:\n• one\n• two"}, {"End", "Done."}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const auto got = Setting_RulePanel::Sections(c.text);
+        ASSERT_EQ(got.size(), c.sections.size()) << c.text;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].heading, c.sections[i].first) << c.text;
+            EXPECT_EQ(got[i].body, c.sections[i].second) << c.text;
+        }
     }
 }
