@@ -302,6 +302,6 @@ TEST_P(CaptionFit, EveryCaptionOfEveryScreenFitsItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionFit, testing::Values("English", "Chinese", "Traditional"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace
