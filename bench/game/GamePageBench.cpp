@@ -58,7 +58,7 @@ struct SearchingGame {
         GameData::Instance().SetTimerSetting(4);
         // The clock keeps running in every frame but never runs out here.
         GameData::Instance().Timer2 = 1e9f;
-        engine->StepFrames(60);  // caches, text pictures, the spinning icon
+        engine->StepFrames(200);  // past the page's fade-in (3 s); caches, text pictures, the spinning icon
         engine->Layout();
         if (render) engine->DrawNow();
     }

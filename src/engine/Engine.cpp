@@ -23,6 +23,8 @@ enum PointerKind { kDown, kMove, kUp };
 // anyway (it costs next to nothing when nothing changed).
 constexpr double kMaxIdleWait = 1.0;
 constexpr double kNever = 1e18;
+// Seconds a picture stays in memory after it was last shown.
+constexpr double kKeepUnshownPictures = 2.0;
 
 // Linux without a graphics card driver: OpenGL would be Mesa's software
 // rasteriser, which costs far more CPU and memory (tens of MB and a thread
@@ -665,6 +667,8 @@ void Engine::Describe() {
     frames_->items.clear();
     walker.Walk(sceneRoot_.get());
     walker.Walk(persistentRoot_.get());
+    // Pictures not shown for a while (another theme's) leave memory.
+    Sprite::ReleaseUnused(Time::unscaledTimeExact - kKeepUnshownPictures);
 }
 
 void Engine::Draw(bool present) {

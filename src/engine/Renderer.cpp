@@ -55,6 +55,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), generation_(++
 }
 
 Renderer::~Renderer() {
+    for (auto& [radius, disc] : discs_) SDL_DestroyTexture(disc);
     if (g_liveGeneration == generation_) g_liveGeneration = 0;
     SDL_DestroyRenderer(renderer_);
 }
@@ -174,7 +175,8 @@ bool Renderer::Item::SameLook(const Item& o) const {
            rect.x == o.rect.x && rect.y == o.rect.y && rect.width == o.rect.width && rect.height == o.rect.height &&
            u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1 && color.r == o.color.r && color.g == o.color.g &&
            color.b == o.color.b && color.a == o.color.a && radius == o.radius && clipped == o.clipped &&
-           (!clipped || sameRect(clip, o.clip)) && sameRect(box, o.box);
+           (!clipped || sameRect(clip, o.clip)) && sameRect(box, o.box) && exact == o.exact &&
+           (!exact || sameRect(dst, o.dst));
 }
 
 SDL_Rect Renderer::BoxOf(const Affine& world, const Rect& r, int margin) const {
@@ -195,10 +197,8 @@ bool Renderer::DescribeImage(const Image& image, const Affine& world, const Rect
     if (pressed) c = {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, c.a};
     if (c.a <= 0.001f || image.fillAmount <= 0) return false;
     Rect r = rect;
-    SDL_Texture* tex = nullptr;
     if (image.sprite) {
-        tex = image.sprite->TextureFor(renderer_, generation_);
-        if (!tex) return false;
+        if (image.sprite->width() <= 0 || image.sprite->height() <= 0) return false;
         if (image.preserveAspect && image.sprite->height() > 0 && r.height > 0) {
             float aspect = static_cast<float>(image.sprite->width()) / static_cast<float>(image.sprite->height());
             float w = r.width, h = r.height;
@@ -221,7 +221,24 @@ bool Renderer::DescribeImage(const Image& image, const Affine& world, const Rect
         }
     }
     if (Culled(world, r)) return false;
+    SDL_Rect dst{};
+    bool exact = software_ && fill >= 1 && PixelRect(world, r, &dst);
+    bool opaque = false;
+    SDL_Texture* tex = nullptr;
+    if (image.sprite) {
+        // The picture at the size it is shown, made once; while its size
+        // keeps changing (a scaling tween) it is scaled as it is drawn.
+        if (exact) tex = image.sprite->TextureAt(renderer_, generation_, dst.w, dst.h, &opaque);
+        if (!tex) {
+            exact = false;
+            tex = image.sprite->TextureFor(renderer_, generation_);
+        }
+        if (!tex) return false;
+    }
     *item = Item{};
+    item->exact = exact;
+    item->opaque = opaque;
+    item->dst = dst;
     item->texture = tex;
     item->picture = tex ? image.sprite->id() : 0;
     item->world = world;
@@ -298,6 +315,14 @@ bool Renderer::DescribeText(Node& node, const Text& text, const Affine& world, c
     Rect r{x, y, tw, th};
     if (Culled(world, r)) return false;
     *item = Item{};
+    // Unturned, unscaled text is copied pixel for pixel: its picture is made
+    // at the size it is shown.
+    SDL_Rect dst{};
+    if (software_ && PixelRect(world, r, &dst) && std::abs(dst.w - cache.width) <= 1 &&
+        std::abs(dst.h - cache.height) <= 1) {
+        item->exact = true;
+        item->dst = {dst.x, dst.y, cache.width, cache.height};
+    }
     item->node = &node;
     item->isText = true;
     item->texture = cache.texture;
@@ -328,8 +353,105 @@ void Renderer::DrawItem(const Item& item) {
     clips_.clear();
     if (clipping) clips_.push_back(clip);
     ApplyClip();
-    if (!item.texture && item.radius > 0) RoundedRect(item.world, item.rect, item.radius, item.color);
+    if (item.exact) ExactItem(item);
+    else if (!item.texture && item.radius > 0) RoundedRect(item.world, item.rect, item.radius, item.color);
     else Quad(item.texture, item.world, item.rect, item.u0, item.v0, item.u1, item.v1, item.color);
+}
+
+bool Renderer::PixelRect(const Affine& world, const Rect& r, SDL_Rect* out) const {
+    // Corners from the bottom left, counter-clockwise in canvas units (y up).
+    Vec2 p0 = CanvasToPixel(world.Apply({r.x, r.y})), p1 = CanvasToPixel(world.Apply({r.x + r.width, r.y}));
+    Vec2 p2 = CanvasToPixel(world.Apply({r.x + r.width, r.y + r.height}));
+    Vec2 p3 = CanvasToPixel(world.Apply({r.x, r.y + r.height}));
+    constexpr float kEps = 1e-3f;
+    auto near = [](float a, float b) { return std::fabs(a - b) < kEps; };
+    // Unturned and unmirrored: bottom edge level, left edge upright.
+    if (!near(p0.y, p1.y) || !near(p3.y, p2.y) || !near(p0.x, p3.x) || !near(p1.x, p2.x)) return false;
+    if (p1.x <= p0.x || p0.y <= p3.y) return false;
+    // Whole pixels as SDL's software renderer takes them from a float
+    // rectangle (cut towards zero), so that a picture lands where it did
+    // when SDL scaled it at every draw; the size from the extent alone, so
+    // that equal pictures get equal sizes wherever they stand.
+    int w = static_cast<int>(p1.x - p0.x), h = static_cast<int>(p0.y - p3.y);
+    if (w <= 0 || h <= 0) return false;
+    *out = {static_cast<int>(p0.x), static_cast<int>(p3.y), w, h};
+    return true;
+}
+
+void Renderer::FillPixels(const SDL_Rect& r, SDL_Color c) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // An opaque fill replaces the pixels: no blending per pixel.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &r);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* Renderer::Disc(int radius) {
+    for (auto& [r, disc] : discs_)
+        if (r == radius) return disc;
+    const int size = 2 * radius;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    // Coverage of each pixel by the disc, from 4 x 4 samples.
+    constexpr int kSub = 4;
+    const float rr = static_cast<float>(radius) * static_cast<float>(radius);
+    for (int y = 0; y < size; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < size; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx) {
+                    float dx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSub - static_cast<float>(radius);
+                    float dy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSub - static_cast<float>(radius);
+                    inside += dx * dx + dy * dy <= rr;
+                }
+            Uint32 alpha = static_cast<Uint32>((inside * 255 + kSub * kSub / 2) / (kSub * kSub));
+            row[x] = (alpha << 24) | 0xFFFFFFu;
+        }
+    }
+    SDL_Texture* disc = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!disc) return nullptr;
+    SDL_SetTextureBlendMode(disc, SDL_BLENDMODE_BLEND);
+    discs_.push_back({radius, disc});
+    return disc;
+}
+
+void Renderer::ExactItem(const Item& item) {
+    const SDL_Rect& d = item.dst;
+    const SDL_Color c = item.color;
+    if (item.texture) {
+        SDL_SetTextureColorMod(item.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(item.texture, c.a);
+        bool replace = item.opaque && c.a == 255;
+        if (replace) SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, item.texture, nullptr, &d);
+        // The texture may be drawn turned next, with its colour in the vertices.
+        SDL_SetTextureColorMod(item.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(item.texture, 255);
+        if (replace) SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    int radius = static_cast<int>(std::lround(item.radius * scale_));
+    radius = std::min({radius, d.w / 2, d.h / 2});
+    SDL_Texture* disc = radius > 0 ? Disc(radius) : nullptr;
+    if (!disc) {
+        FillPixels(d, c);
+        return;
+    }
+    // Four corners from the disc's quarters, and three bands between them.
+    SDL_SetTextureColorMod(disc, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(disc, c.a);
+    const int r = radius, right = d.x + d.w - r, bottom = d.y + d.h - r;
+    const SDL_Rect corners[4][2] = {{{0, 0, r, r}, {d.x, d.y, r, r}},
+                                    {{r, 0, r, r}, {right, d.y, r, r}},
+                                    {{0, r, r, r}, {d.x, bottom, r, r}},
+                                    {{r, r, r, r}, {right, bottom, r, r}}};
+    for (const auto& [src, to] : corners) SDL_RenderCopy(renderer_, disc, &src, &to);
+    FillPixels({d.x + r, d.y, d.w - 2 * r, r}, c);
+    FillPixels({d.x, d.y + r, d.w, d.h - 2 * r}, c);
+    FillPixels({d.x + r, bottom, d.w - 2 * r, r}, c);
 }
 
 void Renderer::DrawAll(const std::vector<Item>& items, Color clear, Color letterbox) {
@@ -414,7 +536,7 @@ bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<It
         grown = false;
         for (SDL_Rect& r : *dirty)
             for (const Item& item : items) {
-                if (!item.texture || item.pixels.w <= 0 || item.pixels.h <= 0) continue;
+                if (!item.texture || item.exact || item.pixels.w <= 0 || item.pixels.h <= 0) continue;
                 SDL_Rect cut;
                 if (!SDL_IntersectRect(&item.pixels, &r, &cut)) continue;  // draws nothing inside
                 if (cut.w == item.pixels.w && cut.h == item.pixels.h) continue;

@@ -62,6 +62,12 @@ public:
         SDL_Rect clip{};                  // scroll clipping in force (output pixels)
         SDL_Rect box{};                   // output pixels it may touch (within the clip), with a margin
         SDL_Rect pixels{};                // the same without the margin
+        // Drawn pixel for pixel at `dst` (the software renderer, unturned):
+        // a picture made at the size shown, a flat or rounded fill. Such an
+        // item comes out the same however a rectangle of redrawing cuts it.
+        bool exact = false;
+        bool opaque = false;              // every pixel it draws covers what lies below
+        SDL_Rect dst{};
         bool SameLook(const Item& o) const;
     };
     // The item of an image or a text; false when it draws nothing.
@@ -93,6 +99,12 @@ private:
     static constexpr float kCanvasH = 1280;
     void Quad(SDL_Texture* tex, const Affine& world, Rect r, float u0, float v0, float u1, float v1, SDL_Color c);
     void RoundedRect(const Affine& world, const Rect& r, float radius, SDL_Color c);
+    // Unturned rectangles on the software renderer: filled and copied by
+    // whole pixels, rounded corners from a kept picture of a disc.
+    bool PixelRect(const Affine& world, const Rect& r, SDL_Rect* out) const;
+    void ExactItem(const Item& item);
+    void FillPixels(const SDL_Rect& r, SDL_Color c);
+    SDL_Texture* Disc(int radius);
     void ApplyClip();
     void Background(Color clear, Color letterbox);
     void DrawItem(const Item& item);
@@ -116,6 +128,7 @@ private:
     std::vector<SDL_Rect> clips_;
     std::vector<std::pair<std::uintptr_t, int>> index_;  // scratch of DrawChanges: node and part -> item
     std::vector<char> matched_;
+    std::vector<std::pair<int, SDL_Texture*>> discs_;  // radius in pixels -> white disc, antialiased
     bool regionClip_ = false;
     SDL_Rect region_{};
 };
