@@ -668,7 +668,7 @@ void Engine::Describe() {
     walker.Walk(sceneRoot_.get());
     walker.Walk(persistentRoot_.get());
     // Pictures not shown for a while (another theme's) leave memory.
-    Sprite::ReleaseUnused(Time::unscaledTimeExact - kKeepUnshownPictures);
+    Sprite::ReleaseUnused(Time::unscaledTimeExact, kKeepUnshownPictures);
 }
 
 void Engine::Draw(bool present) {

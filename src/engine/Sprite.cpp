@@ -210,10 +210,10 @@ void Sprite::Release() {
     surface_ = nullptr;
 }
 
-void Sprite::ReleaseUnused(double before) {
+void Sprite::ReleaseUnused(double now, double keep) {
     auto& list = ResidentList();
-    std::erase_if(list, [before](Sprite* s) {
-        if (s->lastDrawn_ >= before) return false;
+    std::erase_if(list, [now, keep](Sprite* s) {
+        if (s->lastDrawn_ >= now - keep && s->lastDrawn_ <= now) return false;
         s->Release();
         s->listed_ = false;
         return true;

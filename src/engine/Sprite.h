@@ -48,8 +48,9 @@ public:
     bool Resident() const;
 
     // Lets go of the pixels and textures of every sprite read from a file
-    // that has not been drawn since `before` (seconds of unscaled time).
-    static void ReleaseUnused(double before);
+    // that has not been drawn in the last `keep` seconds of unscaled time
+    // before `now` (nor on another engine's clock).
+    static void ReleaseUnused(double now, double keep);
     // Bytes of pixels held by sprites (pictures and textures, estimated).
     static long long ResidentBytes();
 

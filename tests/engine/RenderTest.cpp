@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/FontSet.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/TextResources.h"
 #include "engine/demo/DemoScene.h"
 #include "../common/ReadFile.h"
@@ -154,6 +155,82 @@ TEST_F(RenderTest, FillTintAlphaAndRotationAreDrawn) {
     EXPECT_EQ(PixelAt(shot, 530, 100).g, 0);   // but no longer sideways
     EXPECT_EQ(PixelAt(shot, 50, 350).r, 0);    // a group with alpha 0 draws nothing
     SDL_FreeSurface(shot);
+    fs::remove_all(dir);
+}
+
+// A picture file is read when first shown, drawn at the size shown, let go
+// once it has not been shown for a while, and read again when shown again;
+// a file that is no picture past its header draws nothing and says so.
+TEST_F(RenderTest, PicturesAreReadWhenShownAndLetGoWhenNot) {
+    fs::path dir = TempDir("engine-residency");
+    SDL_Surface* halves = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(halves, nullptr, SDL_MapRGBA(halves->format, 255, 0, 0, 255));
+    SDL_Rect right{20, 0, 20, 20};
+    SDL_FillRect(halves, &right, SDL_MapRGBA(halves->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(halves, (dir / "halves.png").string().c_str()), 0);
+    SDL_FreeSurface(halves);
+    {
+        std::ifstream in(dir / "halves.png", std::ios::binary);
+        std::string header(33, '\0');  // signature and the size chunk, then garbage
+        in.read(header.data(), 33);
+        std::ofstream(dir / "broken.png", std::ios::binary) << header << "no pixels here";
+    }
+    eng::SpritePtr picture = eng::Sprite::LoadFile((dir / "halves.png").string(), "halves");
+    eng::SpritePtr broken = eng::Sprite::LoadFile((dir / "broken.png").string(), "broken");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(picture->width(), 40);
+    EXPECT_EQ(picture->height(), 20);
+    EXPECT_FALSE(picture->Resident());
+
+    eng::EngineOptions options;
+    options.render = true;
+    options.width = 720;
+    options.height = 1280;
+    eng::Engine engine(options);
+    engine.clearColor = eng::Color::Black();
+    eng::Node* shown = engine.Root().AddChild("Shown");
+    shown->PlaceTopLeft(100, 100, 200, 100).AddImage().sprite = picture;
+    eng::Node* card = engine.Root().AddChild("Card");
+    card->PlaceTopLeft(100, 300, 300, 100).AddImage().color = eng::Color(0, 1, 0);
+    card->image()->cornerRadius = 20;
+    engine.Root().AddChild("Broken")->PlaceTopLeft(100, 500, 100, 100).AddImage().sprite = broken;
+    auto shoot = [&] {
+        fs::path png = dir / "shot.png";
+        EXPECT_TRUE(engine.Screenshot(png.string()));
+        return IMG_Load(png.string().c_str());
+    };
+    SDL_Surface* first = shoot();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(picture->Resident());
+    EXPECT_EQ(PixelAt(first, 150, 150).r, 255);  // the red half, scaled up
+    EXPECT_EQ(PixelAt(first, 250, 150).b, 255);  // the blue half
+    EXPECT_EQ(PixelAt(first, 101, 301).g, 0);    // outside the rounded corner
+    EXPECT_EQ(PixelAt(first, 110, 310).g, 255);  // inside it
+    EXPECT_EQ(PixelAt(first, 100, 350).g, 255);  // the middle of the left edge
+    EXPECT_EQ(PixelAt(first, 150, 550).r + PixelAt(first, 150, 550).g + PixelAt(first, 150, 550).b, 0);
+    EXPECT_TRUE(eng::Log::Has("cannot read image", true));
+
+    shown->SetActive(false);
+    engine.StepFrames(60);
+    SDL_FreeSurface(shoot());
+    EXPECT_TRUE(picture->Resident());  // not shown for only a second
+    engine.StepFrames(120);
+    SDL_FreeSurface(shoot());
+    EXPECT_FALSE(picture->Resident());
+
+    shown->SetActive(true);
+    SDL_Surface* again = shoot();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(picture->Resident());
+    std::size_t differing = 0;
+    for (int y = 0; y < first->h; ++y)
+        for (int x = 0; x < first->w; ++x)
+            differing += static_cast<Uint32*>(first->pixels)[y * first->pitch / 4 + x] !=
+                         static_cast<Uint32*>(again->pixels)[y * again->pitch / 4 + x];
+    EXPECT_EQ(differing, 0u);
+    SDL_FreeSurface(first);
+    SDL_FreeSurface(again);
     fs::remove_all(dir);
 }
 

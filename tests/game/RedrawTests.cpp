@@ -10,6 +10,7 @@
 
 #include "GameFixture.h"
 #include "engine/Renderer.h"
+#include "resources/Res.h"
 
 namespace {
 
@@ -74,6 +75,27 @@ TEST_F(Redraw, TheChangedRectanglesGiveTheWholeFrame) {
     Frames(30, "move taken back");
     page().ClickGameMenu();
     Frames(40, "game menu over the page");
+}
+
+TEST_F(Redraw, OnlyTheShownThemesPiecePicturesStayInMemory) {
+    board().StartNewGame(1, true, 1, 1, false);
+    Frames(8, "new game");
+    auto resident = [](int theme) {
+        int count = 0;
+        for (const char* piece : {"wP", "wN", "wB", "wR", "wQ", "wK", "bP", "bN", "bB", "bR", "bQ", "bK"}) {
+            eng::SpritePtr s = Res::GetSprite("ChessPiece", std::to_string(theme) + "_" + piece + "@2x");
+            count += s && s->Resident();
+        }
+        return count;
+    };
+    const int before = data().Theme;
+    EXPECT_EQ(resident(before), 12);
+    page().ClickTheme();
+    const int after = data().Theme;
+    ASSERT_NE(after, before);
+    Frames(150, "theme changed");  // 2.5 s
+    EXPECT_EQ(resident(after), 12);
+    EXPECT_EQ(resident(before), 0);
 }
 
 TEST_F(Redraw, AStillScreenIsNotDrawnAgain) {
