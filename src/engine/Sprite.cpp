@@ -17,10 +17,11 @@ unsigned long long g_nextSpriteId = 0;
 constexpr std::size_t kMaxScaled = 4;
 constexpr double kScaledWindow = 0.5;  // seconds
 
-// Sprites read from files that hold pixels or textures now.
+// Sprites read from files that hold pixels or textures now. Never destroyed:
+// sprites in static caches leave it as the program ends.
 std::vector<Sprite*>& ResidentList() {
-    static std::vector<Sprite*> list;
-    return list;
+    static auto* list = new std::vector<Sprite*>();
+    return *list;
 }
 
 // The size from a PNG's header; false when the file is no PNG.
