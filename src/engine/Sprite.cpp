@@ -123,8 +123,9 @@ bool Sprite::LoadPixels() {
     return true;
 }
 
-SDL_Surface* Sprite::surface() {
-    LoadPixels();
+SDL_Surface* Sprite::surface() const {
+    // Sprites are only made through shared pointers to non-const objects.
+    const_cast<Sprite*>(this)->LoadPixels();
     return surface_;
 }
 

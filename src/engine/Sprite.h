@@ -42,8 +42,9 @@ public:
     // drawn pixel for pixel; *opaque tells whether every pixel is opaque.
     SDL_Texture* TextureAt(SDL_Renderer* renderer, unsigned long long generation, int width, int height,
                            bool* opaque);
-    // The pixels, read now if they are not in memory (tests).
-    SDL_Surface* surface();
+    // The pixels, read now if they are not in memory (tests). Reading them
+    // changes no look, so it is offered on a const sprite too.
+    SDL_Surface* surface() const;
     // Whether pixels or textures of this sprite are in memory.
     bool Resident() const;
 
