@@ -121,13 +121,18 @@ SDL_Color PixelAt(SDL_Surface* s, int x, int y) {
     return c;
 }
 
-TEST_F(RenderTest, FillTintAlphaAndRotationAreDrawn) {
-    fs::path dir = TempDir("engine-pixels");
+// An engine drawing the whole canvas pixel for pixel on an offscreen surface.
+eng::EngineOptions Offscreen() {
     eng::EngineOptions options;
     options.render = true;
     options.width = 720;
     options.height = 1280;
-    eng::Engine engine(options);
+    return options;
+}
+
+TEST_F(RenderTest, FillTintAlphaAndRotationAreDrawn) {
+    fs::path dir = TempDir("engine-pixels");
+    eng::Engine engine(Offscreen());
     engine.clearColor = eng::Color::Black();
     auto box = [&](const char* name, float x, float y, float w, float h, eng::Color c) {
         eng::Node* n = engine.Root().AddChild(name);
@@ -183,11 +188,7 @@ TEST_F(RenderTest, PicturesAreReadWhenShownAndLetGoWhenNot) {
     EXPECT_EQ(picture->height(), 20);
     EXPECT_FALSE(picture->Resident());
 
-    eng::EngineOptions options;
-    options.render = true;
-    options.width = 720;
-    options.height = 1280;
-    eng::Engine engine(options);
+    eng::Engine engine(Offscreen());
     engine.clearColor = eng::Color::Black();
     eng::Node* shown = engine.Root().AddChild("Shown");
     shown->PlaceTopLeft(100, 100, 200, 100).AddImage().sprite = picture;
