@@ -1,5 +1,8 @@
 #include "app/GameSceneSetup.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "app/SplashManager.h"
@@ -12,6 +15,7 @@
 #include "engine/Node.h"
 #include "game/GameScene.h"
 #include "localization/CurrentLanguage.h"
+#include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelUIMng.h"
 #include "screens/HomePanel.h"
@@ -46,8 +50,38 @@ void BuildGameScene(eng::Engine&, eng::Node& root) {
     ad->MaxmumToShowInt = 60;
 }
 
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A language given with --lang is one the game has texts for: a name in
+// other letter case is taken as that language; an unknown name gives a
+// warning naming the languages and the one the game falls back on.
+void CheckLanguageOverride() {
+    const std::string asked = eng::Device::LanguageOverride();
+    if (asked.empty()) return;
+    const std::vector<std::string> names = LanguageService::Instance().LanguageNames;
+    if (std::find(names.begin(), names.end(), asked) != names.end()) return;
+    for (const std::string& name : names) {
+        if (Lower(name) != Lower(asked)) continue;
+        eng::Device::SetLanguageOverride(name);
+        CurrentLanguage::Reset();
+        CurrentLanguage::SetDeviceLanguageProvider([] { return eng::Device::SystemLanguage(); });
+        LanguageService::Refresh();
+        return;
+    }
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    eng::Log::Warning("--lang " + asked + ": no such language (the game has " + list + "); it uses " +
+                      LanguageService::Instance().Language().Name);
+}
+}  // namespace
+
 void SetupApplication(eng::Engine& engine) {
     CurrentLanguage::SetDeviceLanguageProvider([] { return eng::Device::SystemLanguage(); });
+    CheckLanguageOverride();
     RegisterGameScripting();
     RegisterScreenScripting();
     engine.RegisterScene("Splash", BuildSplashScene);

@@ -12,6 +12,7 @@
 
 #include "engine/Advertising.h"
 #include "engine/Audio.h"
+#include "engine/DataFolder.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -25,6 +26,48 @@ namespace eng {
 namespace {
 constexpr const char* kUsage =
     "usage: chess [--data-dir DIR] [--assets DIR] [--lang NAME] [--headless] [--script FILE] [--size WxH]";
+
+// Systems whose data folders follow the XDG base directories.
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+constexpr bool kXdg = true;
+#else
+constexpr bool kXdg = false;
+#endif
+
+// The usage and what each option does (--help).
+std::string HelpText() {
+    std::string data = "SDL's preference folder for the game";
+    if (kXdg) {
+        data = "$XDG_DATA_HOME/chess-data";
+        if (fs::path home = XdgDataHome(); !home.empty()) data += ", here " + (home / "chess-data").string();
+    }
+    return std::string(kUsage) +
+           "\n"
+           "\n"
+           "  --data-dir DIR   the folder of the saved data (default: " + data + ")\n"
+           "  --assets DIR     the game's assets (default: next to the program or in its install folder)\n"
+           "  --lang NAME      the language, as the system names it: English, Chinese, Traditional\n"
+           "                   (default: the system's language)\n"
+           "  --headless       no window: a virtual clock at 60 frames a second; needs --script\n"
+           "  --script FILE    runs the script's lines, then exits 0, or 1 naming the first line that\n"
+           "                   cannot be done\n"
+           "  --size WxH       the window's size (default 450x800; headless 720x1280)\n"
+           "  --help, -h       this text\n";
+}
+
+// The folder of the saved data when none is given; empty when there is none.
+std::string DefaultDataFolder() {
+    if (kXdg) {
+        fs::path home = XdgDataHome();
+        if (!home.empty()) return XdgDataFolder(home);
+    }
+    std::string folder;
+    if (char* pref = SDL_GetPrefPath("chess", "chess")) {
+        folder = pref;
+        SDL_free(pref);
+    }
+    return folder;
+}
 
 std::map<std::string, ScriptRunner::Command>& Commands() {
     static std::map<std::string, ScriptRunner::Command> commands;
@@ -175,8 +218,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions* o, std::string* error) {
             }
             sizeGiven = true;
         } else if (a == "--help" || a == "-h") {
-            *error = kUsage;
-            return false;
+            o->help = true;
         } else {
             *error = "unknown argument " + a + "\n" + kUsage;
             return false;
@@ -195,6 +237,10 @@ int RunApplication(int argc, char** argv, SetupFn setup) {
     if (!ParseAppOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
     }
     return RunApplication(options, std::move(setup));
 }
@@ -287,13 +333,8 @@ int RunApplication(const AppOptions& options, SetupFn setup) {
     Log::Info("assets: " + assets);
     TextResources::SetRoot(assets);
 
-    std::string dataDir = options.dataDir;
-    if (dataDir.empty()) {
-        if (char* pref = SDL_GetPrefPath("chess", "chess")) {
-            dataDir = pref;
-            SDL_free(pref);
-        }
-    }
+    std::string dataDir = options.dataDir.empty() ? DefaultDataFolder() : options.dataDir;
+    if (!dataDir.empty()) Log::Info("saved data: " + dataDir);
 #ifdef __EMSCRIPTEN__
     if (!options.headless && !dataDir.empty()) {
         // The saved data lives in the browser's IndexedDB: it is read into

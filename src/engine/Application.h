@@ -14,7 +14,8 @@
 // tree unless the program is installed in a bin folder; when none is found
 // it names the folders tried on stderr and in a message box, exit 1), sets
 // TextResources' root, opens the key-value store in the data folder
-// (default: SDL's preference path) and installs it as
+// (default: see DataFolder.h; SDL's preference path where the system does
+// not follow the XDG base directories) and installs it as
 // KeyValueStore::Instance(), sets the device language, opens the window (or,
 // headless, an offscreen software renderer with a virtual clock at 60
 // frames a second), calls setup, then runs frames or the script.
@@ -41,6 +42,7 @@ struct AppOptions {
     bool headless = false;
     std::string script;
     int width = 450, height = 800;
+    bool help = false;  // --help or -h: the usage is printed, nothing runs
 };
 
 // Parses the command line; false with a message on bad arguments.

@@ -23,6 +23,30 @@ std::string& LastName() {
     static std::string name;
     return name;
 }
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// ALSA writes every step of a failed device search to stderr (nine lines on
+// a machine without a sound card). SDL loads the same libasound, so a silent
+// error handler set here stays in force for SDL's attempt; the library is
+// kept loaded for that. The game says in one line why sound is off.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) {
+        SDL_ClearError();
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"))) set(SilentAlsaError);
+    SDL_ClearError();
+}
+#else
+void SilenceAlsa() {}
+#endif
 }  // namespace
 
 AudioClip::~AudioClip() {
@@ -33,12 +57,13 @@ AudioClip::~AudioClip() {
 bool Audio::Open() {
     if (g_tried) return g_open;
     g_tried = true;
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info(std::string("no sound: ") + SDL_GetError());
+        Log::Info(std::string("sound is off: ") + SDL_GetError());
         return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Info(std::string("no sound: ") + Mix_GetError());
+        Log::Info(std::string("sound is off: no sound device (") + Mix_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

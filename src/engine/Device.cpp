@@ -143,6 +143,7 @@ std::string Device::SystemLanguage() {
 }
 
 void Device::SetLanguageOverride(const std::string& language) { State().languageOverride = language; }
+const std::string& Device::LanguageOverride() { return State().languageOverride; }
 
 std::string Device::GetClipboard() {
 #ifdef __EMSCRIPTEN__

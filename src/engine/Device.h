@@ -33,6 +33,7 @@ public:
     // "English" when unknown. --lang overrides it.
     static std::string SystemLanguage();
     static void SetLanguageOverride(const std::string& language);  // empty: none
+    static const std::string& LanguageOverride();
     // Maps a locale (language code, country code) to that word.
     static std::string LanguageFromLocale(const std::string& language, const std::string& country);
     // Maps a language tag as browsers give it ("zh-CN", "zh-Hant-TW",

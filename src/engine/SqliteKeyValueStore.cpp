@@ -55,6 +55,48 @@ std::shared_ptr<KeyValueStore> SqliteKeyValueStore::OpenOrMemory(const std::stri
     return std::make_shared<MemoryKeyValueStore>();
 }
 
+bool SqliteKeyValueStore::CopyDatabase(const std::string& from, const std::string& to, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        *error = to + " exists";
+        return false;
+    }
+    const std::string part = to + ".part";
+    fs::remove(part, ec);
+    fs::remove(part + "-journal", ec);
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    bool ok = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (!ok) *error = source ? sqlite3_errmsg(source) : "cannot open " + from;
+    // Reading the schema checks that it is a database and rolls back a hot journal.
+    if (ok && !Exec(source, "SELECT count(*) FROM sqlite_master")) {
+        *error = sqlite3_errmsg(source);
+        ok = false;
+    }
+    if (ok && sqlite3_open_v2(part.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        *error = target ? sqlite3_errmsg(target) : "cannot create " + part;
+        ok = false;
+    }
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(backup);
+        if (!ok) *error = sqlite3_errmsg(target);
+    }
+    sqlite3_close(target);
+    sqlite3_close(source);
+    if (ok) {
+        fs::rename(part, to, ec);
+        if (ec) {
+            *error = "cannot rename " + part + ": " + ec.message();
+            ok = false;
+        }
+    }
+    if (!ok) fs::remove(part, ec);
+    return ok;
+}
+
 SqliteKeyValueStore::~SqliteKeyValueStore() { sqlite3_close(db_); }
 
 bool SqliteKeyValueStore::LoadAll() {

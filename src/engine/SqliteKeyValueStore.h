@@ -38,6 +38,12 @@ public:
     // falls back to an in-memory store when that fails.
     static std::shared_ptr<KeyValueStore> OpenOrMemory(const std::string& folder);
 
+    // Copies the database file `from` to `to`, which must not exist, through
+    // SQLite (an interrupted save's journal beside `from` is rolled back
+    // first). The copy is written beside `to` and renamed into place, so `to`
+    // is whole or absent. False with the reason when it cannot be done.
+    static bool CopyDatabase(const std::string& from, const std::string& to, std::string* error);
+
 private:
     SqliteKeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     [[nodiscard]] bool LoadAll();

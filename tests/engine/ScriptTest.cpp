@@ -153,6 +153,12 @@ TEST(AppOptions, ParsesTheCommandLine) {
         eng::AppOptions o2;
         EXPECT_FALSE(eng::ParseAppOptions(static_cast<int>(bad.size()), const_cast<char**>(bad.data()), &o2, &error));
     }
+    for (const char* help : {"--help", "-h"}) {
+        eng::AppOptions asked;
+        const char* args[] = {"chess", help};
+        ASSERT_TRUE(eng::ParseAppOptions(2, const_cast<char**>(args), &asked, &error)) << help;
+        EXPECT_TRUE(asked.help) << help;
+    }
     eng::AppOptions headless;
     const char* h[] = {"chess", "--headless"};
     ASSERT_TRUE(eng::ParseAppOptions(2, const_cast<char**>(h), &headless, &error));

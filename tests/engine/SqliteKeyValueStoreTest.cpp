@@ -10,10 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
 
+#include "../common/TempFolder.h"
+#include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/SqliteKeyValueStore.h"
 
@@ -183,6 +186,66 @@ TEST_F(SqliteStoreTest, KillAtAnyMomentLeavesTheValuesOfOneSave) {
     }
     EXPECT_GT(lastSeen, 0);
     EXPECT_EQ(ErrorLines(), 0);
+}
+
+// The default data folder lies beside an install's share/chess, never in
+// it, and the store of earlier versions (share/chess/chess) moves there.
+TEST_F(SqliteStoreTest, DataFolderIsApartFromTheInstallAndTheEarlierStoreMovesThere) {
+    const testfiles::TempFolder fresh("data-home");
+    EXPECT_EQ(eng::XdgDataFolder(fresh.path()), (fresh / "chess-data").string());
+    EXPECT_TRUE(fs::is_directory(fresh / "chess-data"));
+    EXPECT_FALSE(fs::exists(fresh / "chess")) << "nothing is made in the install's folder";
+
+    const testfiles::TempFolder home("data-home");
+    const fs::path old = home / "chess" / "chess";
+    fs::create_directories(old);
+    fs::create_directories(home / "chess" / "Fonts");  // an install's assets beside the old store
+    {
+        auto store = eng::SqliteKeyValueStore::Open((old / "store.sqlite").string());
+        ASSERT_TRUE(store);
+        store->SetString("GameData", "<GameData><Theme>2</Theme></GameData>");
+        store->SetInt("Won", 7);
+        ASSERT_TRUE(store->Save());
+    }
+    eng::Log::Clear();
+    ASSERT_EQ(eng::XdgDataFolder(home.path()), (home / "chess-data").string());
+    auto moved = eng::SqliteKeyValueStore::Open((home / "chess-data" / "store.sqlite").string());
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->GetString("GameData"), "<GameData><Theme>2</Theme></GameData>");
+    EXPECT_EQ(moved->GetInt("Won"), 7);
+    EXPECT_FALSE(fs::exists(old)) << "the old store and its folder go";
+    EXPECT_TRUE(fs::is_directory(home / "chess" / "Fonts"));
+    EXPECT_TRUE(eng::Log::Has("info: the saved data moved from " + old.string(), true));
+
+    // Once the new folder has a store, a store in the old place is left alone.
+    moved.reset();
+    fs::create_directories(old);
+    fs::copy_file(home / "chess-data" / "store.sqlite", old / "store.sqlite");
+    moved = eng::SqliteKeyValueStore::Open((home / "chess-data" / "store.sqlite").string());
+    moved->SetInt("Won", 8);
+    ASSERT_TRUE(moved->Save());
+    moved.reset();
+    EXPECT_EQ(eng::XdgDataFolder(home.path()), (home / "chess-data").string());
+    EXPECT_EQ(eng::SqliteKeyValueStore::Open((home / "chess-data" / "store.sqlite").string())->GetInt("Won"), 8);
+    EXPECT_TRUE(fs::exists(old / "store.sqlite"));
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// An earlier store that cannot be copied stays where it is and the game
+// goes on reading it there: no save is lost, nothing half-copied is left.
+TEST_F(SqliteStoreTest, AnEarlierStoreThatCannotBeCopiedStaysInUse) {
+    const testfiles::TempFolder home("data-home");
+    const fs::path old = home / "chess" / "chess";
+    fs::create_directories(old);
+    std::ofstream(old / "store.sqlite") << "not a database, but the player's file";
+    eng::Log::Clear();
+    EXPECT_EQ(eng::XdgDataFolder(home.path()), old.string());
+    EXPECT_TRUE(eng::Log::Has("warning: cannot move the saved data from " + old.string(), true));
+    EXPECT_TRUE(fs::is_directory(home / "chess-data"));
+    EXPECT_TRUE(fs::is_empty(home / "chess-data"));
+    std::ifstream in(old / "store.sqlite");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "not a database, but the player's file");
 }
 
 }  // namespace

@@ -55,14 +55,19 @@ protected:
     // Runs the installed game headless on a script from the other folder;
     // answers the exit status, with stderr in *err.
     int RunGame(const std::string& script, const std::string& extra, std::string* err) {
-        fs::path file = elsewhere_ / "script.txt";
-        std::ofstream(file) << script;
-        std::string cmd = "cd " + Quote(elsewhere_) + " && SDL_AUDIODRIVER=dummy " + Quote(prefix_ / "bin" / "chess") +
-                          " --headless --script script.txt --data-dir data " + extra + " > out.txt 2> err.txt";
+        return Run("", "--headless --script script.txt --data-dir data " + extra, script, err);
+    }
+    // The installed game with these environment settings and arguments (a
+    // script, when given, is script.txt in the other folder).
+    int Run(const std::string& env, const std::string& args, const std::string& script, std::string* err) {
+        if (!script.empty()) std::ofstream(elsewhere_ / "script.txt") << script;
+        std::string cmd = "cd " + Quote(elsewhere_) + " && env SDL_AUDIODRIVER=dummy " + env + " " +
+                          Quote(prefix_ / "bin" / "chess") + " " + args + " > out.txt 2> err.txt";
         int rc = Shell(cmd);
         *err = ReadFile(elsewhere_ / "err.txt");
         return rc;
     }
+    std::string Out() const { return ReadFile(elsewhere_ / "out.txt"); }
 
     fs::path root_, prefix_, elsewhere_;
 };
@@ -108,6 +113,58 @@ TEST_F(InstalledGame, MissingAssetsNameTheFoldersTriedAndExitOne) {
     // The assets may also be given by hand.
     fs::rename(prefix_ / "share" / "chess", root_ / "assets-copy");
     EXPECT_EQ(RunGame("wait 1\n", "--assets " + Quote(root_ / "assets-copy"), &err), 0) << err;
+}
+
+// Installed into the data home itself (as into ~/.local), the game keeps its
+// saves beside share/chess, not in it: removing the install keeps them. The
+// store an earlier version kept in share/chess/chess moves there.
+TEST_F(InstalledGame, SavedDataLivesApartFromTheInstalledFiles) {
+    const fs::path share = prefix_ / "share";
+    const std::string env = "XDG_DATA_HOME=" + Quote(share);
+    std::string err;
+    // An earlier version's store, with the second theme chosen.
+    ASSERT_EQ(Run(env, "--headless --script script.txt --data-dir " + Quote(share / "chess" / "chess"),
+                  "wait 4\npress HomePanel/ClickSetting\npress SettingPanel/ClickThemes\n"
+                  "press ThemePanel/ClickThemeBtn(2)\n",
+                  &err),
+              0)
+        << err;
+    ASSERT_TRUE(fs::is_regular_file(share / "chess" / "chess" / "store.sqlite"));
+
+    ASSERT_EQ(Run(env, "--headless --script script.txt", "wait 4\ndump state.json\n", &err), 0) << err;
+    auto dump = nlohmann::json::parse(ReadFile(elsewhere_ / "state.json"));
+    EXPECT_EQ(dump["theme"], 2) << "the earlier save is read";
+    EXPECT_TRUE(fs::is_regular_file(share / "chess-data" / "store.sqlite"));
+    EXPECT_FALSE(fs::exists(share / "chess" / "chess"));
+    EXPECT_NE(err.find("info: saved data: " + (share / "chess-data").string()), std::string::npos) << err;
+
+    // The README's uninstall step removes share/chess whole: the saves stay.
+    fs::remove_all(share / "chess");
+    EXPECT_TRUE(fs::is_regular_file(share / "chess-data" / "store.sqlite"));
+}
+
+// --help answers 0 with the usage; a language the game does not have is
+// named in a warning with those it has, and the game goes on in English.
+TEST_F(InstalledGame, HelpAndAnUnknownLanguage) {
+    std::string err;
+    EXPECT_EQ(Run("", "--help", "", &err), 0) << err;
+    EXPECT_EQ(Out().rfind("usage: chess [--data-dir DIR]", 0), 0u) << Out();
+    EXPECT_NE(Out().find("--lang NAME"), std::string::npos) << Out();
+    EXPECT_EQ(Run("", "--fly", "", &err), 2);
+    EXPECT_NE(err.find("unknown argument --fly"), std::string::npos) << err;
+
+    ASSERT_EQ(RunGame("wait 4\ndump state.json\n", "--lang Klingon", &err), 0) << err;
+    EXPECT_NE(err.find("warning: --lang Klingon: no such language (the game has English, Chinese, Traditional); "
+                       "it uses English"),
+              std::string::npos)
+        << err;
+    auto dump = nlohmann::json::parse(ReadFile(elsewhere_ / "state.json"));
+    EXPECT_NE(dump["texts"].dump().find("One Player"), std::string::npos);
+    // Letter case aside, a known name is that language.
+    ASSERT_EQ(RunGame("wait 4\ndump state.json\n", "--lang chinese", &err), 0) << err;
+    EXPECT_EQ(err.find("warning: --lang"), std::string::npos) << err;
+    dump = nlohmann::json::parse(ReadFile(elsewhere_ / "state.json"));
+    EXPECT_NE(dump["texts"].dump().find("人机对战"), std::string::npos);
 }
 
 TEST_F(InstalledGame, UciFrontEndAnswers) {

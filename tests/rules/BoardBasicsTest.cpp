@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "../common/TempFolder.h"
 #include "RulesTestUtil.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
@@ -163,7 +164,8 @@ TEST(Tables, RandomKeyTableText) {
 
 TEST(Puzzles, ChallengeTextOrError) {
     const std::string root = eng::TextResources::Root();
-    const std::string dir = ::testing::TempDir() + "/rules_challenge";
+    const testfiles::TempFolder folder("rules-challenge");
+    const std::string dir = folder.path().string();
     std::filesystem::create_directories(dir + "/ChallengeData/1");
     {
         std::ofstream(dir + "/ChallengeData/1/2.txt") << "4k3/8/8/8/8/8/8/4K2R w K - 0 1";

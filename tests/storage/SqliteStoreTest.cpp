@@ -5,17 +5,11 @@
 
 #include <filesystem>
 
+#include "../common/TempFolder.h"
 #include "StorageFixture.h"
 #include "engine/SqliteKeyValueStore.h"
 
 namespace {
-std::string TempDatabase(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / ("storage_tests_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path.string();
-}
 
 // What one run of the game leaves behind: a saved game three moves in, a
 // changed setting and a counted, won game with a solved puzzle.
@@ -60,17 +54,18 @@ void ExpectSavedRun(const std::string& path) {
 }  // namespace
 
 TEST_F(StorageTest, RecordsSurviveClosingAndReopeningTheStore) {
-    const std::string path = TempDatabase("reopen.sqlite");
+    const testfiles::TempFolder dir("storage-tests");
+    const std::string path = (dir / "reopen.sqlite").string();
     PlayAndSave(path);
     eng::KeyValueStore::SetInstance(store);  // closes the database
     ExpectSavedRun(path);
     EXPECT_EQ(CountLines("error: "), 0);
     eng::KeyValueStore::SetInstance(store);
-    std::filesystem::remove(path);
 }
 
 TEST_F(StorageTest, RecordsWrittenByOneProcessAreReadByTheNext) {
-    const std::string path = TempDatabase("process.sqlite");
+    const testfiles::TempFolder dir("storage-tests");
+    const std::string path = (dir / "process.sqlite").string();
     pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
@@ -84,5 +79,4 @@ TEST_F(StorageTest, RecordsWrittenByOneProcessAreReadByTheNext) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ExpectSavedRun(path);
     eng::KeyValueStore::SetInstance(store);
-    std::filesystem::remove(path);
 }
