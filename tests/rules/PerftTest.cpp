@@ -1,5 +1,6 @@
 // Leaf counts of the legal move tree: any slip in generation, making or
-// taking back shows here. Under sanitizers the deepest level is left out.
+// taking back shows here. Under sanitizers the known counts stop one level
+// earlier; the two deep counts run everywhere (a few seconds under ASan).
 #include <gtest/gtest.h>
 
 #include "RulesTestUtil.h"
@@ -36,7 +37,6 @@ TEST(Perft, KnownCounts) {
 }
 
 TEST(Perft, DeepCounts) {
-    if (kSanitized) GTEST_SKIP() << "deep counts run in the optimised build";
     EXPECT_EQ(Started(ChessMng::DefaultPos).Perft(5), 4865609u);
     EXPECT_EQ(Started("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1").Perft(5), 674624u);
 }
