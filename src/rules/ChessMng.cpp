@@ -215,6 +215,10 @@ struct StepCellTable {
 };
 constexpr StepCellTable<8> kKnightCells{kKnight};
 constexpr StepCellTable<8> kKingCells{kQueen};
+// The cells a pawn takes on, [white, black].
+constexpr int kPawnTakesWhite[2] = {17, 15};
+constexpr int kPawnTakesBlack[2] = {-17, -15};
+constexpr StepCellTable<2> kPawnTakeCells[2] = {StepCellTable<2>{kPawnTakesWhite}, StepCellTable<2>{kPawnTakesBlack}};
 
 // Whether a cell of table around square i holds a piece of mask.
 template <int N>
@@ -367,6 +371,10 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
     }
     const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
     const std::uint64_t* theirs = pieceMask_[us ? 0 : 1];
+    // What a pawn can take on: their pieces and the en passant square.
+    std::uint64_t takeable[2] = {theirs[0], theirs[1]};
+    if (OnBoard(EnPassant)) SetBit(takeable, EnPassant);
+    const StepCellTable<2>& pawnTakes = kPawnTakeCells[us ? 0 : 1];
     const int secondRank = us ? 1 : 6;
     auto pawnMove = [&](int from, int to, int type, char capture) {
         const int row = to >> 4;
@@ -399,6 +407,8 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
                     if ((i >> 4) == secondRank && !Board[static_cast<std::size_t>(i + P[1])])
                         out.push_back(Move{us, i, i + P[1], MoveType::LongMove, '\0', '\0', Pawn});
                 }
+                // Most pawns have nothing to take.
+                if (!AnyAround(pawnTakes, i, takeable)) continue;
                 auto capture = [&](int target) {
                     if (!OnBoard(target)) return;
                     const Piece victim = Board[static_cast<std::size_t>(target)];
