@@ -180,22 +180,27 @@ void PrintLevel5(bool all, std::vector<const char*> fens = {}) {
 void PrintTable() {
     Player p;
     std::printf("%zu positions, one computer move each, no clock\n", std::size(kGamePositions));
-    std::printf("level  depth  qplies  median ms  max ms    nodes/s  median nodes/s\n");
+    // (The last column divides by processor time: a busy machine delays the
+    // start of the worker's thread, which the time counts and it does not.)
+    std::printf("level  depth  qplies  median ms  max ms    nodes/s  median nodes/s  by processor time\n");
     for (int level = 1; level <= 5; ++level) {
-        std::vector<double> times, rates;
+        std::vector<double> times, rates, cpuRates;
         double total = 0;
         std::uint64_t nodes = 0;
         for (const char* fen : kGamePositions) {
-            auto [s, n] = p.Move(fen, level);
+            double cpu = 0;
+            auto [s, n] = p.Move(fen, level, &cpu);
             times.push_back(s);
             rates.push_back(s > 0 ? static_cast<double>(n) / s : 0);
+            cpuRates.push_back(cpu > 0 ? static_cast<double>(n) / cpu : 0);
             total += s;
             nodes += n;
         }
         double nps = level == 1 || total == 0 ? 0 : static_cast<double>(nodes) / total;
-        std::printf("%5d  %5d  %6d  %9.2f  %6.1f  %9.0f  %14.0f\n", level, ChessAIMng::DepthSet[level - 1],
+        std::printf("%5d  %5d  %6d  %9.2f  %6.1f  %9.0f  %14.0f  %17.0f\n", level, ChessAIMng::DepthSet[level - 1],
                     ChessAIMng::QSearchPly[level - 1], Median(times) * 1000,
-                    *std::max_element(times.begin(), times.end()) * 1000, nps, level == 1 ? 0 : Median(rates));
+                    *std::max_element(times.begin(), times.end()) * 1000, nps, level == 1 ? 0 : Median(rates),
+                    level == 1 ? 0 : Median(cpuRates));
     }
     std::printf("\n");
     PrintLevel5(false);
