@@ -169,6 +169,7 @@ void BoardUIMng::Init() {
         cell->button()->RemoveAllListeners();
         cell->button()->AddListener([this, i] { ClickMovableGrid(i); });
     }
+    BindReviewBar();
 }
 
 void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
@@ -176,6 +177,7 @@ void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, boo
     FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
+    StopReview();
     GamePageMng::Instance().DeleteAllLog();
     session_.BeginNewGame(dif, isWhite, timer, addTime, isOnePlayer);
     GameInit();
@@ -193,6 +195,7 @@ bool BoardUIMng::StartCustomizedGame(const std::string& fen, const std::vector<M
     FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
+    StopReview();
     GamePageMng::Instance().DeleteAllLog();
     if (!session_.BeginCustomizedGame(fen)) return false;
     // The pasted game's moves: made on the engine and written to the log as
@@ -230,6 +233,7 @@ bool BoardUIMng::StartChallengeGame(const std::string& fen) {
     FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
+    StopReview();
     if (!session_.BeginChallengeGame(fen)) return false;
     GamePageMng::Instance().DeleteAllLog();
     GameInit();
@@ -408,6 +412,7 @@ bool BoardUIMng::LoadGame() {
     Init();
     StopSearchNow();
     CancelTurnTasks();
+    StopReview();
     session_.BeginResumedGame();  // counted when it first started
     GameData& gd = GameData::Instance();
     gd.GameState = GameState::Playing;

@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "game/GameReview.h"
 #include "game/GameSession.h"
 #include "resources/SoundType.h"
 #include "rules/Move.h"
@@ -66,6 +68,7 @@ public:
         eng::Node* CheckGlow = nullptr;          // on the marks layer, on the square of a king in check
         std::array<eng::Node*, 2> LastMoveMarks{};  // on the marks layer: the last move's from and to squares
         eng::Node* DropOutline = nullptr;        // over the cells: the target under a dragged piece
+        eng::Node* ReviewBar = nullptr;          // the review's steps and ways out, buttons "GameReview/..."
     };
 
     BoardUIMng();
@@ -133,6 +136,38 @@ public:
     // Why the last write to the store failed; empty after a good one.
     const std::string& LastSaveError() const { return lastSaveError_; }
 
+    // ---- looking back over a finished game (BoardUIMngReview.cpp) ----
+    // The result screen's Review: the final position, the review bar over
+    // the bottom strip and the move log's rows as buttons that jump to their
+    // move. Nothing moves on the board, nothing is counted and the game is no
+    // longer offered for resuming. Nothing happens unless the game is over.
+    void StartReview();
+    // Ends a review or a solution being played, with the game's final
+    // position back on the engine; every game start calls it.
+    void StopReview();
+    // A review is shown or a puzzle's solution is being played.
+    bool Reviewing() const;
+    // The position after ply moves (0 = the start), with its marks, captured
+    // counts and log row highlighted.
+    void ReviewShow(int ply);
+    const GameReview& Review() const { return review_; }
+    // The log entry highlighted (1 = the first), none at the start position.
+    std::optional<int> ReviewRow() const;
+    // The bar's buttons ("GameReview/ClickStart" ...).
+    void ClickReviewStart();
+    void ClickReviewBack();
+    void ClickReviewForward();
+    void ClickReviewEnd();
+    void ClickReviewNewGame();
+    void ClickReviewHome();
+    void ClickReviewRetry();
+    void ClickReviewPuzzleList();
+    // After a failed puzzle: its position again, then the mating line played
+    // slowly with the moves in the log, then the review over it. The puzzle
+    // stays failed and nothing is counted.
+    void ShowSolution();
+    bool SolutionPlaying() const;
+
     // ---- board view ----
     void ClearChessBoard();
     void InitChessPiece();
@@ -157,6 +192,10 @@ public:
     // ---- moves ----
     void ShowMove(PieceUI* piece);        // select a piece and show its targets
     void ShowMove(const Move& move);      // play a move
+    // The board's part of playing move: made on the engine, the slide, a
+    // capture, the castling rook, the sound, the log line and the marks;
+    // the game is not judged and the turn not handed over.
+    void PlayMoveOnBoard(const Move& move);
     void UndoShowMove(const Move& move);  // show a move the engine has taken back
     void ToSelectStorage(PieceUI* piece);
     // While a piece is dragged: outline the cell under the finger when it
@@ -258,6 +297,15 @@ private:
     // Remembers the outcome of a write (error empty after a good one) and
     // shows the notice for a new failure.
     bool ReportSave(const std::string& error);
+    eng::Task PlaySolution(std::vector<Move> line);
+
+    void BindReviewBar();
+    // The bar, the log's rows as buttons and the final position of the game
+    // review_ has begun on.
+    void EnterReview();
+    void ShowReviewBar(bool shown);
+    void MarkReviewRow();
+    void ClearReviewRows();
 
     // Stops a running search at once and puts the position it started from
     // back on the rules engine; ends a pending computer turn and hint.
@@ -302,8 +350,14 @@ private:
     std::optional<std::pair<int, int>> lastMove_;
     std::optional<int> checkSquare_;
     eng::SequencePtr wRotate, bRotate;
-    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_, moveSaveTask_;
+    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_, moveSaveTask_, solutionTask_;
     std::string lastSaveError_;
+    // The review: the game looked at, the buttons laid over the log's rows,
+    // and the row highlighted with the colour its text had before.
+    GameReview review_;
+    std::vector<eng::Node*> reviewRowButtons_;
+    int markedRow_ = -1;
+    eng::Color markedRowColor_{};
     int shakeGeneration_ = 0;
     // A computer turn or hint that a pause interrupted, to start again on resume.
     std::string thinkingText_ = "Thinking…", hintText_ = "Finding a hint…";

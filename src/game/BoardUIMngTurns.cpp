@@ -105,6 +105,18 @@ void BoardUIMng::ClickMovableGrid(int index) {
 void BoardUIMng::ShowMove(const Move& move) {
     // The store is never more than one move behind the board.
     FlushMoveSave();
+    PlayMoveOnBoard(move);
+    if (CheckGameEnd()) {
+        PiecesInactive();
+        return;
+    }
+    ChangePlayer();
+    AdjustTimer(true);
+    if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
+    RequestMoveSave();
+}
+
+void BoardUIMng::PlayMoveOnBoard(const Move& move) {
     chessMng->ExecuteMove(move, false);
     StopShakeAll(true, false);
     int target = Helper::Index128ToUIBoard(move.to);
@@ -147,14 +159,6 @@ void BoardUIMng::ShowMove(const Move& move) {
     ShowGameLog(move);
     ClearRange();
     UpdateBoardMarks();
-    if (CheckGameEnd()) {
-        PiecesInactive();
-        return;
-    }
-    ChangePlayer();
-    AdjustTimer(true);
-    if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
-    RequestMoveSave();
 }
 
 void BoardUIMng::UndoShowMove(const Move& move) {
@@ -380,6 +384,8 @@ bool BoardUIMng::CanHint() const {
 bool BoardUIMng::CanUndo() const {
     const GameState state = GameData::Instance().GameState;
     if (IsTaskRunning(undoTask_) || (state != GameState::Playing && state != GameState::GameEnd)) return false;
+    // A game under review (or a puzzle's solution) is over for good.
+    if (Reviewing()) return false;
     // During a search its copy of the history stands for the game's.
     const ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) return !ai.HistoryBackup.empty();
@@ -421,6 +427,8 @@ void BoardUIMng::UndoOnePly() {
 void BoardUIMng::ClickUndo() {
     GameData& gd = GameData::Instance();
     if (IsTaskRunning(undoTask_)) return;
+    // A game under review (or a puzzle's solution) is over for good.
+    if (Reviewing()) return;
     if (gd.GameState == GameState::GameEnd) {
         gd.GameState = GameState::Playing;
         // The result screen that was about to open is not wanted any more.

@@ -172,6 +172,38 @@ void MakeBottomBar(Node* page) {
     }
 }
 
+// The bar of a finished game's review, over the bottom strip: four steps
+// through the game (to the start, back, forward, to the end), then the ways
+// out: a new game and home, or in a puzzle retry and the puzzle list. The
+// board view binds the buttons and shows the bar while it reviews.
+void AddReviewBar(Node* page, BoardUIMng::Nodes& n) {
+    Node* bar = UiKit::Rect(page, "ReviewBar", 0, kBottomStripY, 720, kStripH, UiKit::BackgroundDeep());
+    bar->image()->raycastTarget = true;  // the strip under it takes no touches meanwhile
+    using S = UiKit::Style;
+    const char* steps[4][2] = {{"ClickStart", "|\xE2\x97\x80"},
+                               {"ClickBack", "\xE2\x97\x80"},
+                               {"ClickForward", "\xE2\x96\xB6"},
+                               {"ClickEnd", "\xE2\x96\xB6|"}};
+    constexpr float kPad = 10, kStepW = 84, kGap = 8, kH = kStripH - 2 * kPad;
+    float x = 12;
+    for (const auto& step : steps) {
+        UiKit::Button(nullptr, bar, std::string("GameReview/") + step[0], x, kPad, kStepW, kH, S::Secondary, "", "",
+                      step[1], nullptr);
+        x += kStepW + kGap;
+    }
+    x += 4;
+    const float exitW = (720 - 12 - x - kGap) / 2;
+    // Both pairs share the two places; the board view shows one pair.
+    const char* exits[4] = {"ClickNewGame", "ClickRetry", "ClickHome", "ClickPuzzleList"};
+    for (int i = 0; i < 4; ++i) {
+        Node* b = UiKit::Button(nullptr, bar, std::string("GameReview/") + exits[i], i < 2 ? x : x + exitW + kGap, kPad,
+                                exitW, kH, i < 2 ? S::Primary : S::Secondary, "", "", "", nullptr);
+        UiKit::CaptionOf(b)->text()->fontSize = 26;
+    }
+    bar->SetActive(false);
+    n.ReviewBar = bar;
+}
+
 }  // namespace
 
 std::string GameSceneBoardSpriteName(int theme) {
@@ -553,6 +585,7 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     AddPieceTemplate(page, n);
     const MoveLogParts log = AddMoveLog(page, n);
     MakeBottomBar(page);
+    AddReviewBar(page, n);
     // The cover that fades out when the scene starts.
     n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
     n.Fade->AddCanvasGroup().blocksRaycasts = false;

@@ -227,6 +227,23 @@ std::optional<GameEndInfo> GameSession::EndInfo() const {
     return endInfo_;
 }
 
+// ---------------------------------------------------------------- after the end
+
+void GameSession::BeginReview() {
+    GameData& gd = Data();
+    gd.GameState = GameState::GameEnd;
+    gd.CanRestore = false;
+}
+
+bool GameSession::BeginSolution(const std::string& fen) {
+    if (!Chess().GameStart(fen)) {
+        eng::Log::Error("puzzle position refused: " + fen);
+        return false;
+    }
+    BeginReview();
+    return true;
+}
+
 // ---------------------------------------------------------------- captured pieces
 
 void GameSession::CountCaptured(char letter, int delta) {

@@ -108,6 +108,15 @@ public:
     // How the game ended, while it stands ended.
     std::optional<GameEndInfo> EndInfo() const;
 
+    // ---- after the end ----
+    // A finished game looked back on: it stays over and is not offered for
+    // resuming (a save made while it was played had made it resumable).
+    void BeginReview();
+    // A failed puzzle's solution: the puzzle's start position on the rules
+    // engine while the game stays over, so nothing is counted or saved as
+    // resumable. False, with an error line, when fen is refused.
+    bool BeginSolution(const std::string& fen);
+
     // ---- captured pieces ----
     // Counts of captured pieces by colour-cased letter, in order of first entry.
     const std::vector<std::pair<char, int>>& CapturedPieceDict() const { return captured_; }

@@ -131,6 +131,9 @@ void ChallengePanel::Init() {
         if (!Solved(200 + run)) break;
         FinishChallengeItem(btn, true);
     }
+    // The list opens on the first puzzle still to solve; with every open
+    // one solved the last selection stays.
+    if (const int next = FirstUnsolvedOpen()) selectIndex = next;
     ClickItem(selectIndex);
     const int open = std::clamp(solvedCount + 1, 5, 10);
     Unlock1MoveItem(open, true);
@@ -209,6 +212,43 @@ bool ChallengePanel::LoadLocalChallenge(int index) {
     data.ChallengeID = index;
     data.ChallengeMovecount = index / 100;
     return BoardUIMng::Instance().StartChallengeGame(*text);
+}
+
+namespace {
+
+// The open count of the mate-in-one row and the unbroken run of solved
+// mate-in-two puzzles, counted as Init() counts them.
+int OneMoveOpen() {
+    int solved = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (Solved(100 + i)) ++solved;
+        else if (i >= 4) break;
+    }
+    return std::clamp(solved + 1, 5, 10);
+}
+
+int TwoMoveRun() {
+    int run = 0;
+    while (run < 10 && Solved(200 + run)) ++run;
+    return run;
+}
+
+}  // namespace
+
+bool ChallengePanel::IsOpen(int id) {
+    const int open = OneMoveOpen();
+    if (id >= 100 && id < 110) return id - 100 < open;
+    if (id < 200 || id >= 210 || open != 10) return false;
+    const int run = TwoMoveRun();
+    if (run != 0) return id - 200 < std::min(run + 1, 10);
+    return id == 200 && Solved(109);
+}
+
+int ChallengePanel::FirstUnsolvedOpen() {
+    for (int base : {100, 200})
+        for (int id = base; id < base + 10; ++id)
+            if (IsOpen(id) && !Solved(id)) return id;
+    return 0;
 }
 
 bool ChallengePanel::IsLocked(const eng::Node* btn) { return btn && btn->GetChild(3)->activeSelf(); }

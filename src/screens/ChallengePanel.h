@@ -36,6 +36,13 @@ public:
     std::array<eng::Node*, 10> Challenge2MoveBtn{};
     int selectIndex = 100;
 
+    // Whether puzzle id is open now, by the rules Init() locks the tiles by
+    // (from the puzzle progress alone, no tile needed).
+    static bool IsOpen(int id);
+    // The first puzzle, in list order, that is open and not solved; 0 when
+    // every open puzzle is solved.
+    static int FirstUnsolvedOpen();
+
     // Tile state for tests and the look: locked / solved mark shown / selected.
     static bool IsLocked(const eng::Node* btn);
     static bool ShowsSolved(const eng::Node* btn);

@@ -1,5 +1,7 @@
 #include "screens/WinPanel.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
@@ -11,6 +13,7 @@
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
 #include "resources/AudioMng.h"
+#include "screens/ChallengePanel.h"
 #include "storage/GameData.h"
 
 namespace {
@@ -30,7 +33,8 @@ const char* EndInfoName(GameEndInfo info) {
     return "";
 }
 
-constexpr float kCardY = 260;
+constexpr float kCardY = 260, kCardH = 760;
+constexpr float kFirstButtonY = 520, kButtonH = 96, kButtonGap = 16;
 
 }  // namespace
 
@@ -39,7 +43,7 @@ WinPanel::WinPanel() : BasePanel(PanelType::WinPanel, "WinPanel") {}
 void WinPanel::Awake() {
     eng::Node* root = node();
     UiKit::Dim(root);
-    card_ = UiKit::Card(root, "Card", 48, kCardY, 624, 760);
+    card_ = UiKit::Card(root, "Card", 48, kCardY, 624, kCardH);
     // The four result pictures share one place at the top of the card.
     const char* names[4] = {"Win", "Draw", "Lose", "TimeOut"};
     const eng::Color tints[4] = {UiKit::Positive(), UiKit::Accent(), UiKit::Danger(), UiKit::Accent()};
@@ -74,6 +78,32 @@ void WinPanel::Awake() {
                                   "Retry", [this] { ClickRetry(); });
     OkButton = UiKit::Button(this, card_, "WinPanel/ClickOK", 24, 632, 576, 96, S::Secondary, "Screens",
                              "Result.PuzzleList", "All Puzzles", [this] { ClickOK(); });
+    ReviewButton = UiKit::Button(this, card_, "WinPanel/ClickReview", 24, 744, 576, 96, S::Secondary, "Screens",
+                                 "Result.Review", "Review", [this] { ClickReview(); });
+    NextPuzzleButton = UiKit::Button(this, card_, "WinPanel/ClickNextPuzzle", 24, 520, 576, 96, S::Primary,
+                                     "Screens", "Result.NextPuzzle", "Next Puzzle", [this] { ClickNextPuzzle(); });
+    SolutionButton = UiKit::Button(this, card_, "WinPanel/ClickShowSolution", 24, 632, 576, 96, S::Secondary,
+                                   "Screens", "Result.ShowSolution", "Show Solution", [this] { ClickShowSolution(); });
+}
+
+void WinPanel::LayoutButtons(const std::vector<eng::Node*>& buttons) {
+    for (eng::Node* b : {NewGameButton, MainMenuButton, TryUndoButton, OkButton, ReviewButton, NextPuzzleButton,
+                         SolutionButton})
+        if (b) b->SetActive(false);
+    float y = kFirstButtonY;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        eng::Node* b = buttons[i];
+        if (!b) continue;
+        b->SetActive(true);
+        b->PlaceTopLeft(24, y, 576, kButtonH);
+        UiKit::SetStyle(b, i == 0 ? UiKit::Style::Primary : UiKit::Style::Secondary);
+        y += kButtonH + kButtonGap;
+    }
+    // Two buttons fit the card as it was first drawn; each more makes it
+    // taller downwards.
+    const float height = std::max(kCardH, y - kButtonGap + 32);
+    if (card_) card_->PlaceTopLeft(48, kCardY, 624, height);
+    if (eng::Node* shadow = node()->Find("CardShadow")) shadow->PlaceTopLeft(46, kCardY + 4, 628, height + 8);
 }
 
 void WinPanel::Show(std::any info) {
@@ -99,10 +129,8 @@ std::string WinPanel::GetText(const std::string& text1, const std::string& text2
 void WinPanel::Init(GameEndInfo info) {
     GameData& data = GameData::Instance();
     const bool challenge = data.IsChallenge;
-    if (TryUndoButton) TryUndoButton->SetActive(challenge);
-    if (OkButton) OkButton->SetActive(challenge);
-    if (NewGameButton) NewGameButton->SetActive(!challenge);
-    if (MainMenuButton) MainMenuButton->SetActive(!challenge);
+    nextPuzzle_ = 0;
+    if (!challenge) LayoutButtons({NewGameButton, MainMenuButton, ReviewButton});
 
     int icon = 1;
     std::string title, detail;
@@ -178,6 +206,10 @@ void WinPanel::Init(GameEndInfo info) {
             title = GetText("UI", "GameEnd.ChallengeComplete", "Challenge Completed !");
             detail = FormatNumbered(GetText("UI", "GameEnd.ChallengeDesc", "You solved for Challenge: Lvl.{0} {1}"),
                                     {std::to_string(level), kind});
+            // The next puzzle to solve leads; retry and the list follow.
+            nextPuzzle_ = ChallengePanel::FirstUnsolvedOpen();
+            if (nextPuzzle_) LayoutButtons({NextPuzzleButton, TryUndoButton, OkButton});
+            else LayoutButtons({TryUndoButton, OkButton});
         } else {
             if (info != GameEndInfo::Fail) eng::Log::Error(std::string("Wrong GameEndInfo: ") + EndInfoName(info));
             icon = 2;
@@ -187,6 +219,7 @@ void WinPanel::Init(GameEndInfo info) {
             detail = FormatNumbered(
                 GetText("UI", "GameEnd.ChallengeFailDesc", "Challenge failed, but you can do better with more practice :)"),
                 {});
+            LayoutButtons({TryUndoButton, SolutionButton, OkButton});
         }
         // The puzzle OK button leads to the puzzle list and says so.
         if (auto* c = UiKit::CaptionOf(OkButton); c && c->text())
@@ -245,6 +278,25 @@ void WinPanel::ClickRetry() {
     AdManager::Instance().ShowInt();
     ReloadGame();
     Hide();
+}
+
+void WinPanel::ClickReview() {
+    Hide();
+    BoardUIMng::Instance().StartReview();
+}
+
+void WinPanel::ClickNextPuzzle() {
+    if (!nextPuzzle_) return;
+    AdManager::Instance().ShowInt();
+    auto* list = PanelUIMng::Instance().GetPanelAs<ChallengePanel>(PanelType::ChallengePanel);
+    if (!list || !list->LoadLocalChallenge(nextPuzzle_)) return;
+    list->selectIndex = nextPuzzle_;
+    Hide();
+}
+
+void WinPanel::ClickShowSolution() {
+    Hide();
+    BoardUIMng::Instance().ShowSolution();
 }
 
 void WinPanel::ClickOK() {

@@ -5,6 +5,7 @@
 #include <any>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "panelcore/BasePanel.h"
 #include "storage/GameEndInfo.h"
@@ -31,6 +32,11 @@ public:
     void ClickMainMenu();
     void ClickRetry();
     void ClickOK();
+    // Beside those: a finished game looked back on, the next puzzle to
+    // solve, and a failed puzzle's mating line played on the board.
+    void ClickReview();
+    void ClickNextPuzzle();
+    void ClickShowSolution();
 
     // What the screen shows now (the `result` dump key).
     int IconIndex() const { return iconIndex_; }
@@ -44,8 +50,15 @@ public:
     eng::Node* TryUndoButton = nullptr;
     eng::Node* NewGameButton = nullptr;
     eng::Node* MainMenuButton = nullptr;
+    eng::Node* ReviewButton = nullptr;
+    eng::Node* NextPuzzleButton = nullptr;
+    eng::Node* SolutionButton = nullptr;
 
 private:
+    // Shows buttons, in this order, one under another (the first in the
+    // primary style) and hides the others; the card grows with them.
+    void LayoutButtons(const std::vector<eng::Node*>& buttons);
     eng::Node* card_ = nullptr;
+    int nextPuzzle_ = 0;
     int iconIndex_ = -1;
 };

@@ -187,6 +187,19 @@ void DumpBoard(BoardUIMng& board, Json& j) {
     j["hint"] = SquaresOrNull(board.HintSquares());
 }
 
+// The review of a finished game: the move shown (0 = the start) of how many,
+// the log entry highlighted, and whether a puzzle's solution is still being
+// played; null when there is no review.
+Json ReviewState(const BoardUIMng& board) {
+    if (!board.Reviewing()) return nullptr;
+    const GameReview& r = board.Review();
+    const std::optional<int> row = board.ReviewRow();
+    return {{"ply", r.Active() ? Json(r.Ply()) : Json(nullptr)},
+            {"plies", r.Active() ? Json(r.Plies()) : Json(nullptr)},
+            {"row", row ? Json(*row) : Json(nullptr)},
+            {"solutionPlaying", board.SolutionPlaying()}};
+}
+
 void DumpGamePage(Json& j) {
     if (!BoardUIMng::instance || !GamePageMng::instance) return;
     BoardUIMng& board = *BoardUIMng::instance;
@@ -211,6 +224,7 @@ void DumpGamePage(Json& j) {
     j["pieces"] = ShownPieces(board);
     j["lastMove"] = SquaresOrNull(board.LastMoveSquares());
     j["checkMark"] = SquareOrNull(board.CheckSquare());
+    j["review"] = ReviewState(board);
     if (auto* history = PanelUIMng::Instance().GetPanelAs<HistoryPanel>(PanelType::HistoryPanel)) {
         j["history"] = {{"lines", history->Lines()}, {"confirmation", history->Confirmation()}};
     }

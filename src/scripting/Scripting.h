@@ -5,7 +5,7 @@
 // (\n, \r, \t, \\ escaped), and
 // the keys of `dump` that the game page (fen, gameState, log, timers, labels,
 // captured, theme, rotated, columnsReversed, selected, targets, hint,
-// thinking, pieces, lastMove, checkMark, history, moveLog) and the screens
+// thinking, pieces, lastMove, checkMark, review, history, moveLog) and the screens
 // (scene, panels, result, ads) give. Call once, in the application's setup.
 void RegisterGameScripting();
 // The screens' part alone: scene, panels, result, ads, `clipboardline`, `clipboardtext`.

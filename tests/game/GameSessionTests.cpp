@@ -10,7 +10,11 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "game/Config.h"
+#include "engine/TextResources.h"
+#include "game/GameReview.h"
 #include "game/GameSession.h"
+#include "game/MateLine.h"
+#include "rules/Helper.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
 #include "storage/SerializerManager.h"
@@ -165,6 +169,73 @@ TEST_F(Session, ASaveAtTheStartLeavesTheStatisticsUntilTheGameGoesOn) {
     const int twoPlayer = players().Player2TotalGame;
     session().UncountAtSave();  // never counted: nothing to take off
     EXPECT_EQ(players().Player2TotalGame, twoPlayer);
+}
+
+// ---------------------------------------------------------------- review and solutions
+
+TEST_F(Session, ReviewShowsThePositionAfterEachMove) {
+    ChessMng engine;
+    GameReview review(engine);
+    std::vector<Move> moves;
+    ASSERT_TRUE(engine.GameStart(ChessMng::DefaultPos));
+    for (const char* c : {"e2e4", "e7e5", "g1f3"}) {
+        moves.push_back(*engine.MoveFromCoordinate(c));
+        engine.ExecuteMove(moves.back(), false);
+    }
+    const std::string finalFen = engine.GenerateFEN();
+    ASSERT_TRUE(review.Begin(ChessMng::DefaultPos, moves));
+    EXPECT_EQ(review.Ply(), 3);
+    EXPECT_EQ(review.Show(1), 1);
+    EXPECT_EQ(engine.GenerateFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    ASSERT_EQ(engine.History.size(), 1u);  // the marks read the last move from here
+    EXPECT_EQ(review.Show(-1), 0);
+    EXPECT_EQ(engine.GenerateFEN(), ChessMng::DefaultPos);
+    EXPECT_EQ(review.Show(10), 3);
+    review.Show(1);
+    review.End();
+    EXPECT_FALSE(review.Active());
+    EXPECT_EQ(engine.GenerateFEN(), finalFen);
+    // A game whose moves do not replay is not reviewed.
+    std::vector<Move> wrong = {moves[0], moves[0]};
+    EXPECT_FALSE(review.Begin(ChessMng::DefaultPos, wrong));
+    EXPECT_FALSE(review.Active());
+}
+
+TEST_F(Session, MateLineSolvesEveryPuzzle) {
+    eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
+    for (int id : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209}) {
+        SCOPED_TRACE(id);
+        const std::string fen = Helper::GetChallengeFEN(id);
+        const int n = id / 100;
+        const std::vector<Move> line = FindMateLine(fen, n);
+        ASSERT_FALSE(line.empty());
+        EXPECT_LE(static_cast<int>(line.size()), 2 * n - 1);
+        ChessMng engine;
+        ASSERT_TRUE(engine.GameStart(fen));
+        for (const Move& m : line) ASSERT_TRUE(engine.ExecuteMove(m, true));
+        EXPECT_TRUE(engine.CheckMate());
+    }
+}
+
+TEST_F(Session, MateLineFindsNothingWhereNoMateIsForced) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        int moves;
+    };
+    const Case cases[] = {
+        // King and queen against king, one move short of a mate.
+        {"no mate in one", "7k/8/6K1/8/8/8/8/6Q1 w - - 0 1", 1},
+        {"a mate in two asked in one", "2r3k1/5ppp/8/8/3Q4/8/1q3PPP/3R2K1 w - - 0 1", 1},
+        {"bare kings", "7k/8/8/8/8/8/8/K7 w - - 0 1", 2},
+        {"refused text", "not a position", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(FindMateLine(c.fen, c.moves).empty());
+    }
+    // The shortest mate comes first: a mate in one asked in two.
+    EXPECT_EQ(FindMateLine("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2).size(), 1u);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Join(Range(100, 109), {200})}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(ChallengeTest, SelectionMovesAndSurvivesReopening) {
+TEST_F(ChallengeTest, SelectionMovesAndReopensOnTheFirstPuzzleToSolve) {
     PlayerData::Instance().ChallengeData.Set(101, true);
     BuildScreens();
     ASSERT_TRUE(Press("HomePanel/ClickChallenge"));
@@ -93,8 +93,45 @@ TEST_F(ChallengeTest, SelectionMovesAndSurvivesReopening) {
 
     ASSERT_TRUE(Press("ChallengePanel/Hide"));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel"}));
+    // Reopened, the list selects the first open puzzle not solved yet.
     mng->Show(PanelType::ChallengePanel);
-    EXPECT_EQ(panel->selectIndex, 101);
+    EXPECT_EQ(panel->selectIndex, 100);
+    EXPECT_TRUE(ChallengePanel::IsSelected(panel->Challenge1MoveBtn[0]));
+}
+
+TEST_F(ChallengeTest, FirstPuzzleToSolveFollowsTheLocks) {
+    struct Case {
+        const char* name;
+        std::vector<int> solved;
+        int first;  // 0: every open puzzle solved
+    };
+    std::vector<int> oneMove, all;
+    for (int id = 100; id < 110; ++id) oneMove.push_back(id);
+    all = oneMove;
+    for (int id = 200; id < 210; ++id) all.push_back(id);
+    std::vector<int> oneMoveAnd200 = oneMove;
+    oneMoveAnd200.push_back(200);
+    const Case cases[] = {
+        {"nothing solved", {}, 100},
+        {"a gap is passed over", {100, 102}, 101},
+        {"the fifth opens the sixth", {100, 101, 102, 103, 104}, 105},
+        {"mate in one done", oneMove, 200},
+        {"the two-move row one beyond its run", oneMoveAnd200, 201},
+        {"all solved", all, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData::Instance().ChallengeData = {};
+        for (int id : c.solved) PlayerData::Instance().ChallengeData.Set(id, true);
+        EXPECT_EQ(ChallengePanel::FirstUnsolvedOpen(), c.first);
+    }
+    // With every open puzzle solved the list keeps the last selection.
+    BuildScreens();
+    auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
+    mng->Show(PanelType::ChallengePanel);
+    panel->ClickItem(203);
+    mng->Show(PanelType::ChallengePanel);
+    EXPECT_EQ(panel->selectIndex, 203);
 }
 
 TEST_F(ChallengeTest, MissingPuzzleKeepsTheListAndSaysSo) {

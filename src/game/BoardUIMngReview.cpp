@@ -1,0 +1,265 @@
+// BoardUIMng: looking back over a finished game (the review bar, the log's
+// rows as buttons, the position after a chosen move) and a failed puzzle's
+// solution played on the board.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "game/BoardUIMng.h"
+#include "game/GamePageMng.h"
+#include "game/MateLine.h"
+#include "game/MoveLogCtrl.h"
+#include "game/PieceUI.h"
+#include "localization/LanguageService.h"
+#include "panelcore/AdManager.h"
+#include "panelcore/PanelType.h"
+#include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
+#include "rules/ChessMng.h"
+#include "rules/Helper.h"
+#include "storage/GameData.h"
+
+namespace {
+
+// Game time between the moves of a puzzle's solution.
+constexpr float kSolutionStep = 1.2f;
+
+std::string Text(const char* file, const char* key, const char* fallback) {
+    return LanguageService::Instance().GetFromFile(file, key, fallback);
+}
+
+void SetCaption(eng::Node* bar, const char* name, const std::string& text) {
+    if (eng::Node* c = UiKit::CaptionOf(bar ? bar->Find(name) : nullptr); c && c->text()) c->text()->text = text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the bar
+
+void BoardUIMng::BindReviewBar() {
+    eng::Node* bar = nodes_.ReviewBar;
+    if (!bar) return;
+    const std::pair<const char*, void (BoardUIMng::*)()> handlers[] = {
+        {"GameReview/ClickStart", &BoardUIMng::ClickReviewStart},
+        {"GameReview/ClickBack", &BoardUIMng::ClickReviewBack},
+        {"GameReview/ClickForward", &BoardUIMng::ClickReviewForward},
+        {"GameReview/ClickEnd", &BoardUIMng::ClickReviewEnd},
+        {"GameReview/ClickNewGame", &BoardUIMng::ClickReviewNewGame},
+        {"GameReview/ClickHome", &BoardUIMng::ClickReviewHome},
+        {"GameReview/ClickRetry", &BoardUIMng::ClickReviewRetry},
+        {"GameReview/ClickPuzzleList", &BoardUIMng::ClickReviewPuzzleList},
+    };
+    for (const auto& [name, fn] : handlers) {
+        eng::Node* b = bar->Find(name);
+        if (!b || !b->button()) continue;
+        b->button()->RemoveAllListeners();
+        b->button()->AddListener([this, fn = fn] { (this->*fn)(); });
+    }
+}
+
+void BoardUIMng::ShowReviewBar(bool shown) {
+    eng::Node* bar = nodes_.ReviewBar;
+    if (!bar) return;
+    bar->SetActive(shown);
+    if (!shown) return;
+    // A puzzle's ways out are its retry and the puzzle list; a game's are a
+    // new game and home. Captions in the language of now.
+    const bool puzzle = GameData::Instance().IsChallenge;
+    for (const char* n : {"GameReview/ClickNewGame", "GameReview/ClickHome"})
+        if (eng::Node* b = bar->Find(n)) b->SetActive(!puzzle);
+    for (const char* n : {"GameReview/ClickRetry", "GameReview/ClickPuzzleList"})
+        if (eng::Node* b = bar->Find(n)) b->SetActive(puzzle);
+    SetCaption(bar, "GameReview/ClickNewGame", Text("Screens", "Result.NewGame", "New Game"));
+    SetCaption(bar, "GameReview/ClickHome", Text("Screens", "Result.Home", "Home"));
+    SetCaption(bar, "GameReview/ClickRetry", Text("UI", "UI.Retry", "Retry"));
+    SetCaption(bar, "GameReview/ClickPuzzleList", Text("Screens", "Result.PuzzleList", "All Puzzles"));
+}
+
+// ---------------------------------------------------------------- starting and ending
+
+void BoardUIMng::StartReview() {
+    if (!isInit_ || review_.Active() || GameData::Instance().GameState != GameState::GameEnd) return;
+    if (!review_.Begin()) return;
+    session_.BeginReview();
+    EnterReview();
+}
+
+void BoardUIMng::EnterReview() {
+    ShowReviewBar(true);
+    // Every row of the log becomes a button that jumps to its move.
+    ClearReviewRows();
+    const auto& entries = GamePageMng::Instance().Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        eng::Node* row = entries[i]->mTransform;
+        if (!row) continue;
+        const int n = static_cast<int>(i) + 1;
+        eng::Node* hit = row->AddChild("GameReview/ClickRow(" + std::to_string(n) + ")");
+        hit->Stretch();
+        hit->AddImage().color = eng::Color::Clear();
+        hit->image()->raycastTarget = true;
+        hit->AddButton().AddListener([this, n] { ReviewShow(n); });
+        reviewRowButtons_.push_back(hit);
+    }
+    ReviewShow(review_.Plies());
+}
+
+void BoardUIMng::StopReview() {
+    if (solutionTask_) StopTask(solutionTask_);
+    solutionTask_ = {};
+    ShowReviewBar(false);
+    if (!review_.Active() && reviewRowButtons_.empty()) return;
+    review_.End();
+    ClearReviewRows();
+}
+
+bool BoardUIMng::Reviewing() const { return review_.Active() || SolutionPlaying(); }
+
+bool BoardUIMng::SolutionPlaying() const { return solutionTask_ && IsTaskRunning(solutionTask_); }
+
+// ---------------------------------------------------------------- showing a move
+
+void BoardUIMng::ReviewShow(int ply) {
+    if (!review_.Active()) return;
+    // A slide still running would put its piece back where it was going.
+    StopShakeAll(false, false);
+    const int shown = review_.Show(ply);
+    ClearChessBoard();
+    ClearRange();
+    InitChessPiece();
+    UpdateBoardMarks();
+    PiecesInactive();
+    const std::vector<Move>& moves = review_.Moves();
+    session_.CountCapturedBy({moves.begin(), moves.begin() + shown});
+    UpdateCapturedLog();
+    MarkReviewRow();
+}
+
+std::optional<int> BoardUIMng::ReviewRow() const {
+    if (markedRow_ < 0) return std::nullopt;
+    return markedRow_ + 1;
+}
+
+void BoardUIMng::MarkReviewRow() {
+    const auto& entries = GamePageMng::Instance().Entries();
+    auto text = [&](int row) -> eng::Text* {
+        if (row < 0 || row >= static_cast<int>(entries.size())) return nullptr;
+        return entries[static_cast<std::size_t>(row)]->Log;
+    };
+    if (eng::Text* t = text(markedRow_)) {
+        t->color = markedRowColor_;
+        t->bold = false;
+    }
+    markedRow_ = -1;
+    if (!review_.Active() || review_.Ply() == 0) return;
+    const int row = review_.Ply() - 1;
+    eng::Text* t = text(row);
+    if (!t) return;
+    markedRow_ = row;
+    markedRowColor_ = t->color;
+    t->color = UiKit::Accent();
+    t->bold = true;
+    // The log scrolls so that the row stands in its window.
+    eng::Node* content = GamePageMng::Instance().MoveLogContent;
+    eng::Node* node = entries[static_cast<std::size_t>(row)]->mTransform;
+    if (content && node) {
+        const float height = content->sizeDelta.y;
+        const float most = std::max(0.0f, height - GamePageMng::ViewHeight);
+        const float top = -node->anchoredPosition.y - GamePageMng::ViewHeight / 2;
+        content->anchoredPosition.y = std::clamp(top, 0.0f, most);
+    }
+}
+
+void BoardUIMng::ClearReviewRows() {
+    for (eng::Node* n : reviewRowButtons_) eng::Node::Destroy(n);
+    reviewRowButtons_.clear();
+    MarkReviewRow();
+    // The log shows its end again.
+    if (eng::Node* content = GamePageMng::Instance().MoveLogContent)
+        content->anchoredPosition.y = std::max(0.0f, content->sizeDelta.y - GamePageMng::ViewHeight);
+}
+
+// ---------------------------------------------------------------- the bar's buttons
+
+void BoardUIMng::ClickReviewStart() { ReviewShow(0); }
+
+void BoardUIMng::ClickReviewBack() { ReviewShow(review_.Ply() - 1); }
+
+void BoardUIMng::ClickReviewForward() { ReviewShow(review_.Ply() + 1); }
+
+void BoardUIMng::ClickReviewEnd() { ReviewShow(review_.Plies()); }
+
+void BoardUIMng::ClickReviewNewGame() {
+    const GameData& d = GameData::Instance();
+    StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(), d.IsOnePlayer);
+}
+
+void BoardUIMng::ClickReviewHome() {
+    AdManager::Instance().ShowInt();
+    StopReview();
+    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+}
+
+void BoardUIMng::ClickReviewRetry() {
+    AdManager::Instance().ShowInt();
+    std::string fen;
+    try {
+        fen = Helper::GetChallengeFEN(GameData::Instance().ChallengeID);
+    } catch (const std::exception&) {
+        return;  // logged by GetChallengeFEN; the review stays
+    }
+    StartChallengeGame(fen);
+}
+
+void BoardUIMng::ClickReviewPuzzleList() {
+    AdManager::Instance().ShowInt();
+    StopReview();
+    PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+}
+
+// ---------------------------------------------------------------- a puzzle's solution
+
+void BoardUIMng::ShowSolution() {
+    const GameData& gd = GameData::Instance();
+    if (!isInit_ || !gd.IsChallenge || gd.GameState != GameState::GameEnd) return;
+    std::string fen;
+    try {
+        fen = Helper::GetChallengeFEN(gd.ChallengeID);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::vector<Move> line = FindMateLine(fen, gd.ChallengeMovecount);
+    if (line.empty()) {
+        eng::Log::Error("no mate in " + std::to_string(gd.ChallengeMovecount) + " found for puzzle " +
+                        std::to_string(gd.ChallengeID));
+        return;
+    }
+    StopSearchNow();
+    CancelTurnTasks();
+    StopReview();
+    if (!session_.BeginSolution(fen)) return;
+    GamePageMng::Instance().DeleteAllLog();
+    StopShakeAll(false, false);
+    ClearChessBoard();
+    ClearRange();
+    InitChessPiece();
+    UpdateBoardMarks();
+    PiecesInactive();
+    UpdateCapturedLog();
+    eng::Log::Info("solution: " + std::to_string(line.size()) + " moves");
+    solutionTask_ = StartTask(PlaySolution(std::move(line)));
+}
+
+eng::Task BoardUIMng::PlaySolution(std::vector<Move> line) {
+    const std::string start = chessMng->GenerateFEN();
+    for (const Move& m : line) {
+        co_await eng::WaitForSeconds(kSolutionStep);
+        PlayMoveOnBoard(m);
+        PiecesInactive();
+    }
+    co_await eng::WaitForSeconds(MoveTime + 0.2f);
+    // The mate stands; the review bar lets the line be stepped through.
+    if (review_.Begin(start, line)) EnterReview();
+}

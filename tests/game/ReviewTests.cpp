@@ -1,0 +1,116 @@
+// Looking back over a finished game on the board: the position and marks of
+// each step, nothing counted or made resumable again, the review ended by the
+// next start; a failed puzzle's solution played to its mate.
+#include <string>
+
+#include "GameFixture.h"
+#include "storage/SerializerManager.h"
+
+namespace {
+
+class Review : public GameFixture {
+protected:
+    // A two-player game from the opening to the scholar's mate.
+    void PlayToMate() {
+        board().StartNewGame(1, true, 1, 1, false);
+        Wait(0.5);
+        const char* moves[7][2] = {{"e2", "e4"}, {"e7", "e5"}, {"f1", "c4"}, {"b8", "c6"},
+                                   {"d1", "h5"}, {"g8", "f6"}, {"h5", "f7"}};
+        for (const auto& m : moves) {
+            Play(m[0], m[1]);
+            Wait(0.4);
+        }
+        Wait(1);
+        ASSERT_EQ(data().GameState, GameState::GameEnd);
+    }
+    eng::Node* Find(const std::string& name) { return engine().Root().FindDeep(name); }
+};
+
+TEST_F(Review, StepsShowEachPositionAndCountNothing) {
+    PlayToMate();
+    const std::string stats = SerializerManager::Serialize(PlayerData::Instance());
+    // A save made while the game was played had made it resumable.
+    data().CanRestore = true;
+    board().StartReview();
+    ASSERT_TRUE(board().Review().Active());
+    EXPECT_FALSE(data().CanRestore);
+    EXPECT_EQ(board().Review().Ply(), 7);
+    EXPECT_EQ(board().CheckSquare(), Sq("e8"));
+
+    board().ReviewShow(3);  // after 2. Bc4
+    EXPECT_EQ(chess().GenerateFEN(), "rnbqkbnr/pppp1ppp/8/4p3/2B1P3/8/PPPP1PPP/RNBQK1NR b KQkq - 1 2");
+    EXPECT_EQ(board().LastMoveSquares(), std::make_pair(Sq("f1"), Sq("c4")));
+    EXPECT_EQ(board().ReviewRow(), 3);
+    EXPECT_EQ(At("c4")->pieceType, 'b');
+    EXPECT_EQ(At("f1"), nullptr);
+    // The move log keeps the whole game.
+    EXPECT_EQ(page().Entries().size(), 7u);
+    // Out of range steps stop at the ends.
+    board().ReviewShow(-4);
+    EXPECT_EQ(board().Review().Ply(), 0);
+    EXPECT_FALSE(board().LastMoveSquares());
+    EXPECT_FALSE(board().ReviewRow());
+    board().ReviewShow(99);
+    EXPECT_EQ(board().Review().Ply(), 7);
+
+    // A pause while reviewing writes no game to resume.
+    board().ReviewShow(2);
+    board().OnApplicationPause(true);
+    Wait(0.1);
+    board().OnApplicationPause(false);
+    EXPECT_FALSE(data().CanRestore);
+    EXPECT_EQ(data().GameState, GameState::GameEnd);
+    EXPECT_EQ(SerializerManager::Serialize(PlayerData::Instance()), stats);
+
+    // The next start ends the review: bar and row buttons go.
+    ASSERT_NE(Find("GameReview/ClickRow(1)"), nullptr);
+    board().StartNewGame(1, true, 1, 1, false);
+    engine().Step();  // destroyed nodes go at the end of the frame
+    EXPECT_FALSE(board().Reviewing());
+    EXPECT_EQ(Find("GameReview/ClickRow(1)"), nullptr);
+    EXPECT_FALSE(board().SceneNodes().ReviewBar->activeSelf());
+    EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
+}
+
+TEST_F(Review, OnlyAFinishedGameIsReviewed) {
+    board().StartNewGame(1, true, 1, 1, false);
+    Play("e2", "e4");
+    board().StartReview();
+    EXPECT_FALSE(board().Reviewing());
+    EXPECT_EQ(data().GameState, GameState::Playing);
+}
+
+TEST_F(Review, StoppingPutsTheFinalPositionBack) {
+    PlayToMate();
+    const std::string finalFen = chess().GenerateFEN();
+    board().StartReview();
+    board().ReviewShow(1);
+    board().StopReview();
+    EXPECT_EQ(chess().GenerateFEN(), finalFen);
+    EXPECT_FALSE(board().ReviewRow());
+}
+
+TEST_F(Review, SolutionOfAFailedPuzzleEndsOnTheMate) {
+    data().ChallengeID = 200;
+    data().ChallengeMovecount = 2;
+    board().StartChallengeGame(Helper::GetChallengeFEN(200));
+    const std::string stats = SerializerManager::Serialize(PlayerData::Instance());
+    // Not a puzzle that is over yet: nothing happens.
+    board().ShowSolution();
+    EXPECT_FALSE(board().Reviewing());
+    data().GameState = GameState::GameEnd;
+    board().ShowSolution();
+    EXPECT_TRUE(board().SolutionPlaying());
+    EXPECT_TRUE(page().Entries().empty());
+    Wait(1.3);
+    EXPECT_EQ(page().Entries().size(), 1u);
+    Wait(5);
+    EXPECT_FALSE(board().SolutionPlaying());
+    EXPECT_TRUE(chess().CheckMate());
+    EXPECT_EQ(page().Entries().size(), 3u);
+    EXPECT_EQ(board().Review().Plies(), 3);
+    EXPECT_EQ(SerializerManager::Serialize(PlayerData::Instance()), stats);
+    EXPECT_FALSE(PlayerData::Instance().ChallengeData.Get(200));
+}
+
+}  // namespace
