@@ -184,7 +184,7 @@ void AddReviewBar(Node* page, BoardUIMng::Nodes& n) {
                                {"ClickBack", "\xE2\x97\x80"},
                                {"ClickForward", "\xE2\x96\xB6"},
                                {"ClickEnd", "\xE2\x96\xB6|"}};
-    constexpr float kPad = 10, kStepW = 84, kGap = 8, kH = kStripH - 2 * kPad;
+    constexpr float kPad = 10, kStepW = 76, kGap = 8, kH = kStripH - 2 * kPad;
     float x = 12;
     for (const auto& step : steps) {
         UiKit::Button(nullptr, bar, std::string("GameReview/") + step[0], x, kPad, kStepW, kH, S::Secondary, "", "",
@@ -198,7 +198,7 @@ void AddReviewBar(Node* page, BoardUIMng::Nodes& n) {
     for (int i = 0; i < 4; ++i) {
         Node* b = UiKit::Button(nullptr, bar, std::string("GameReview/") + exits[i], i < 2 ? x : x + exitW + kGap, kPad,
                                 exitW, kH, i < 2 ? S::Primary : S::Secondary, "", "", "", nullptr);
-        UiKit::CaptionOf(b)->text()->fontSize = 26;
+        UiKit::CaptionOf(b)->text()->fontSize = 24;
     }
     bar->SetActive(false);
     n.ReviewBar = bar;
