@@ -78,6 +78,11 @@ void HistoryPanel::Awake() {
 }
 
 GameReplay HistoryPanel::CurrentGame() {
+    // A game under review is the whole game, whichever move the board shows.
+    if (BoardUIMng::instance && BoardUIMng::instance->Review().Active()) {
+        const GameReview& review = BoardUIMng::instance->Review();
+        return GameReplay(review.StartFen(), review.Moves());
+    }
     ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) {
         std::vector<HistoryMove> history(ai.HistoryBackup.rbegin(), ai.HistoryBackup.rend());

@@ -26,7 +26,8 @@ public:
 
     // The game so far, replayed from the position before its first move.
     // While the computer searches, the copy it made before it began is used,
-    // never the engine the search is working on.
+    // never the engine the search is working on; a game under review is the
+    // whole game, whichever move the board shows.
     static GameReplay CurrentGame();
     // The current position as FEN (the same care while a search runs).
     static std::string CurrentFen();

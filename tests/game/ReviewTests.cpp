@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "game/HistoryPanel.h"
 #include "storage/SerializerManager.h"
 
 namespace {
@@ -45,6 +46,9 @@ TEST_F(Review, StepsShowEachPositionAndCountNothing) {
     EXPECT_EQ(At("f1"), nullptr);
     // The move log keeps the whole game.
     EXPECT_EQ(page().Entries().size(), 7u);
+    // The history screen and its PGN keep the whole game and its result.
+    EXPECT_EQ(HistoryPanel::CurrentGame().Moves().size(), 7u);
+    EXPECT_NE(HistoryPanel::GamePgn().find("4. Qxf7# 1-0"), std::string::npos) << HistoryPanel::GamePgn();
     // Out of range steps stop at the ends.
     board().ReviewShow(-4);
     EXPECT_EQ(board().Review().Ply(), 0);
