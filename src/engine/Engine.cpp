@@ -400,8 +400,9 @@ double Engine::SecondsToNextFrame() const {
     if (quitRequested_ || !pointerQueue_.empty() || backQueued_ || !pendingScene_.empty() || pendingLoad_ ||
         pointer_.Gliding() || !destroyQueue_.empty() || fullRedraw_)
         return 0;
-    if (TweenManager::Instance().AnyPlaying()) return 0;
     double due = std::max(0.0, requestedFrameAt_ - Time::unscaledTimeExact);
+    due = std::min(due, TweenManager::Instance().SecondsToNextChange());  // a sequence's pause waits
+    if (due <= 0) return 0;
     for (SceneObject* obj : objects_) {
         if (!obj || !obj->node_) continue;
         if (!obj->started_ && Runs(obj->node_)) return 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Node.h"
+#include "engine/Time.h"
 
 namespace eng {
 
@@ -151,6 +152,8 @@ void Tween::Advance(double scaledDelta, double unscaledDelta) {
     RenderAt(elapsed_);
 }
 
+double Tween::SecondsToChange() const { return elapsed_ < delay_ ? delay_ - elapsed_ : 0; }
+
 // ---- Sequence
 
 void Sequence::Add(double at, const TweenPtr& tween) {
@@ -261,6 +264,26 @@ void Sequence::RenderAt(double t) {
     }
     if (yoyo && (loop % 2) == 1) pos = duration_ - pos;
     SetPosition(pos);
+}
+
+double Sequence::SecondsToChange() const {
+    if (duration_ <= 0) return elapsed_ < delay_ ? delay_ - elapsed_ : 0;
+    // In the delay: the wait, then whatever waits at the start.
+    const double wait = std::max(0.0, delay_ - elapsed_);
+    const double local = std::max(0.0, elapsed_ - delay_);
+    const double loop = std::floor(local / duration_);
+    double pos = local - loop * duration_;
+    // The end of this loop: the next one starts again (or the whole ends).
+    double due = duration_ - pos;
+    const bool backward = loopType_ == LoopType::Yoyo && std::fmod(loop, 2.0) == 1.0;
+    if (backward) pos = duration_ - pos;
+    for (const Item& item : items_) {
+        double end = item.start + item.length;
+        if (pos >= item.start && pos < end) return wait;  // something runs from then on
+        if (!backward && item.start >= pos) due = std::min(due, item.start - pos);
+        if (backward && end <= pos) due = std::min(due, pos - end);
+    }
+    return wait + due < 1e-6 ? 0 : wait + due;
 }
 
 void Sequence::RenderEnd() {
@@ -409,6 +432,20 @@ bool TweenManager::AnyPlaying() const {
     for (auto& t : tweens_)
         if (!t->killed_ && !t->inSequence_ && t->playing_ && !t->complete_) return true;
     return false;
+}
+
+double TweenManager::SecondsToNextChange() const {
+    constexpr double kNone = 1e18;
+    double due = kNone;
+    for (auto& t : tweens_) {
+        if (t->killed_ || t->inSequence_ || !t->playing_ || t->complete_) continue;
+        double own = t->SecondsToChange();
+        if (own <= 0 && (t->unscaled_ || Time::timeScale > 0)) return 0;
+        // Game time stands still while the time scale is 0.
+        double real = t->unscaled_ ? own : Time::timeScale > 0 ? own / Time::timeScale : kNone;
+        due = std::min(due, real);
+    }
+    return due;
 }
 
 std::size_t TweenManager::ActiveCount() const {

@@ -89,6 +89,9 @@ public:
 
     // Advances by the frame's time (called by the tween manager).
     void Advance(double scaledDelta, double unscaledDelta);
+    // Seconds of the tween's own clock until it next changes anything (0:
+    // it changes in every frame now); a delay or a sequence's pause waits.
+    virtual double SecondsToChange() const;
 
 protected:
     friend class Sequence;
@@ -145,6 +148,7 @@ public:
     Sequence* AppendInterval(float seconds);
     Sequence* AppendCallback(std::function<void()> callback);
     std::size_t ItemCount() const { return items_.size(); }
+    double SecondsToChange() const override;
 
 protected:
     void RenderAt(double t) override;
@@ -184,6 +188,9 @@ public:
     std::size_t ActiveCount() const;
     // Some tween moves on in the next frame (playing, not paused or done).
     bool AnyPlaying() const;
+    // Seconds of real time until some tween changes anything (0: in the
+    // next frame; very large: none will until something else happens).
+    double SecondsToNextChange() const;
 
 private:
     std::vector<TweenPtr> tweens_;

@@ -158,6 +158,36 @@ TEST_F(TweenTest, EndlessSpinSequenceTurnsOneFullTurnPerLoop) {
     EXPECT_NEAR(node->rotation, 90, 0.5);
 }
 
+// The window's loop sleeps through a delay or a sequence's pause: the
+// manager tells how long nothing will change, forwards and backwards (yoyo),
+// in real time (scaled game time; none while game time stands still).
+TEST_F(TweenTest, TimeToTheNextChangeCoversDelaysAndPauses) {
+    auto& tweens = eng::TweenManager::Instance();
+    EXPECT_GT(tweens.SecondsToNextChange(), 1e9);  // nothing plays
+    auto seq = eng::Tweens::NewSequence();
+    seq->AppendInterval(0.2f);
+    seq->Append(eng::Tweens::Rotate(node, 180, 0.5f));
+    seq->AppendInterval(0.3f);
+    seq->SetLoops(-1, eng::LoopType::Yoyo)->SetDelay(0.1f);
+    struct Probe { double at, due; };
+    // Delay 0.1, pause to 0.3, turn to 0.8, pause to 1.1 (the loop's end);
+    // backwards: pause to 1.4, turn to 1.9, pause to 2.1.
+    const Probe probes[] = {{0, 0.3}, {0.05, 0.25}, {0.2, 0.1}, {0.5, 0}, {0.9, 0.2}, {1.2, 0.2}, {1.5, 0}, {2.0, 0.1}};
+    double now = 0;
+    for (const Probe& p : probes) {
+        Seconds(p.at - now);
+        now = p.at;
+        EXPECT_NEAR(tweens.SecondsToNextChange(), p.due, 0.02) << "at " << p.at;
+    }
+    eng::Time::timeScale = 0.5f;  // game time at half speed: twice as long
+    EXPECT_NEAR(tweens.SecondsToNextChange(), 0.2, 0.04);
+    eng::Time::timeScale = 0;
+    EXPECT_GT(tweens.SecondsToNextChange(), 1e9);
+    eng::Tweens::MoveAnchored(node, {10, 0}, 1.0f)->SetUpdate(true);  // real time runs on
+    EXPECT_EQ(tweens.SecondsToNextChange(), 0);
+    eng::Time::timeScale = 1;
+}
+
 TEST_F(TweenTest, SequenceCallbacksAndNestedCompletionsRunInOrder) {
     std::vector<std::string> log;
     auto seq = eng::Tweens::NewSequence();
