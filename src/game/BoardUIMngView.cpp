@@ -80,7 +80,12 @@ void BoardUIMng::PlaceInCell(PieceUI* piece, int viewIndex) {
 
 void BoardUIMng::ChangeTheme() {
     UpdateUIRes();
+    // The log's pictures are read from the engine's history: under review it
+    // holds the whole game meanwhile, then the move shown again.
+    const int shown = review_.Active() ? review_.Ply() : -1;
+    if (shown >= 0) review_.Show(review_.Plies());
     UpdateLogUIRes();
+    if (shown >= 0) ReviewShow(shown);
 }
 
 void BoardUIMng::UpdateUIRes() {

@@ -49,7 +49,15 @@ TEST_F(Review, StepsShowEachPositionAndCountNothing) {
     // The history screen and its PGN keep the whole game and its result.
     EXPECT_EQ(HistoryPanel::CurrentGame().Moves().size(), 7u);
     EXPECT_NE(HistoryPanel::GamePgn().find("4. Qxf7# 1-0"), std::string::npos) << HistoryPanel::GamePgn();
-    // Out of range steps stop at the ends.
+    // A new theme redraws the log's pictures for the whole game and the board
+    // at the move shown.
+    data().Theme = 2;
+    board().ChangeTheme();
+    EXPECT_EQ(page().Entries()[6]->Piece1->sprite->name(), "2_wQ@2x");
+    EXPECT_EQ(page().Entries()[1]->Piece1->sprite->name(), "2_bP@2x");
+    EXPECT_EQ(board().Review().Ply(), 3);
+    EXPECT_EQ(At("c4")->SpriteName(), "2_wB@2x");
+        // Out of range steps stop at the ends.
     board().ReviewShow(-4);
     EXPECT_EQ(board().Review().Ply(), 0);
     EXPECT_FALSE(board().LastMoveSquares());
