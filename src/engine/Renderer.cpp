@@ -339,7 +339,7 @@ bool Renderer::DescribeText(Node& node, const Text& text, const Affine& world, c
     return true;
 }
 
-void Renderer::DrawItem(const Item& item) {
+void Renderer::DrawItem(const Item& item, const SDL_Rect* hole) {
     // The item's scroll clipping, within the region being drawn.
     SDL_Rect clip{};
     bool clipping = item.clipped || regionClip_;
@@ -353,7 +353,7 @@ void Renderer::DrawItem(const Item& item) {
     clips_.clear();
     if (clipping) clips_.push_back(clip);
     ApplyClip();
-    if (item.exact) ExactItem(item);
+    if (item.exact) ExactItem(item, hole);
     else if (!item.texture && item.radius > 0) RoundedRect(item.world, item.rect, item.radius, item.color);
     else Quad(item.texture, item.world, item.rect, item.u0, item.v0, item.u1, item.v1, item.color);
 }
@@ -378,8 +378,17 @@ bool Renderer::PixelRect(const Affine& world, const Rect& r, SDL_Rect* out) cons
     return true;
 }
 
-void Renderer::FillPixels(const SDL_Rect& r, SDL_Color c) {
+void Renderer::FillPixels(const SDL_Rect& r, SDL_Color c, const SDL_Rect* hole) {
     if (r.w <= 0 || r.h <= 0) return;
+    SDL_Rect cut;
+    if (hole && SDL_IntersectRect(&r, hole, &cut)) {
+        // What is left around the hole: above, below, left, right.
+        FillPixels({r.x, r.y, r.w, cut.y - r.y}, c);
+        FillPixels({r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h}, c);
+        FillPixels({r.x, cut.y, cut.x - r.x, cut.h}, c);
+        FillPixels({cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h}, c);
+        return;
+    }
     // An opaque fill replaces the pixels: no blending per pixel.
     if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -418,7 +427,25 @@ SDL_Texture* Renderer::Disc(int radius) {
     return disc;
 }
 
-void Renderer::ExactItem(const Item& item) {
+int Renderer::PixelRadius(const Item& item) const {
+    int radius = static_cast<int>(std::lround(item.radius * scale_));
+    return std::max(0, std::min({radius, item.dst.w / 2, item.dst.h / 2}));
+}
+
+bool Renderer::HiddenByNext(const Item& item, const Item& next, SDL_Rect* hole) const {
+    if (!item.exact || item.texture || item.color.a == 255 || !next.exact || next.texture || next.color.a != 255)
+        return false;
+    auto sameRect = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    if (item.clipped != next.clipped || (item.clipped && !sameRect(item.clip, next.clip))) return false;
+    // The band between the next item's corners, which it fills edge to edge.
+    const int r = PixelRadius(next);
+    *hole = {next.dst.x, next.dst.y + r, next.dst.w, next.dst.h - 2 * r};
+    return hole->w > 0 && hole->h > 0;
+}
+
+void Renderer::ExactItem(const Item& item, const SDL_Rect* hole) {
     const SDL_Rect& d = item.dst;
     const SDL_Color c = item.color;
     if (item.texture) {
@@ -433,11 +460,10 @@ void Renderer::ExactItem(const Item& item) {
         if (replace) SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_BLEND);
         return;
     }
-    int radius = static_cast<int>(std::lround(item.radius * scale_));
-    radius = std::min({radius, d.w / 2, d.h / 2});
+    const int radius = PixelRadius(item);
     SDL_Texture* disc = radius > 0 ? Disc(radius) : nullptr;
     if (!disc) {
-        FillPixels(d, c);
+        FillPixels(d, c, hole);
         return;
     }
     // Four corners from the disc's quarters, and three bands between them.
@@ -449,15 +475,17 @@ void Renderer::ExactItem(const Item& item) {
                                     {{0, r, r, r}, {d.x, bottom, r, r}},
                                     {{r, r, r, r}, {right, bottom, r, r}}};
     for (const auto& [src, to] : corners) SDL_RenderCopy(renderer_, disc, &src, &to);
-    FillPixels({d.x + r, d.y, d.w - 2 * r, r}, c);
-    FillPixels({d.x, d.y + r, d.w, d.h - 2 * r}, c);
-    FillPixels({d.x + r, bottom, d.w - 2 * r, r}, c);
+    FillPixels({d.x + r, d.y, d.w - 2 * r, r}, c, hole);
+    FillPixels({d.x, d.y + r, d.w, d.h - 2 * r}, c, hole);
+    FillPixels({d.x + r, bottom, d.w - 2 * r, r}, c, hole);
 }
 
 void Renderer::DrawAll(const std::vector<Item>& items, Color clear, Color letterbox) {
     regionClip_ = false;
     Background(clear, letterbox);
-    for (const Item& item : items) DrawItem(item);
+    SDL_Rect hole;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        DrawItem(items[i], i + 1 < items.size() && HiddenByNext(items[i], items[i + 1], &hole) ? &hole : nullptr);
     clips_.clear();
     ApplyClip();
 }
@@ -466,9 +494,13 @@ void Renderer::DrawRegion(const std::vector<Item>& items, const SDL_Rect& region
     regionClip_ = true;
     region_ = region;
     Background(clear, letterbox);
-    for (const Item& item : items) {
+    // An item hidden by the next one: the next one is drawn here too where
+    // the hole meets the region (the hole lies within its box).
+    SDL_Rect hole;
+    for (std::size_t i = 0; i < items.size(); ++i) {
         SDL_Rect overlap;
-        if (SDL_IntersectRect(&item.box, &region, &overlap)) DrawItem(item);
+        if (!SDL_IntersectRect(&items[i].box, &region, &overlap)) continue;
+        DrawItem(items[i], i + 1 < items.size() && HiddenByNext(items[i], items[i + 1], &hole) ? &hole : nullptr);
     }
     regionClip_ = false;
     clips_.clear();

@@ -102,12 +102,18 @@ private:
     // Unturned rectangles on the software renderer: filled and copied by
     // whole pixels, rounded corners from a kept picture of a disc.
     bool PixelRect(const Affine& world, const Rect& r, SDL_Rect* out) const;
-    void ExactItem(const Item& item);
-    void FillPixels(const SDL_Rect& r, SDL_Color c);
+    // hole: pixels the next item covers with an opaque fill, left out.
+    void ExactItem(const Item& item, const SDL_Rect* hole);
+    void FillPixels(const SDL_Rect& r, SDL_Color c, const SDL_Rect* hole = nullptr);
+    int PixelRadius(const Item& item) const;
+    // The pixels of `item` that `next`, drawn right after it, paints over
+    // with an opaque fill: a faint shadow under a card need not be blended
+    // where the card hides it.
+    bool HiddenByNext(const Item& item, const Item& next, SDL_Rect* hole) const;
     SDL_Texture* Disc(int radius);
     void ApplyClip();
     void Background(Color clear, Color letterbox);
-    void DrawItem(const Item& item);
+    void DrawItem(const Item& item, const SDL_Rect* hole = nullptr);
     // Draws the items inside one output rectangle.
     void DrawRegion(const std::vector<Item>& items, const SDL_Rect& region, Color clear, Color letterbox);
     SDL_Rect BoxOf(const Affine& world, const Rect& r, int margin) const;
