@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -21,6 +26,12 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
     explicit operator bool() const { return stmt != nullptr; }
 };
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* v = sqlite3_column_text(stmt, column);
+    const int n = sqlite3_column_bytes(stmt, column);
+    return std::string(v ? reinterpret_cast<const char*>(v) : "", static_cast<std::size_t>(n));
+}
 }  // namespace
 
 std::shared_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string& path) {
@@ -102,24 +113,36 @@ SqliteKeyValueStore::~SqliteKeyValueStore() { sqlite3_close(db_); }
 bool SqliteKeyValueStore::LoadAll() {
     Statement q(db_, "SELECT key, kind, value FROM entries");
     if (!q) return false;
+    std::vector<std::tuple<std::string, std::string, std::string>> unknown;  // key, kind, text
     int rc;
     while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
         const unsigned char* key = sqlite3_column_text(q.stmt, 0);
         const unsigned char* kind = sqlite3_column_text(q.stmt, 1);
-        if (!key || !kind) continue;
+        if (!key) continue;
         std::string k(reinterpret_cast<const char*>(key));
-        std::string kd(reinterpret_cast<const char*>(kind));
+        std::string kd(kind ? reinterpret_cast<const char*>(kind) : "");
         if (kd == "int") {
-            values_[k] = static_cast<int>(sqlite3_column_int64(q.stmt, 2));
+            const std::int64_t v = sqlite3_column_int64(q.stmt, 2);
+            values_[k] = static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
         } else if (kd == "string") {
-            const unsigned char* v = sqlite3_column_text(q.stmt, 2);
-            int n = sqlite3_column_bytes(q.stmt, 2);
-            values_[k] = std::string(v ? reinterpret_cast<const char*>(v) : "", static_cast<std::size_t>(n));
+            values_[k] = ColumnText(q.stmt, 2);
         } else {
-            Log::Warning("store entry " + k + " has an unknown kind " + kd + "; left as it is");
+            unknown.emplace_back(k, kd, ColumnText(q.stmt, 2));
         }
     }
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE) return false;
+    // A row of a kind this version does not know (another version may write
+    // one) is not read as its key, so the next save of that key would replace
+    // it: its text is kept first as an unreadable copy, written with that
+    // save, the way a record that cannot be read is kept.
+    for (const auto& [k, kd, text] : unknown) {
+        std::string copy = k + ".unreadable";
+        if (values_.count(copy)) copy = k + "." + (kd.empty() ? std::string("none") : kd) + ".unreadable";
+        Log::Warning("store entry " + k + " has an unknown kind '" + kd + "'; its text is kept under " + copy);
+        values_[copy] = text;
+        dirty_.insert(copy);
+    }
+    return true;
 }
 
 void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {

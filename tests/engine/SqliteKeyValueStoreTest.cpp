@@ -20,6 +20,8 @@
 #include "engine/Log.h"
 #include "engine/SqliteKeyValueStore.h"
 
+#include <sqlite3.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -124,6 +126,44 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAStoreIsReportedAndLeftAsItIs) {
     fallback->SetInt("First", 1);
     EXPECT_TRUE(fallback->Save());
     EXPECT_EQ(ErrorLines(), 1);
+}
+
+// Rows that this version cannot read as they are: another version's kind,
+// an empty kind, an integer out of range.
+TEST_F(SqliteStoreTest, ARowOfAnUnknownKindIsKeptAsAnUnreadableCopyBeforeASaveReplacesIt) {
+    const std::string stats = "<PlayerData><Player2TotalGame>7</Player2TotalGame></PlayerData>";
+    {
+        auto store = eng::SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(store);
+        store->SetString("GameData.unreadable", "an older copy");
+        ASSERT_TRUE(store->Save());
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql = "INSERT INTO entries VALUES ('PlayerData', 'text/xml', '" + stats +
+                                "'), ('GameData', '', 'game'), ('Big', 'int', 99999999999)";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        auto store = eng::SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->HasKey("PlayerData"));
+        EXPECT_EQ(store->GetString("PlayerData.unreadable"), stats);
+        EXPECT_EQ(store->GetString("GameData.unreadable"), "an older copy");  // not overwritten
+        EXPECT_EQ(store->GetString("GameData.none.unreadable"), "game");
+        EXPECT_EQ(store->GetInt("Big"), 2147483647);
+        // The game writes fresh records over the rows it could not read.
+        store->SetString("PlayerData", "<PlayerData/>");
+        store->SetString("GameData", "<GameData/>");
+        EXPECT_TRUE(store->Save());
+    }
+    auto store = eng::SqliteKeyValueStore::Open(path);
+    EXPECT_EQ(store->GetString("PlayerData"), "<PlayerData/>");
+    EXPECT_EQ(store->GetString("PlayerData.unreadable"), stats);
+    EXPECT_EQ(store->GetString("GameData.none.unreadable"), "game");
+    EXPECT_EQ(ErrorLines(), 0);
 }
 
 TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeGivesAStoreInMemory) {
