@@ -58,7 +58,7 @@ BoardUIMng& BoardUIMng::Instance() {
 
 void BoardUIMng::Awake() {
     instance = this;
-    PlayerData::Instance().launchCount += 1;
+    PlayerData::Increment(PlayerData::Instance().launchCount);
     chessMng = &ChessMng::Instance();
     ShowGameLogHook() = [](const Move& move, const std::string& label) {
         if (instance) instance->ShowGameLog(move, label);

@@ -302,6 +302,7 @@ void BoardUIMng::StopShakeAll(bool checkFlip, bool isUndo) {
 
 std::string BoardUIMng::FormatTimer(float seconds) {
     if (!(seconds > 0)) seconds = 0;
+    seconds = std::min(seconds, 6000000.0f);  // far past any clock; keeps the int conversion defined
     int minutes = static_cast<int>(seconds / 60.0f);
     int rest = static_cast<int>(std::fmod(seconds, 60.0f));
     char buf[32];

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/FloatText.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "game/Config.h"
@@ -106,6 +107,26 @@ bool GameSession::BeginChallengeGame(const std::string& fen) {
 void GameSession::BeginResumedGame() {
     gameCounted_ = true;
     uncountedBySave_ = false;
+    BringClocksIntoRange();
+}
+
+void GameSession::BringClocksIntoRange() {
+    GameData& gd = Data();
+    if (!HasClocks()) return;
+    // A clock starts at its choice's seconds and gains at most one increment
+    // a move; a stored value beyond that, or one that has run out (the game
+    // would have ended), cannot come from play.
+    const float start = Config::TimerFor(gd.TimerSetting());
+    const float most = start + Config::IncrementFor(gd.AddTimeSetting()) *
+                                   static_cast<float>(gd.MoveStackforRestore.size() / 2 + 1);
+    for (float* clock : {&gd.Timer1, &gd.Timer2}) {
+        const float was = *clock;
+        if (!(was > 0)) *clock = start;
+        else if (!(was <= most)) *clock = most;
+        else continue;
+        eng::Log::Error("a stored clock of " + eng::FormatFloat(was) + " s is out of range, using " +
+                        eng::FormatFloat(*clock) + " s");
+    }
 }
 
 // ---------------------------------------------------------------- statistics across a save

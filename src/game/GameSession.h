@@ -54,8 +54,13 @@ public:
     // A puzzle from fen (ChallengeID and ChallengeMovecount set by the caller),
     // counted. False, with an error line, when the position is refused.
     bool BeginChallengeGame(const std::string& fen);
-    // A resumed game: it was counted when it first started.
+    // A resumed game: it was counted when it first started. Its stored clocks
+    // are brought into range (BringClocksIntoRange).
     void BeginResumedGame();
+    // Clocks that play cannot have made (not a number, run out, more than the
+    // start and an increment a move) are set to the clock choice's start, or
+    // to that most, with an error line each.
+    void BringClocksIntoRange();
     // Forgets how the last game ended.
     void ForgetEnd() { endInfo_.reset(); }
 

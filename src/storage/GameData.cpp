@@ -23,11 +23,13 @@ GameData& GameData::Instance() {
     if (instance) return *instance;
     const std::string text = eng::KeyValueStore::Instance().GetString(kKey);
     if (!text.empty()) {
-        if (auto read = SerializerManager::Deserialize<GameData>(text)) {
+        int unreadFields = 0;
+        if (auto read = SerializerManager::Deserialize<GameData>(text, &unreadFields)) {
             instance = std::make_unique<GameData>(std::move(*read));
-        } else {
-            storage_detail::KeepUnreadableCopy(kKey, text);
         }
+        // The text as it was stays beside a record read with some fields
+        // at their initial values, as beside one that could not be read.
+        if (!instance || unreadFields > 0) storage_detail::KeepUnreadableCopy(kKey, text);
     }
     if (!instance) {
         instance = std::make_unique<GameData>();

@@ -1,6 +1,9 @@
 #include "storage/PlayerData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <stdexcept>
@@ -28,7 +31,11 @@ int ParseProgressNumber(std::string_view item, std::string_view part) {
     return value;
 }
 
-int Sum(const PlayerData::LevelCounts& counts) { return std::accumulate(counts.begin(), counts.end(), 0); }
+// Counts stop at the int limit (a store edited by hand may hold it).
+int Sum(const PlayerData::LevelCounts& counts) {
+    const std::int64_t sum = std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+    return static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max()));
+}
 
 // The array element of the current game's difficulty, or nothing when the
 // difficulty is not a level.
@@ -78,10 +85,12 @@ PlayerData& PlayerData::Instance() {
     const std::string text = eng::KeyValueStore::Instance().GetString(kKey);
     if (!text.empty()) {
         try {
-            std::optional<PlayerData> read = SerializerManager::Deserialize<PlayerData>(text);
+            int unreadFields = 0;
+            std::optional<PlayerData> read = SerializerManager::Deserialize<PlayerData>(text, &unreadFields);
             if (!read) throw std::runtime_error("The stored PlayerData could not be read");
             instance = std::make_unique<PlayerData>(std::move(*read));
             instance->ChallengeData = ChallengeDictionary();
+            if (unreadFields > 0) storage_detail::KeepUnreadableCopy(kKey, text);
             instance->LoadChallengeData();
         } catch (const std::exception& e) {
             eng::Log::Error(e.what());
@@ -147,9 +156,19 @@ void PlayerData::LoadChallengeData() {
     }
 }
 
+void PlayerData::Increment(int& count) {
+    if (count < std::numeric_limits<int>::max()) ++count;
+}
+
+bool PlayerData::IsPuzzle(int id) {
+    return (id >= 100 && id < 100 + PuzzlesPerKind) || (id >= 200 && id < 200 + PuzzlesPerKind);
+}
+
 int PlayerData::GetChallengeFinished() const {
+    // Progress of puzzles this version does not have (another version may
+    // have written it) is kept in the text but not counted.
     int n = 0;
-    for (const auto& entry : ChallengeData) n += entry.second ? 1 : 0;
+    for (const auto& [id, solved] : ChallengeData) n += solved && IsPuzzle(id) ? 1 : 0;
     return n;
 }
 
@@ -172,15 +191,15 @@ void PlayerData::UpdateStatistics(GameEndInfo info) {
             // The side to move is the mated side (the game controller reports
             // a lost clock as a win for the other side, too).
             if (game.CurPlayer() != game.PlayerColor()) {
-                ++P1LvGameWon[level];
-                ++P1LvWinStreak[level];
+                Increment(P1LvGameWon[level]);
+                Increment(P1LvWinStreak[level]);
             } else {
                 P1LvWinStreak[level] = 0;
             }
             break;
         case GameEndInfo::Draw:
         case GameEndInfo::Stalemate:
-            ++P1LvGameDrawn[level];
+            Increment(P1LvGameDrawn[level]);
             P1LvWinStreak[level] = 0;
             break;
         case GameEndInfo::Resign:
@@ -195,11 +214,11 @@ void PlayerData::UpdateStatistics(GameEndInfo info) {
 void PlayerData::CountGameStart(bool countTwoPlayer) {
     GameData& game = GameData::Instance();
     if (game.IsChallenge) {
-        ++ChallengeTotalGame;
+        Increment(ChallengeTotalGame);
     } else if (game.IsOnePlayer) {
-        if (int* total = LevelEntry(P1LvTotalGame)) ++*total;
+        if (int* total = LevelEntry(P1LvTotalGame)) Increment(*total);
     } else if (countTwoPlayer) {
-        ++Player2TotalGame;
+        Increment(Player2TotalGame);
     }
 }
 

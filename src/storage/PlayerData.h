@@ -75,7 +75,13 @@ public:
     // std::runtime_error on a malformed item or a repeated puzzle number; the
     // entries before the fault are kept.
     void LoadChallengeData();
+    // Solved puzzles among the ones the game has (ids 100.. and 200..,
+    // PuzzlesPerKind of each).
     int GetChallengeFinished() const;
+    static constexpr int PuzzlesPerKind = 10;
+    static bool IsPuzzle(int id);
+    // One more, held at the int limit.
+    static void Increment(int& count);
     int Player1TotalGame() const;
     int Player1GameWon() const;
     int Player1GameDrawn() const;

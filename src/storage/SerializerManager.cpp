@@ -210,11 +210,38 @@ HistoryMove ReadHistoryMove(const pugi::xml_node& node) {
 
 // A setting outside its range cannot come from the game itself; it is read
 // as its initial value so that nothing downstream indexes with it.
+// How many fields of the record being read could not be read.
+thread_local int fieldErrors = 0;
+
 int InRange(const char* name, int value, int low, int high, int initial) {
     if (value >= low && value <= high) return value;
+    ++fieldErrors;
     eng::Log::Error(std::string("GameData ") + name + " " + FormatInt(value) + " is out of range, using " +
                     FormatInt(initial));
     return initial;
+}
+
+// Reads one field with read; a field that cannot be read (not a value of its
+// type, or a number beyond the type's range) keeps the initial value the
+// record was made with, with an error line, and the other fields are read on.
+template <class Read>
+bool ReadField(const char* record, std::string_view name, Read&& read) {
+    try {
+        read();
+        return true;
+    } catch (const ReadError& e) {
+        ++fieldErrors;
+        eng::Log::Error(std::string(record) + " " + std::string(name) + " cannot be read (" + e.what() +
+                        "), using its initial value");
+    }
+    return false;
+}
+
+// A count of games or launches: a whole number from 0 to the int limit.
+int ParseCount(std::string_view element, std::string_view raw) {
+    const int value = ParseInt<int>(element, raw);
+    if (value < 0) Bad(element, raw, "not a count");
+    return value;
 }
 
 template <class T>
@@ -275,11 +302,13 @@ GameData ReadGameData(const std::string& xml) {
     pugi::xml_document doc;
     pugi::xml_node root = OpenRoot(doc, xml, "GameData");
     GameData o;
+    bool savedGameBroken = false;
     for (pugi::xml_node c : root.children()) {
         if (c.type() != pugi::node_element) continue;
         std::string_view name = c.name(), text = TextOf(c);
         auto integer = [&] { return ParseInt<int>(name, text); };
         auto boolean = [&] { return ParseBool(name, text); };
+        const bool read = ReadField("GameData", name, [&] {
         if (name == "Theme") o.Theme = integer();
         else if (name == "SoundOpen") o.SoundOpen = boolean();
         else if (name == "MoveTips") o.MoveTips = boolean();
@@ -307,6 +336,14 @@ GameData ReadGameData(const std::string& xml) {
         else if (name == "AddTimeSetting") o.SetAddTimeSetting(integer());
         else if (name == "Difficulty") o.SetDifficulty(integer());
         else if (name == "PlayerColor") o.SetPlayerColor(boolean());
+        });
+        // One undo record that cannot be read breaks the whole saved game.
+        if (!read && name == "MoveStackforRestore") savedGameBroken = true;
+    }
+    if (savedGameBroken) {
+        eng::Log::Error("GameData: the saved game cannot be resumed without all its moves");
+        o.CanRestore = false;
+        o.MoveStackforRestore.clear();
     }
     const GameData initial;
     o.Theme = InRange("Theme", o.Theme, 1, 4, initial.Theme);
@@ -362,21 +399,26 @@ PlayerData ReadPlayerData(const std::string& xml) {
     for (pugi::xml_node c : root.children()) {
         if (c.type() != pugi::node_element) continue;
         std::string_view name = c.name(), text = TextOf(c);
-        if (name == "isFirstGame") o.isFirstGame = ParseBool(name, text);
-        else if (name == "launchCount") o.launchCount = ParseInt<int>(name, text);
-        else if (name == "ChallengeForRestore") o.ChallengeForRestore = std::string(text);
-        else if (name == "Player2TotalGame") o.Player2TotalGame = ParseInt<int>(name, text);
-        else if (name == "ChallengeTotalGame") o.ChallengeTotalGame = ParseInt<int>(name, text);
-        else if (name == "userID") o.userID = std::string(text);
-        else if (name == "IsRated") o.IsRated = ParseBool(name, text);
-        else {
-            for (Array& a : arrays) {
-                if (name != a.name) continue;
-                if (a.read == a.values->size())
-                    throw ReadError("there are more than five " + std::string(a.name) + " elements");
-                (*a.values)[a.read++] = ParseInt<int>(name, text);
+        ReadField("PlayerData", name, [&] {
+            if (name == "isFirstGame") o.isFirstGame = ParseBool(name, text);
+            else if (name == "launchCount") o.launchCount = ParseCount(name, text);
+            else if (name == "ChallengeForRestore") o.ChallengeForRestore = std::string(text);
+            else if (name == "Player2TotalGame") o.Player2TotalGame = ParseCount(name, text);
+            else if (name == "ChallengeTotalGame") o.ChallengeTotalGame = ParseCount(name, text);
+            else if (name == "userID") o.userID = std::string(text);
+            else if (name == "IsRated") o.IsRated = ParseBool(name, text);
+            else {
+                for (Array& a : arrays) {
+                    if (name != a.name) continue;
+                    // Each element is a field of its own: the one after the
+                    // fifth is left out, a bad one keeps its place at 0.
+                    if (a.read == a.values->size())
+                        throw ReadError("there are more than five " + std::string(a.name) + " elements");
+                    const std::size_t at = a.read++;
+                    (*a.values)[at] = ParseCount(name, text);
+                }
             }
-        }
+        });
     }
     return o;
 }
@@ -387,10 +429,16 @@ std::string SerializerManager::Serialize(const GameData& o) { return WriteLogged
 std::string SerializerManager::Serialize(const PlayerData& o) { return WriteLogged(o, "PlayerData", WritePlayerData); }
 
 template <>
-std::optional<GameData> SerializerManager::Deserialize<GameData>(const std::string& xml) {
-    return ReadLogged(xml, ReadGameData);
+std::optional<GameData> SerializerManager::Deserialize<GameData>(const std::string& xml, int* unreadFields) {
+    fieldErrors = 0;
+    auto read = ReadLogged(xml, ReadGameData);
+    if (unreadFields) *unreadFields = fieldErrors;
+    return read;
 }
 template <>
-std::optional<PlayerData> SerializerManager::Deserialize<PlayerData>(const std::string& xml) {
-    return ReadLogged(xml, ReadPlayerData);
+std::optional<PlayerData> SerializerManager::Deserialize<PlayerData>(const std::string& xml, int* unreadFields) {
+    fieldErrors = 0;
+    auto read = ReadLogged(xml, ReadPlayerData);
+    if (unreadFields) *unreadFields = fieldErrors;
+    return read;
 }

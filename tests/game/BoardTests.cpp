@@ -339,7 +339,7 @@ TEST(ClockText, DisplayForm) {
     };
     for (const Case& c : {Case{300, "05 : 00"}, Case{299.5f, "04 : 59"}, Case{3600, "60 : 00"},
                           Case{287.7f, "04 : 47"}, Case{6000, "100 : 00"}, Case{-0.4f, "00 : 00"},
-                          Case{-3, "00 : 00"}}) {
+                          Case{-3, "00 : 00"}, Case{3e38f, "100000 : 00"}, Case{std::nanf(""), "00 : 00"}}) {
         EXPECT_EQ(BoardUIMng::FormatTimer(c.seconds), c.text) << c.seconds;
     }
 }

@@ -3,6 +3,8 @@
 // captured counts across a save, and the statistics across a save at the start.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,3 +241,28 @@ TEST_F(Session, MateLineFindsNothingWhereNoMateIsForced) {
 }
 
 }  // namespace
+
+// Stored clocks that play cannot make are brought into the range of the clock
+// choice on resume: a clock that ran out does not lose at once, a huge one
+// runs down.
+TEST_F(Session, AResumedGamesClocksAreBroughtIntoTheRangeOfItsClockChoice) {
+    struct Case {
+        float stored;
+        float resumed;  // clock choice 2 (300 s), increment choice 3 (15 s), two moves stored
+    };
+    const Case cases[] = {
+        {250, 250}, {0, 300}, {-5, 300}, {std::nanf(""), 300}, {3e38f, 330}, {1e10f, 330},
+        {std::numeric_limits<float>::infinity(), 330}, {330, 330},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        session().BeginNewGame(3, true, 2, 3, true);
+        data().MoveStackforRestore.resize(2);
+        data().Timer1 = c.stored;
+        data().Timer2 = 100;
+        session().BeginResumedGame();
+        EXPECT_EQ(data().Timer1, c.resumed);
+        EXPECT_EQ(data().Timer2, 100);
+        EXPECT_FALSE(session().ClockRanOut());
+    }
+}

@@ -44,7 +44,7 @@ TEST_F(StorageTest, PlayerDataWholeTextBothWays) {
     p.SaveChallengeData();
     p.P1LvTotalGame = {1, 2, 3, 4, 5};
     p.P1LvGameWon = {0, 1, 0, 2, 0};
-    p.P1LvGameDrawn = {1, 0, 0, 0, -1};
+    p.P1LvGameDrawn = {1, 0, 0, 0, 6};
     p.P1LvWinStreak = {0, 0, 0, 0, 9};
     p.Player2TotalGame = 12;
     p.ChallengeTotalGame = 3;

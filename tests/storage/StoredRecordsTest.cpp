@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <random>
 
 #include "StorageFixture.h"
@@ -13,12 +15,6 @@ std::string Garbage(std::size_t size) {
     text[0] = '<';
     return text;
 }
-
-const std::string kKings1 =
-    "<GameData><MoveStackforRestore><kings><int>4</int></kings></MoveStackforRestore></GameData>";
-const std::string kKings3 =
-    "<GameData><MoveStackforRestore><kings><int>4</int><int>116</int><int>0</int></kings>"
-    "</MoveStackforRestore></GameData>";
 }  // namespace
 
 TEST_F(StorageTest, FirstStartWithAnEmptyStore) {
@@ -64,16 +60,6 @@ TEST_F(StorageTest, UnreadableGameDataFallsBackToANewRecord) {
         {"blank", " \n "},
         {"cut short", "<GameData><Theme>2</Theme>"},
         {"wrong root", "<PlayerData><Theme>2</Theme></PlayerData>"},
-        {"not a number", "<GameData><Theme>two</Theme></GameData>"},
-        {"number too large", "<GameData><ChallengeID>99999999999</ChallengeID></GameData>"},
-        {"hash too large", "<GameData><HashRestore>9223372036854775808</HashRestore></GameData>"},
-        {"not a bool", "<GameData><SoundOpen>yes</SoundOpen></GameData>"},
-        {"not a finite float", "<GameData><Timer1>nan</Timer1></GameData>"},
-        {"character out of range", "<GameData><MoveStackforRestore><move><Piece>300</Piece></move>"
-                                   "<kings><int>4</int><int>116</int></kings></MoveStackforRestore></GameData>"},
-        {"one king", kKings1},
-        {"three kings", kKings3},
-        {"no kings", "<GameData><MoveStackforRestore><turn>true</turn></MoveStackforRestore></GameData>"},
         {"1 MB of garbage", Garbage(1 << 20)},
     };
     for (const Case& c : cases) {
@@ -121,11 +107,7 @@ TEST_F(StorageTest, EmptyEntriesGiveNewRecordsWithoutErrors) {
 }
 
 TEST_F(StorageTest, UnreadablePlayerDataFallsBackToANewRecord) {
-    std::string sixTotals = "<PlayerData>";
-    for (int i = 0; i < 6; ++i) sixTotals += "<P1LvTotalGame>1</P1LvTotalGame>";
-    sixTotals += "</PlayerData>";
-    const std::string cases[] = {"hello", "<GameData/>", "<PlayerData><launchCount>x</launchCount></PlayerData>",
-                                 sixTotals, Garbage(1 << 20)};
+    const std::string cases[] = {"hello", "<GameData/>", "<PlayerData><launchCount>1</launchCount>", Garbage(1 << 20)};
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));
         eng::Log::Clear();
@@ -192,4 +174,158 @@ TEST_F(StorageTest, ARecordThatCannotBeWrittenLeavesTheStoredOneAlone) {
     PlayerData::Instance().Save();
     EXPECT_TRUE(HasLine("error: Serialize PlayerData found error the text of userID holds a NUL character"));
     EXPECT_FALSE(store->HasKey("PlayerData"));
+}
+
+// One field that cannot be read, or holds a value out of its range, costs that
+// field alone: it takes its initial value with an error line, every other field
+// is kept, and the text as it was is kept beside the record.
+TEST_F(StorageTest, ABadFieldTakesItsInitialValueAndTheRestOfTheRecordIsKept) {
+    struct Case {
+        const char* name;
+        const char* from;                           // an element of the written record
+        const char* to;                             // what it becomes
+        std::function<bool(const GameData&)> held;  // the bad field reads as its initial value
+    };
+    const GameData initial;
+    const Case cases[] = {
+        {"huge theme", "<Theme>3</Theme>", "<Theme>99999999999</Theme>",
+         [&](const GameData& g) { return g.Theme == initial.Theme; }},
+        {"theme 9", "<Theme>3</Theme>", "<Theme>9</Theme>", [&](const GameData& g) { return g.Theme == initial.Theme; }},
+        {"theme text", "<Theme>3</Theme>", "<Theme>blue</Theme>",
+         [&](const GameData& g) { return g.Theme == initial.Theme; }},
+        {"timer nan", "<Timer1>250</Timer1>", "<Timer1>nan</Timer1>", [](const GameData& g) { return g.Timer1 == 0; }},
+        {"timer inf", "<Timer2>260</Timer2>", "<Timer2>inf</Timer2>", [](const GameData& g) { return g.Timer2 == 0; }},
+        {"sound maybe", "<SoundOpen>false</SoundOpen>", "<SoundOpen>maybe</SoundOpen>",
+         [&](const GameData& g) { return g.SoundOpen == initial.SoundOpen; }},
+        {"hash too long", "<HashRestore>0</HashRestore>", "<HashRestore>123456789012345678901234</HashRestore>",
+         [](const GameData& g) { return g.HashRestore == 0; }},
+        {"puzzle 150", "<ChallengeID>0</ChallengeID>", "<ChallengeID>150</ChallengeID>",
+         [](const GameData& g) { return g.ChallengeID == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Log::Clear();
+        store->DeleteAll();
+        GameData written;
+        written.Theme = 3;
+        written.MoveTips = true;
+        written.PvETimerSetting = 4;
+        written.Timer1 = 250;
+        written.Timer2 = 260;
+        written.SoundOpen = false;
+        std::string text = SerializerManager::Serialize(written);
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        store->SetString("GameData", text);
+        GameData::Refresh();
+
+        const GameData& g = GameData::Instance();
+        EXPECT_TRUE(c.held(g));
+        EXPECT_TRUE(g.MoveTips);
+        EXPECT_EQ(g.PvETimerSetting, 4);
+        const std::string field = c.from;
+        if (field.find("Timer1") == std::string::npos) {
+            EXPECT_EQ(g.Timer1, 250);
+        }
+        if (field.find("Timer2") == std::string::npos) {
+            EXPECT_EQ(g.Timer2, 260);
+        }
+        if (field.find("<Theme>") == std::string::npos) {
+            EXPECT_EQ(g.Theme, 3);
+        }
+        EXPECT_EQ(CountLines("error: "), 1);
+        EXPECT_EQ(store->GetString("GameData.unreadable"), text);
+    }
+}
+
+TEST_F(StorageTest, ABadCountOrAnExtraElementCostsThatFieldAlone) {
+    struct Case {
+        const char* name;
+        const char* from;  // text in the written record
+        const char* to;    // what it becomes
+        std::function<bool(const PlayerData&)> held;
+    };
+    const Case cases[] = {
+        {"huge count", "<Player2TotalGame>6</Player2TotalGame>", "<Player2TotalGame>99999999999</Player2TotalGame>",
+         [](const PlayerData& p) { return p.Player2TotalGame == 0; }},
+        {"negative count", "<Player2TotalGame>6</Player2TotalGame>", "<Player2TotalGame>-4</Player2TotalGame>",
+         [](const PlayerData& p) { return p.Player2TotalGame == 0; }},
+        {"sixth element", "<P1LvGameWon>4</P1LvGameWon>", "<P1LvGameWon>4</P1LvGameWon><P1LvGameWon>8</P1LvGameWon>",
+         [](const PlayerData& p) { return p.P1LvGameWon[4] == 4 && p.Player2TotalGame == 6; }},
+        {"bad element", "<P1LvGameWon>0</P1LvGameWon>", "<P1LvGameWon>x</P1LvGameWon>",
+         [](const PlayerData& p) { return p.P1LvGameWon[0] == 0 && p.P1LvGameWon[4] == 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Log::Clear();
+        store->DeleteAll();
+        PlayerData written;
+        written.launchCount = 5;
+        written.P1LvGameWon[4] = 4;
+        written.Player2TotalGame = 6;
+        written.ChallengeForRestore = "100-1|201-1";
+        std::string text = SerializerManager::Serialize(written);
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        store->SetString("PlayerData", text);
+        PlayerData::Refresh();
+
+        const PlayerData& p = PlayerData::Instance();
+        EXPECT_TRUE(c.held(p));
+        EXPECT_EQ(p.launchCount, 5);
+        EXPECT_EQ(p.GetChallengeFinished(), 2);
+        EXPECT_EQ(CountLines("error: "), 1);
+        EXPECT_EQ(store->GetString("PlayerData.unreadable"), text);
+    }
+}
+
+TEST_F(StorageTest, AnUnreadableUndoRecordLeavesTheSettingsAndNothingToResume) {
+    const char* cases[] = {
+        "<move><Piece>300</Piece></move><kings><int>4</int><int>116</int></kings>",
+        "<move><from>zz</from></move><kings><int>4</int><int>116</int></kings>",
+        "<kings><int>4</int></kings>",
+        "<kings><int>4</int><int>116</int><int>5</int></kings>",
+        "<turn>true</turn>",
+    };
+    for (const char* undo : cases) {
+        SCOPED_TRACE(undo);
+        eng::Log::Clear();
+        const std::string text = std::string("<GameData><Theme>2</Theme><CanRestore>true</CanRestore>") +
+                                 "<MoveStackforRestore>" + undo + "</MoveStackforRestore>" +
+                                 "<FenforRestore>" + ChessMng::DefaultPos + "</FenforRestore></GameData>";
+        auto read = SerializerManager::Deserialize<GameData>(text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Theme, 2);
+        EXPECT_FALSE(read->CanRestore);
+        EXPECT_TRUE(read->MoveStackforRestore.empty());
+        EXPECT_EQ(CountLines("error: "), 2);  // the field, and the saved game it breaks
+    }
+}
+
+TEST_F(StorageTest, CountersStopAtTheIntLimitAndUnknownPuzzlesAreNotCounted) {
+    PlayerData& p = PlayerData::Instance();
+    GameData& g = GameData::Instance();
+    const int most = std::numeric_limits<int>::max();
+    p.P1LvTotalGame = {most, most, most, most, most};
+    EXPECT_EQ(p.Player1TotalGame(), most);
+    p.Player2TotalGame = most;
+    g.IsOnePlayer = false;
+    p.CountGameStart(true);
+    EXPECT_EQ(p.Player2TotalGame, most);
+    g.IsOnePlayer = true;
+    g.SetDifficulty(3);
+    p.CountGameStart(true);
+    EXPECT_EQ(p.P1LvTotalGame[2], most);
+    p.launchCount = most;
+    PlayerData::Increment(p.launchCount);
+    EXPECT_EQ(p.launchCount, most);
+
+    p.ChallengeForRestore = "100-1|109-1|110-1|199-1|20000-1|209-1|210-1";
+    p.ChallengeData = ChallengeDictionary();
+    p.LoadChallengeData();
+    EXPECT_EQ(p.GetChallengeFinished(), 3);
+    p.Save();  // another version's puzzles are written back as they were
+    EXPECT_NE(store->GetString("PlayerData").find("20000-1"), std::string::npos);
 }
