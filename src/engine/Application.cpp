@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
@@ -93,6 +94,11 @@ bool IsDir(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
+// A folder of the game's assets: the fonts, pictures and sounds are there.
+bool HasGameFiles(const fs::path& dir) {
+    return IsDir(dir / "Fonts") && IsDir(dir / "Textures") && IsDir(dir / "Sounds");
+}
+
 // The assets folder: the one given, else next to the program ("assets"), in
 // its install folder ("../share/chess", or "../share/chess/assets"), and for a
 // program that is not installed (not in a "bin" folder) the source tree.
@@ -100,7 +106,7 @@ bool IsDir(const fs::path& p) {
 std::string FindAssets(const std::string& given, std::vector<std::string>* looked) {
     if (!given.empty()) {
         looked->push_back(given);
-        return IsDir(given) ? given : std::string();
+        return HasGameFiles(given) ? given : std::string();
     }
     std::vector<fs::path> candidates;
     bool installed = false;
@@ -117,9 +123,22 @@ std::string FindAssets(const std::string& given, std::vector<std::string>* looke
 #endif
     for (auto& c : candidates) {
         looked->push_back(fs::weakly_canonical(c).string());
-        if (IsDir(c / "Fonts")) return looked->back();
+        if (HasGameFiles(c)) return looked->back();
     }
     return {};
+}
+
+volatile std::sig_atomic_t terminateRequested = 0;
+void OnTerminate(int) { terminateRequested = 1; }
+
+// Seconds as a script writes them: decimal digits with at most one point,
+// from 0 to a day (no sign, exponent, hexadecimal, infinity or NaN).
+bool DecimalSeconds(const std::string& word, double* seconds) {
+    if (word.empty() || word.find_first_not_of("0123456789.") != std::string::npos ||
+        word.find('.') != word.rfind('.') || word == ".")
+        return false;
+    *seconds = std::strtod(word.c_str(), nullptr);
+    return *seconds <= 86400;
 }
 
 // Resident and peak resident memory of this process in KiB (Linux; 0
@@ -201,6 +220,10 @@ bool ParseAppOptions(int argc, char** argv, AppOptions* o, std::string* error) {
         };
         if (a == "--data-dir") {
             if (!value(&o->dataDir)) return false;
+            if (o->dataDir.empty()) {
+                *error = "--data-dir needs a folder, not an empty name\n" + std::string(kUsage);
+                return false;
+            }
         } else if (a == "--assets") {
             if (!value(&o->assetsDir)) return false;
         } else if (a == "--lang") {
@@ -266,7 +289,8 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
     std::string scriptText;
     if (!options.script.empty()) {
         std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
+        std::error_code ec;
+        if (!in || fs::is_directory(options.script, ec)) {
             std::fprintf(stderr, "cannot read the script %s\n", options.script.c_str());
             return 1;
         }
@@ -306,6 +330,10 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
         if (setup) setup(engine);
         if (!options.script.empty()) {
             engine.Step();  // the first frame: Start of the scene objects
+            // A run without a window ends on SIGTERM as the window does: the
+            // quit notice (the game saves), then exit 0. Installed after the
+            // engine, whose SDL would put its own handler in place.
+            if (options.headless) std::signal(SIGTERM, OnTerminate);
             rc = ScriptRunner::RunScript(engine, scriptText);
         } else {
             rc = engine.Run();
@@ -412,9 +440,8 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
 
     if (name == "wait") {
         if (!needWords(1)) return false;
-        char* end = nullptr;
-        double s = std::strtod(args.words[0].c_str(), &end);
-        if (!end || *end || !(s >= 0) || s > 86400) {
+        double s = 0;
+        if (!DecimalSeconds(args.words[0], &s)) {
             error = "bad number of seconds " + args.words[0];
             return false;
         }
@@ -424,9 +451,8 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
     if (name == "live") {
         // The window's own loop on the real clock, and what it cost.
         if (!needWords(1)) return false;
-        char* end = nullptr;
-        double s = std::strtod(args.words[0].c_str(), &end);
-        if (!end || *end || !(s >= 0) || s > 86400) {
+        double s = 0;
+        if (!DecimalSeconds(args.words[0], &s)) {
             error = "bad number of seconds " + args.words[0];
             return false;
         }
@@ -495,7 +521,11 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
     if (name == "dump") {
         if (!needWords(1)) return false;
         std::ofstream out(args.words[0], std::ios::binary | std::ios::trunc);
-        if (out) out << Dump(engine).dump(2) << "\n";
+        // Texts that are not UTF-8 (a clipboard, a log line) are written
+        // with their bad bytes replaced; the file is checked once it is
+        // closed, where a full device says so.
+        if (out) out << Dump(engine).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        if (out.is_open()) out.close();
         if (!out) {
             error = "cannot write " + args.words[0];
             return false;
@@ -511,7 +541,8 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
 }
 
 int ScriptRunner::RunScript(Engine& engine, const std::string& text) {
-    std::istringstream in(text);
+    // A byte-order mark before the first line is not part of it.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -525,6 +556,11 @@ int ScriptRunner::RunScript(Engine& engine, const std::string& text) {
             return 1;
         }
         if (quit || engine.QuitRequested()) break;
+        if (terminateRequested) {
+            Log::Info("terminated by a signal");
+            engine.RequestQuit();
+            break;
+        }
     }
     return 0;
 }

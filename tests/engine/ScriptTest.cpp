@@ -115,9 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"HiddenButton", "press HomePanel/ClickHidden", "no button named HomePanel/ClickHidden"},
         BadLine{"WaitNotANumber", "wait soon", "bad number of seconds soon"},
         BadLine{"WaitNegative", "wait -1", "bad number of seconds"},
+        BadLine{"WaitHexadecimal", "wait 0x10", "bad number of seconds 0x10"},
+        BadLine{"WaitExponent", "wait 1e1", "bad number of seconds 1e1"},
+        BadLine{"WaitInfinity", "wait inf", "bad number of seconds inf"},
+        BadLine{"DumpToAFullDevice", "dump /dev/full", "cannot write /dev/full"},
         BadLine{"DumpUnwritable", "dump /nonexistent-dir/x/state.json", "cannot write /nonexistent-dir/x/state.json"},
         BadLine{"ScreenshotWithoutRenderer", "screenshot /tmp/shot.png", "script line 1"}),
     [](const ::testing::TestParamInfo<BadLine>& infoArg) { return infoArg.param.name; });
+
+// Bytes that are not UTF-8 anywhere in the dump (a clipboard, a text, a log
+// line) are written replaced; a byte-order mark before the script is skipped.
+TEST_F(ScriptTest, DumpReplacesBytesThatAreNotUtf8AndAByteOrderMarkIsSkipped) {
+    const std::string dump = (dir / "bad.json").string();
+    button->Find("Caption")->text()->text = "Pl\xC3" "ay";
+    eng::Log::Info("a log line \xFF\xFE");
+    const std::string script = "\xEF\xBB\xBFpress HomePanel/Click1playerGame\nclipboard caf\xE9\ndump " + dump + "\n";
+    EXPECT_EQ(eng::ScriptRunner::RunScript(engine, script), 0);
+    EXPECT_EQ(presses, 1);
+    auto j = nlohmann::ordered_json::parse(Read(dump));
+    EXPECT_EQ(j["clipboard"], "caf\xEF\xBF\xBD");
+    EXPECT_EQ(j["texts"][0]["text"], "Pl\xEF\xBF\xBD" "ay");
+}
 
 TEST_F(ScriptTest, CoveredButtonDoesNotTakeATap) {
     eng::Node* cover = engine.Root().AddChild("Cover");
@@ -149,6 +167,7 @@ TEST(AppOptions, ParsesTheCommandLine) {
 
     for (std::vector<const char*> bad : {std::vector<const char*>{"chess", "--size", "big"},
                                          std::vector<const char*>{"chess", "--data-dir"},
+                                         std::vector<const char*>{"chess", "--data-dir", ""},
                                          std::vector<const char*>{"chess", "--fly"}}) {
         eng::AppOptions o2;
         EXPECT_FALSE(eng::ParseAppOptions(static_cast<int>(bad.size()), const_cast<char**>(bad.data()), &o2, &error));

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,87 @@ TEST(ScriptChecker, RejectsMalformedDirectives) {
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->segments.size(), 2u);
     EXPECT_EQ(plan->expects[0].dumpFile, "a.json");
+}
+
+}  // namespace
+
+namespace {
+
+struct RunResult {
+    int code;
+    std::string output;
+};
+
+RunResult RunChess(const fs::path& work, const std::string& args) {
+    const fs::path out = work / "run.out";
+    const std::string cmd = "cd '" + work.string() + "' && SDL_AUDIODRIVER=dummy '" CHESS_EXE "' " + args + " > '" +
+                            out.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
+}
+
+class CommandLine : public testing::Test {
+protected:
+    void SetUp() override {
+        work = fs::temp_directory_path() / ("chess_cmdline_" + std::to_string(::getpid()));
+        fs::remove_all(work);
+        fs::create_directories(work / "data");
+        fs::create_directories(work / "empty");
+        std::ofstream(work / "ok.txt") << "wait 0.1\n";
+    }
+    void TearDown() override { fs::remove_all(work); }
+    fs::path work;
+};
+
+TEST_F(CommandLine, RunsThatCannotDoWhatTheyWereAskedSaySoAndFail) {
+    struct Case {
+        std::string args;
+        int code;
+        const char* says;
+    };
+    const std::string data = " --data-dir '" + (work / "data").string() + "'";
+    const Case cases[] = {
+        {"--headless --script '" + work.string() + "'" + data, 1, "cannot read the script"},
+        {"--headless --script ok.txt --data-dir ''", 2, "--data-dir needs a folder"},
+        {"--headless --script ok.txt --assets '" + (work / "empty").string() + "'" + data, 1,
+         "Cannot find the game's assets folder"},
+        {"--headless --script ok.txt" + data, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunChess(work, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+// SIGTERM ends a run without a window as it ends the window: the quit notice
+// (the game in progress is saved), then exit 0.
+TEST_F(CommandLine, SigtermEndsAHeadlessRunWithTheQuitNoticeAndExitZero) {
+    std::ofstream script(work / "long.txt");
+    script << "wait 4.5\npress HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/ClickPvPStart\n";
+    for (int i = 0; i < 200000; ++i) script << "wait 0.01\n";
+    script.close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string out = (work / "term.out").string();
+        if (!freopen(out.c_str(), "w", stderr)) _exit(3);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(CHESS_EXE, CHESS_EXE, "--headless", "--data-dir", (work / "data").c_str(), "--script",
+              (work / "long.txt").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until the run is under way: the store file is there once the game has
+    // opened it.
+    for (int i = 0; i < 200 && !fs::exists(work / "data" / "store.sqlite"); ++i) usleep(20000);
+    usleep(300000);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    const std::string output = ReadFile(work / "term.out");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("application quits"), std::string::npos) << output;
 }
 
 }  // namespace
