@@ -5,7 +5,8 @@
 //   - the main loop's time a frame while idle on the home screen and on the board,
 //     and during a move's animation;
 //   - the computer's move time at levels 4 and 5 on the positions of
-//     tests/ai/GamePositions.h, beside the native figures of
+//     tests/ai/GamePositions.h and at level 5 on the slow positions of
+//     bench/ai/SearchBench.cpp, beside the native figures of
 //     build/release/bench/ai/ai_search_bench --table-only in the same run.
 //
 //   node bench/web/bench.js [--no-native] [--positions N]
@@ -73,11 +74,13 @@ async function tap(page, what) {
   await page.touchscreen.tap(at[0], at[1]);
 }
 
-function positions() {
-  const text = fs.readFileSync(path.join(lib.ROOT, 'tests', 'ai', 'GamePositions.h'), 'utf8');
-  const fens = [...text.matchAll(/"([1-8pnbrqkPNBRQK/]+ [wb] [KQkq-]+ [a-h1-8-]+ \d+ \d+)"/g)].map((m) => m[1]);
-  return fens.slice(0, nPos);
+// The FENs quoted in a source file of the native benchmark.
+function fensOf(file) {
+  const text = fs.readFileSync(path.join(lib.ROOT, file), 'utf8');
+  return [...text.matchAll(/"([1-8pnbrqkPNBRQK/]+ [wb] [KQkq-]+ [a-h1-8-]+ \d+ \d+)"/g)].map((m) => m[1]);
 }
+const positions = () => fensOf('tests/ai/GamePositions.h').slice(0, nPos);
+const slowPositions = () => fensOf('bench/ai/SearchBench.cpp');
 
 function nativeTable() {
   const exe = path.join(lib.ROOT, 'build', 'release', 'bench', 'ai', 'ai_search_bench');
@@ -132,22 +135,25 @@ async function main() {
                   `${r.gap50.toFixed(1)} ms | ${r.gap95.toFixed(1)} ms |`);
     }
 
-    const fens = positions();
-    const hasSearch = await page.evaluate(() => typeof Module.chessSearch === 'function');
+    // One move each, no clock, as bench/ai/ai_search_bench --table-only: its
+    // game positions at levels 4 and 5, then its slow positions at level 5.
+    const move = async (fen, level) => {
+      const r = JSON.parse(await page.evaluate((f, l) =>
+        Module.ccall('chess_web_bench_move', 'string', ['string', 'number'], [f, l]), fen, level));
+      if (r.error) throw new Error('chess_web_bench_move: ' + r.error);
+      return r;
+    };
+    const runs = [[4, positions(), 'game positions'], [5, positions(), 'game positions'],
+                  [5, slowPositions(), 'slow positions']];
     console.log('\n## Computer move time (WebAssembly in Chromium)\n');
-    if (!hasSearch) {
-      console.log('(the page has no Module.chessSearch hook; skipped)');
-    } else {
-      for (const level of [4, 5]) {
-        const ms = [], nodes = [];
-        for (const fen of fens) {
-          const r = await page.evaluate((f, l) => Module.chessSearch(f, l), fen, level);
-          ms.push(r.ms); nodes.push(r.nodes);
-        }
-        const nps = nodes.reduce((a, b) => a + b, 0) / (ms.reduce((a, b) => a + b, 0) / 1000);
-        console.log(`level ${level}: ${fens.length} positions, median ${median(ms).toFixed(0)} ms, ` +
-                    `max ${Math.max(...ms).toFixed(0)} ms, ${(nps / 1e6).toFixed(2)} M nodes/s`);
-      }
+    console.log('| level | positions | median ms | max ms | nodes | nodes/s |\n| ---: | --- | ---: | ---: | ---: | ---: |');
+    for (const [level, fens, what] of runs) {
+      const ms = [], nodes = [];
+      for (const fen of fens) { const r = await move(fen, level); ms.push(r.ms); nodes.push(r.nodes); }
+      const total = nodes.reduce((a, b) => a + b, 0);
+      const nps = total / (ms.reduce((a, b) => a + b, 0) / 1000);
+      console.log(`| ${level} | ${fens.length} ${what} | ${median(ms).toFixed(2)} | ${Math.max(...ms).toFixed(1)} | ` +
+                  `${total} | ${nps.toFixed(0)} |`);
     }
     if (NATIVE) {
       console.log('\n## Native, same run (build/release/bench/ai/ai_search_bench --table-only)\n');

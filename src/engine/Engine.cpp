@@ -25,6 +25,15 @@ constexpr double kMaxIdleWait = 1.0;
 constexpr double kNever = 1e18;
 // Seconds a picture stays in memory after it was last shown.
 constexpr double kKeepUnshownPictures = 2.0;
+#ifdef __EMSCRIPTEN__
+// In the browser the page's animation frames pace the loop. Without vsync,
+// SDL would switch the page's main loop to back-to-back timeouts: frames as
+// fast as the page can run them (a phone's battery), out of step with the
+// display.
+constexpr bool kDisplayPacesFrames = true;
+#else
+constexpr bool kDisplayPacesFrames = false;
+#endif
 
 // Linux without a graphics card driver: OpenGL would be Mesa's software
 // rasteriser, which costs far more CPU and memory (tens of MB and a thread
@@ -62,7 +71,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), frames_(st
     Time::Reset();
     sceneRoot_ = MakeRoot("Scene");
     persistentRoot_ = MakeRoot("DontDestroyOnLoad");
-    vsync_ = options_.vsync;
+    vsync_ = options_.vsync || kDisplayPacesFrames;
     if (options_.window) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Log::Error(std::string("cannot start video: ") + SDL_GetError());
@@ -338,8 +347,8 @@ void Engine::AdvanceSeconds(double seconds) {
 void Engine::SetTargetFrameRate(int fps) { targetFps_ = fps; }
 
 void Engine::SetVSync(bool on) {
-    vsync_ = on;
-    if (renderer_ && window_) SDL_RenderSetVSync(renderer_->sdl(), on ? 1 : 0);
+    vsync_ = on || kDisplayPacesFrames;
+    if (renderer_ && window_) SDL_RenderSetVSync(renderer_->sdl(), vsync_ ? 1 : 0);
 }
 
 double Engine::LoopStep() {

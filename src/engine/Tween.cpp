@@ -448,6 +448,12 @@ double TweenManager::SecondsToNextChange() const {
     return due;
 }
 
+bool TweenManager::AnyEndingPlaying() const {
+    for (auto& t : tweens_)
+        if (!t->killed_ && !t->inSequence_ && t->playing_ && !t->complete_ && t->loops_ >= 0) return true;
+    return false;
+}
+
 std::size_t TweenManager::ActiveCount() const {
     std::size_t n = 0;
     for (auto& t : tweens_)

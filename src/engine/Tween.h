@@ -188,6 +188,9 @@ public:
     std::size_t ActiveCount() const;
     // Some tween moves on in the next frame (playing, not paused or done).
     bool AnyPlaying() const;
+    // The same, leaving out the tweens that loop without end (what is still
+    // settling, not what moves for ever).
+    bool AnyEndingPlaying() const;
     // Seconds of real time until some tween changes anything (0: in the
     // next frame; very large: none will until something else happens).
     double SecondsToNextChange() const;

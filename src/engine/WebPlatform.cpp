@@ -12,6 +12,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/Tween.h"
 
 namespace eng {
 namespace {
@@ -206,6 +207,7 @@ int RunInBrowser(Engine& engine) {
         Module.chessRun = (line) => Module.ccall("chess_web_run_line", "string", ["string"], [String(line)]);
         Module.chessDump = () => Module.ccall("chess_web_dump", "string", [], []);
         Module.chessLocate = (what) => JSON.parse(Module.ccall("chess_web_locate", "string", ["string"], [String(what)]));
+        Module.chessAnimating = () => Module.ccall("chess_web_animating", "number", [], []) !== 0;
     });
     // clang-format on
     Log::Info("the page runs the frames");
@@ -260,6 +262,10 @@ EMSCRIPTEN_KEEPALIVE const char* chess_web_dump() {
     answer = g_engine ? eng::ScriptRunner::Dump(*g_engine).dump() : "null";
     return answer.c_str();
 }
+
+// 1 while a tween that ends is still playing (a slide, a fade, a panel
+// coming in): tests wait for 0 before a screenshot.
+EMSCRIPTEN_KEEPALIVE int chess_web_animating() { return eng::TweenManager::Instance().AnyEndingPlaying() ? 1 : 0; }
 
 // "[x, y]" in CSS pixels from the canvas's top-left corner, or "null".
 EMSCRIPTEN_KEEPALIVE const char* chess_web_locate(const char* what) {

@@ -4,8 +4,8 @@
 // page going hidden is the pause notice and showing again the resume
 // notice, leaving it (pagehide) the quit notice; the saved data is a folder
 // kept in IndexedDB and written back after every Save. For tests the page's
-// Module gets chessRun(line), chessDump() and chessLocate(name), and
-// chessReady turns true once the first frame is drawn.
+// Module gets chessRun(line), chessDump(), chessLocate(name) and
+// chessAnimating(), and chessReady turns true once the first frame is drawn.
 #ifdef __EMSCRIPTEN__
 #include <functional>
 #include <memory>

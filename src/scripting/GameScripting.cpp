@@ -221,6 +221,10 @@ void DumpGamePage(Json& j) {
     j["captured"] = CapturedSlots(nodes);
     DumpBoard(board, j);
     j["thinking"] = thinking;
+    // A search, a computer turn, a hint or a take-back under way: what a
+    // test waits out before its next touch (the headless `think` line waits
+    // the same).
+    j["busy"] = board.Busy();
     j["pieces"] = ShownPieces(board);
     j["lastMove"] = SquaresOrNull(board.LastMoveSquares());
     j["checkMark"] = SquareOrNull(board.CheckSquare());

@@ -87,6 +87,26 @@ TEST_F(TweenTest, EndlessYoyoRotationStopsAtOnceWhenFinished) {
     EXPECT_EQ(eng::TweenManager::Instance().ActiveCount(), 0u);
 }
 
+// What a test waits out before a screenshot: the tweens that end, not an
+// endless spin beside them, nor a paused one.
+TEST_F(TweenTest, SettlingCountsOnlyTweensThatEnd) {
+    eng::TweenManager& tweens = eng::TweenManager::Instance();
+    eng::Node* spinner = engine.Root().AddChild("Spinner");
+    eng::Tweens::Rotate(spinner, 360, 0.5f)->SetLoops(-1);
+    EXPECT_TRUE(tweens.AnyPlaying());
+    EXPECT_FALSE(tweens.AnyEndingPlaying());
+    auto slide = eng::Tweens::MoveAnchored(node, {100, 0}, 0.5f);
+    slide->SetDelay(0.2f);
+    EXPECT_TRUE(tweens.AnyEndingPlaying());  // waiting out its delay counts too
+    slide->Pause();
+    EXPECT_FALSE(tweens.AnyEndingPlaying());
+    slide->Play();
+    Seconds(0.8);
+    EXPECT_FALSE(tweens.AnyEndingPlaying());
+    EXPECT_EQ(node->anchoredPosition, (eng::Vec2{100, 0}));
+    EXPECT_TRUE(tweens.AnyPlaying());
+}
+
 TEST_F(TweenTest, DelayAndFiniteYoyoLoopsEndWhereTheyStarted) {
     auto t = eng::Tweens::MoveAnchored(node, {60, 0}, 0.5f);
     t->SetEase(eng::Ease::Linear)->SetDelay(0.5f)->SetLoops(2, eng::LoopType::Yoyo);

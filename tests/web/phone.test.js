@@ -18,6 +18,8 @@ const GOOD_FEN = '7k/8/6K1/8/8/8/8/R7 w - - 0 1';
 const pageLog = [];
 function log(line) { pageLog.push(line); if (VERBOSE) console.log(line); }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Every wait below polls the page's own state (the dump, its animations,
+// its frames); no verdict depends on how long something took.
 
 class Phone {
   constructor(page, name) { this.page = page; this.name = name; }
@@ -42,6 +44,19 @@ class Phone {
     throw new Error(`waited ${seconds} s for ${what}; last state: ${brief}`);
   }
 
+  // Until no computer turn, search, hint or take-back is under way and no
+  // slide, fade or panel is still moving: what a player sees as "done".
+  async settled(what = 'the game to settle', seconds = 30) {
+    await this.until(what + ' (nothing under way)', (d) => !d.busy, seconds);
+    await this.page.waitForFunction(() => !Module.chessAnimating(), { timeout: seconds * 1000, polling: 50 })
+      .catch(() => { throw new Error(`waited ${seconds} s for ${what}: an animation never ended`); });
+  }
+
+  // Resolves after the page's next animation frame (the game reads touches once a frame).
+  nextFrame() {
+    return this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(true))));
+  }
+
   async locate(what) {
     const at = await this.page.evaluate((w) => Module.chessLocate(w), what);
     if (!at) throw new Error(`${what} is not on the screen`);
@@ -58,15 +73,18 @@ class Phone {
     const b = await this.locate(to);
     const t = this.page.touchscreen;
     await t.touchStart(a.x, a.y);
+    await this.nextFrame();
     const steps = 12;
     for (let i = 1; i <= steps; i++) {
       await t.touchMove(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
-      await sleep(16);
+      await this.nextFrame();
     }
     await t.touchEnd();
   }
 
+  // A screenshot once what moves has come to rest.
   async shot(name) {
+    await this.settled('the screen to settle for ' + name);
     fs.mkdirSync(SHOTS, { recursive: true });
     await this.page.screenshot({ path: path.join(SHOTS, name + '.png') });
   }
@@ -93,6 +111,9 @@ test('home, one-player game by touch, the computer answers, resume after a reloa
   await phone.open(ctx.server.url);
   const iso = await phone.page.evaluate(() => window.crossOriginIsolated);
   if (!iso) throw new Error('the page is not cross-origin isolated (COOP/COEP headers missing)');
+  // The display paces the frames (requestAnimationFrame), never back-to-back timeouts.
+  const timing = await phone.page.evaluate(() => Browser.mainLoop.timingMode);
+  if (timing !== 1) throw new Error(`the game's frames are not animation frames (timing mode ${timing})`);
   const home = await phone.until('the home screen', isHome, 30);
   if (!home.texts.some((t) => t.text === 'One Player')) throw new Error('the home screen shows no "One Player"');
   await phone.shot('01-home');
@@ -102,25 +123,24 @@ test('home, one-player game by touch, the computer answers, resume after a reloa
   await phone.shot('02-start-panel');
   await phone.tap('PvEstartPanel/ClickPvEStart');
   await phone.until('the board', (d) => d.buttons.includes('GamePageMng/ClickUndo') && d.panels.length === 0);
-  await sleep(500);
+  await phone.settled('the board to come in');
 
   // e2-e4 by two taps.
   await phone.tap('e2');
   await phone.until('e2 selected', (d) => d.selected === 'e2' || (d.targets || []).includes('e4'), 10);
   await phone.shot('03-e2-selected');
   await phone.tap('e4');
-  let d = await phone.until('the computer\'s answer to 1.e4', (s) => plies(s) >= 2 && !s.thinking, 60);
+  let d = await phone.until('the computer\'s answer to 1.e4', (s) => plies(s) >= 2 && !s.busy, 60);
   if (d.log[0].text !== 'e2-e4') throw new Error('the first move is ' + d.log[0].text + ', not e2-e4');
   await phone.shot('04-tapped-e4-answered');
 
   // Undo takes back both moves; then e2-e4 by a drag.
   await phone.tap('GamePageMng/ClickUndo');
   await phone.until('the start position after Undo', (s) => plies(s) === 0 && s.fen.startsWith('rnbqkbnr/pppppppp/8/8/8/8/'), 15);
-  await sleep(500);
+  await phone.settled('the take-back');
   await phone.drag('e2', 'e4');
-  d = await phone.until('the computer\'s answer to the dragged 1.e4', (s) => plies(s) >= 2 && !s.thinking, 60);
+  d = await phone.until('the computer\'s answer to the dragged 1.e4', (s) => plies(s) >= 2 && !s.busy, 60);
   if (d.log[0].text !== 'e2-e4') throw new Error('the dragged move is ' + d.log[0].text + ', not e2-e4');
-  await sleep(800);  // the answer's animation
   await phone.shot('05-dragged-e4-answered');
   const fen = d.fen;
 
@@ -131,7 +151,6 @@ test('home, one-player game by touch, the computer answers, resume after a reloa
   await phone.tap('HomePanel/ClickResumeGame');
   d = await phone.until('the resumed game', (s) => s.buttons.includes('GamePageMng/ClickUndo') && s.panels.length === 0, 20);
   if (d.fen !== fen) throw new Error(`Resume gave ${d.fen}, the game was at ${fen}`);
-  await sleep(500);
   await phone.shot('07-resumed');
 
   // The service worker has every file: with the server stopped, a reload still starts the game.
@@ -158,30 +177,54 @@ test('a browser language of zh-CN shows the Chinese home screen', async (ctx) =>
   await phone.page.close();
 }, { lang: 'zh-CN' });
 
-test('Game from Clipboard: a FEN starts a custom game, a bad one shows the alert', async (ctx) => {
+test('Game from Clipboard: a FEN starts a custom game; an empty, refused or bad clipboard shows the alert', async (ctx) => {
   const context = ctx.browser.defaultBrowserContext();
-  await context.overridePermissions(ctx.server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write',
-                                                                     'clipboard-sanitized-write']);
+  const origin = ctx.server.url.replace(/\/$/, '');
+  const browserSession = await ctx.browser.target().createCDPSession();
+  await context.overridePermissions(origin, ['clipboard-write', 'clipboard-sanitized-write']);
+  const allowRead = (read) => browserSession.send('Browser.setPermission',
+    { origin, permission: { name: 'clipboard-read' }, setting: read ? 'granted' : 'denied' });
+  await allowRead(true);
   const phone = new Phone(await phonePage(ctx.browser, { log }), 'clip');
   await phone.open(ctx.server.url);
   await phone.until('the home screen', isHome, 30);
   const put = (text) => phone.page.evaluate((t) => navigator.clipboard.writeText(t).then(() => true), text);
+  const alertText = (s) => s.texts.filter((t) => t.node !== 'Title').map((t) => t.text).join(' | ');
+
+  // Taps Game from Clipboard and answers the alert's texts (and closes it).
+  const alertFor = async (what, shot) => {
+    await phone.tap('HomePanel/ClickCustomizedGame');
+    const a = await phone.until('the alert for ' + what, (s) => s.panels.includes('AlertPanel'), 15);
+    if (shot) await phone.shot(shot);
+    await phone.tap('AlertPanel/Hide');
+    await phone.until('the alert closed', (s) => !s.panels.includes('AlertPanel') && isHome(s), 15);
+    await phone.settled('the alert to close');
+    return a;
+  };
+
+  await put('');
+  const empty = await alertFor('an empty clipboard', '10-clipboard-empty-alert');
+  if (!empty.texts.some((t) => /empty/i.test(t.text))) throw new Error('the alert does not say the clipboard is empty: ' + alertText(empty));
 
   await put('this is not a position');
-  await phone.tap('HomePanel/ClickCustomizedGame');
-  const alert = await phone.until('the alert for a bad FEN', (s) => s.panels.includes('AlertPanel'), 15);
-  if (!alert.texts.some((t) => /FEN|position/.test(t.text))) throw new Error('the alert does not say what is wrong');
-  await sleep(400);
-  await phone.shot('10-clipboard-bad-fen-alert');
-  await phone.tap('AlertPanel/Hide');
-  await phone.until('the alert closed', (s) => !s.panels.includes('AlertPanel') && isHome(s), 15);
+  const bad = await alertFor('a bad FEN', '11-clipboard-bad-fen-alert');
+  if (!bad.texts.some((t) => /FEN/.test(t.text))) throw new Error('the alert does not say what is wrong: ' + alertText(bad));
 
+  // A refused permission reads as an empty clipboard, with a warning in the log.
   await put(GOOD_FEN);
+  await allowRead(false);
+  const refused = await alertFor('a refused clipboard');
+  const texts = (a) => a.texts.map((t) => t.text).join('\n');
+  if (texts(refused) !== texts(empty)) throw new Error('a refused clipboard shows another alert: ' + alertText(refused));
+  if (!refused.logLines.some((l) => /did not let the game read the clipboard/.test(l))) {
+    throw new Error('no log line for the refused clipboard');
+  }
+
+  await allowRead(true);
   await phone.tap('HomePanel/ClickCustomizedGame');
   const game = await phone.until('the custom game', (s) => s.fen === GOOD_FEN && s.panels.length === 0, 15);
   if (!game.buttons.includes('GamePageMng/ClickUndo')) throw new Error('the custom game shows no board bar');
-  await sleep(400);
-  await phone.shot('11-clipboard-custom-game');
+  await phone.shot('12-clipboard-custom-game');
   await phone.page.close();
 });
 
