@@ -120,7 +120,7 @@ async function main() {
     await until(page, (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
     await sleep(600);
     await tap(page, 'PvEstartPanel/ClickPvEStart');
-    await until(page, (d) => d.buttons.includes('GamePageMng/ClickUndo') && d.panels.length === 0);
+    await until(page, (d) => d.gameState === 'Playing' && d.panels.length === 0 && d.buttons.includes('GamePageMng/ClickHint'));
     await sleep(1500);
     rows.push(['board, idle', await frames(page, 3000)]);
     await tap(page, 'e2');

@@ -101,6 +101,8 @@ class Phone {
 
 const isHome = (d) => (d.panels || []).includes('HomePanel') && d.buttons.includes('HomePanel/Click1playerGame');
 const plies = (d) => (d.log || []).length;
+// The game page, with no screen over it.
+const onBoard = (d) => d.gameState === 'Playing' && d.panels.length === 0 && d.buttons.includes('GamePageMng/ClickHint');
 
 const tests = [];
 function test(name, fn, opts = {}) { tests.push({ name, fn, opts }); }
@@ -122,7 +124,7 @@ test('home, one-player game by touch, the computer answers, resume after a reloa
   await phone.until('the one-player start panel', (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
   await phone.shot('02-start-panel');
   await phone.tap('PvEstartPanel/ClickPvEStart');
-  await phone.until('the board', (d) => d.buttons.includes('GamePageMng/ClickUndo') && d.panels.length === 0);
+  await phone.until('the board', onBoard);
   await phone.settled('the board to come in');
 
   // e2-e4 by two taps.
@@ -149,7 +151,7 @@ test('home, one-player game by touch, the computer answers, resume after a reloa
   await phone.until('Resume on the home screen', (s) => isHome(s) && s.buttons.includes('HomePanel/ClickResumeGame'), 30);
   await phone.shot('06-reloaded-home-resume');
   await phone.tap('HomePanel/ClickResumeGame');
-  d = await phone.until('the resumed game', (s) => s.buttons.includes('GamePageMng/ClickUndo') && s.panels.length === 0, 20);
+  d = await phone.until('the resumed game', onBoard, 20);
   if (d.fen !== fen) throw new Error(`Resume gave ${d.fen}, the game was at ${fen}`);
   await phone.shot('07-resumed');
 
@@ -208,7 +210,7 @@ test('Game from Clipboard: a FEN starts a custom game; an empty, refused or bad 
 
   await put('this is not a position');
   const bad = await alertFor('a bad FEN', '11-clipboard-bad-fen-alert');
-  if (!bad.texts.some((t) => /FEN/.test(t.text))) throw new Error('the alert does not say what is wrong: ' + alertText(bad));
+  if (!bad.texts.some((t) => /playable position/.test(t.text))) throw new Error('the alert does not say what is wrong: ' + alertText(bad));
 
   // A refused permission reads as an empty clipboard, with a warning in the log.
   await put(GOOD_FEN);
@@ -222,8 +224,7 @@ test('Game from Clipboard: a FEN starts a custom game; an empty, refused or bad 
 
   await allowRead(true);
   await phone.tap('HomePanel/ClickCustomizedGame');
-  const game = await phone.until('the custom game', (s) => s.fen === GOOD_FEN && s.panels.length === 0, 15);
-  if (!game.buttons.includes('GamePageMng/ClickUndo')) throw new Error('the custom game shows no board bar');
+  await phone.until('the custom game', (s) => s.fen === GOOD_FEN && onBoard(s), 15);
   await phone.shot('12-clipboard-custom-game');
   await phone.page.close();
 });
