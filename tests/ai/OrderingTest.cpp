@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,56 @@ TEST(MoveSort, SortUnitPlacesThePivot) {
     EXPECT_EQ(list[static_cast<std::size_t>(p)].move.from, 0);
     for (int i = 0; i < p; ++i) EXPECT_LE(list[static_cast<std::size_t>(i)].score, 4);
     for (int i = p + 1; i < 5; ++i) EXPECT_GE(list[static_cast<std::size_t>(i)].score, 4);
+}
+
+// The partition step as the algorithm states it, scan by scan.
+int StatedPartition(std::vector<ValuedMove>& a, int low, int high) {
+    const ValuedMove pivot = a[static_cast<std::size_t>(low)];
+    while (low < high) {
+        while (low < high && a[static_cast<std::size_t>(high)].score >= pivot.score) --high;
+        a[static_cast<std::size_t>(low)] = a[static_cast<std::size_t>(high)];
+        while (low < high && a[static_cast<std::size_t>(low)].score <= pivot.score) ++low;
+        a[static_cast<std::size_t>(high)] = a[static_cast<std::size_t>(low)];
+    }
+    a[static_cast<std::size_t>(low)] = pivot;
+    return low;
+}
+
+void StatedSort(std::vector<ValuedMove>& a, int low, int high) {
+    while (low < high) {
+        const int p = StatedPartition(a, low, high);
+        StatedSort(a, low, p - 1);
+        low = p + 1;
+    }
+}
+
+TEST(MoveSort, PartitionAndSortAgreeWithTheStatedStepsOnRandomScores) {
+    // Few distinct scores make many ties, whose order only the exact steps
+    // give; lists longer than 64 moves and ranges inside a list as well.
+    std::mt19937 rng(20261224);
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 90);
+        const int kinds = 1 + static_cast<int>(rng() % 6);
+        std::vector<ValuedMove> list(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            list[static_cast<std::size_t>(i)].score = static_cast<int>(rng() % static_cast<unsigned>(kinds));
+            list[static_cast<std::size_t>(i)].move = MakeMove(i, i, MoveType::Normal);
+        }
+        const int low = static_cast<int>(rng() % static_cast<unsigned>(n));
+        const int high = low + static_cast<int>(rng() % static_cast<unsigned>(n - low));
+        std::vector<ValuedMove> stated = list, fast = list;
+        ASSERT_EQ(ChessAIMng::SortUnit(fast.data(), low, high), StatedPartition(stated, low, high));
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(fast[static_cast<std::size_t>(i)].move.from, stated[static_cast<std::size_t>(i)].move.from)
+                << "partition, round " << round << " place " << i;
+        stated = list;
+        fast = list;
+        StatedSort(stated, 0, n - 1);
+        ChessAIMng::QuickSortMoveList(fast.data(), 0, n - 1);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(fast[static_cast<std::size_t>(i)].move.from, stated[static_cast<std::size_t>(i)].move.from)
+                << "sort, round " << round << " place " << i;
+    }
 }
 
 TEST(MoveSort, PrincipalVariationMoveGoesFirst) {
