@@ -1,8 +1,11 @@
-// Move-tree leaf counts per second on the standard positions, every leaf made
-// and taken back through ExecuteMove(move, true) / UndoMove, next to the same
-// count by stockfish (when installed) for the start position at depth 6.
+// Move-tree leaf counts per second on the standard positions: Perft, every
+// leaf made and taken back through ExecuteMove(move, true) / UndoMove, and
+// PerftBulk, the last ply counted by the legality test as stockfish's own
+// perft counts it; next to stockfish's `go perft 6` (when installed) for the
+// start position, in the same run.
 //
-//   build-rules/bench/rules/rules_perft_bench --benchmark_repetitions=3
+//   build/release/bench/rules/rules_perft_bench --benchmark_filter=start
+//   build/release/bench/rules/rules_perft_bench --benchmark_repetitions=3
 //       --benchmark_report_aggregates_only=true   (one command line)
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -36,12 +39,12 @@ const Case kCases[] = {
     {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
 };
 
-void BM_Perft(benchmark::State& state, const Case& c) {
+void BM_Perft(benchmark::State& state, const Case& c, bool bulk) {
     ChessMng engine;
     engine.GameStart(c.fen);
     std::uint64_t leaves = 0;
     for (auto _ : state) {
-        leaves = engine.Perft(c.depth);
+        leaves = bulk ? engine.PerftBulk(c.depth) : engine.Perft(c.depth);
         benchmark::DoNotOptimize(leaves);
     }
     if (leaves != c.leaves) state.SkipWithError("wrong leaf count");
@@ -127,10 +130,15 @@ void BM_StockfishPerft(benchmark::State& state) {
 }
 
 int Register() {
-    for (const Case& c : kCases) {
-        const std::string name = std::string("Perft/") + c.name + "/depth:" + std::to_string(c.depth);
-        benchmark::RegisterBenchmark(name.c_str(), BM_Perft, c)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
+    for (bool bulk : {false, true})
+        for (const Case& c : kCases) {
+            const std::string name =
+                std::string(bulk ? "PerftBulk/" : "Perft/") + c.name + "/depth:" + std::to_string(c.depth);
+            benchmark::RegisterBenchmark(name.c_str(), BM_Perft, c, bulk)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     benchmark::RegisterBenchmark("StockfishPerft/start/depth:6", BM_StockfishPerft)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)

@@ -1063,6 +1063,20 @@ std::uint64_t ChessMng::Perft(int depth) {
     return nodes;
 }
 
+std::uint64_t ChessMng::PerftBulk(int depth) {
+    if (depth <= 0) return 1;
+    MoveList moves;
+    GenerateMoves(false, -1, moves);
+    if (depth == 1) return CountLeavingKingSafe(moves, nullptr);
+    std::uint64_t nodes = 0;
+    for (const Move& m : moves) {
+        if (!TryMove(m)) continue;
+        nodes += PerftBulk(depth - 1);
+        TakeBack();
+    }
+    return nodes;
+}
+
 std::vector<std::pair<Move, std::uint64_t>> ChessMng::PerftDivide(int depth) {
     std::vector<std::pair<Move, std::uint64_t>> out;
     if (depth <= 0) return out;

@@ -219,6 +219,10 @@ public:
     // Leaf count of the legal move tree to depth; every move is made and taken
     // back through ExecuteMove(move, true) / UndoMove.
     std::uint64_t Perft(int depth);
+    // The same count with the moves of the last ply counted by the legality
+    // test (CountLeavingKingSafe) instead of made, as bulk-counting perfts
+    // do; the moves above it are made and taken back.
+    std::uint64_t PerftBulk(int depth);
     // Per legal root move (generation order), the leaf count below it.
     std::vector<std::pair<Move, std::uint64_t>> PerftDivide(int depth);
 

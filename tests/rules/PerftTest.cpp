@@ -28,8 +28,12 @@ TEST(Perft, KnownCounts) {
         ChessMng e = Started(p.fen);
         const std::string fen = e.GenerateFEN();
         const std::int64_t hash = e.CurrentHash;
-        for (int depth = 1; depth <= deepest; ++depth)
+        // The bulk count's last ply is the legality test of many moves at
+        // once: the same totals check it over every position reached.
+        for (int depth = 1; depth <= deepest; ++depth) {
             EXPECT_EQ(e.Perft(depth), p.counts[static_cast<std::size_t>(depth - 1)]) << p.fen << " depth " << depth;
+            EXPECT_EQ(e.PerftBulk(depth), p.counts[static_cast<std::size_t>(depth - 1)]) << p.fen << " depth " << depth;
+        }
         EXPECT_EQ(e.GenerateFEN(), fen);
         EXPECT_EQ(e.CurrentHash, hash);
         EXPECT_EQ(e.historyHash.Size(), 1u);
@@ -39,6 +43,7 @@ TEST(Perft, KnownCounts) {
 TEST(Perft, DeepCounts) {
     EXPECT_EQ(Started(ChessMng::DefaultPos).Perft(5), 4865609u);
     EXPECT_EQ(Started("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1").Perft(5), 674624u);
+    EXPECT_EQ(Started("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1").PerftBulk(5), 674624u);
 }
 
 TEST(Perft, DivideSumsToTheTotal) {
