@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "StatedSort.h"
 #include "ai/ChessAIMng.h"
 #include "rules/ChessMng.h"
 #include "rules/MoveType.h"
@@ -88,27 +89,6 @@ TEST(MoveSort, SortUnitPlacesThePivot) {
     EXPECT_EQ(list[static_cast<std::size_t>(p)].move.from, 0);
     for (int i = 0; i < p; ++i) EXPECT_LE(list[static_cast<std::size_t>(i)].score, 4);
     for (int i = p + 1; i < 5; ++i) EXPECT_GE(list[static_cast<std::size_t>(i)].score, 4);
-}
-
-// The partition step as the algorithm states it, scan by scan.
-int StatedPartition(std::vector<ValuedMove>& a, int low, int high) {
-    const ValuedMove pivot = a[static_cast<std::size_t>(low)];
-    while (low < high) {
-        while (low < high && a[static_cast<std::size_t>(high)].score >= pivot.score) --high;
-        a[static_cast<std::size_t>(low)] = a[static_cast<std::size_t>(high)];
-        while (low < high && a[static_cast<std::size_t>(low)].score <= pivot.score) ++low;
-        a[static_cast<std::size_t>(high)] = a[static_cast<std::size_t>(low)];
-    }
-    a[static_cast<std::size_t>(low)] = pivot;
-    return low;
-}
-
-void StatedSort(std::vector<ValuedMove>& a, int low, int high) {
-    while (low < high) {
-        const int p = StatedPartition(a, low, high);
-        StatedSort(a, low, p - 1);
-        low = p + 1;
-    }
 }
 
 TEST(MoveSort, PartitionAndSortAgreeWithTheStatedStepsOnRandomScores) {

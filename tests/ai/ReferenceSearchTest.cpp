@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GamePositions.h"
+#include "StatedSort.h"
 #include "ai/ChessAIMng.h"
 #include "ai/ValuedMove.h"
 #include "rules/ChessMng.h"
@@ -55,25 +56,6 @@ private:
         return static_cast<int>(engine.Turn ? sum : -sum);
     }
 
-    static int Partition(std::vector<ValuedMove>& a, int low, int high) {
-        ValuedMove pivot = a[static_cast<std::size_t>(low)];
-        while (low < high) {
-            while (low < high && a[static_cast<std::size_t>(high)].score >= pivot.score) --high;
-            a[static_cast<std::size_t>(low)] = a[static_cast<std::size_t>(high)];
-            while (low < high && a[static_cast<std::size_t>(low)].score <= pivot.score) ++low;
-            a[static_cast<std::size_t>(high)] = a[static_cast<std::size_t>(low)];
-        }
-        a[static_cast<std::size_t>(low)] = pivot;
-        return low;
-    }
-    static void Sort(std::vector<ValuedMove>& a, int low, int high) {
-        while (low < high) {
-            int p = Partition(a, low, high);
-            Sort(a, low, p - 1);
-            low = p + 1;
-        }
-    }
-
     std::vector<ValuedMove> Ordered(const MoveList& moves) {
         std::vector<ValuedMove> list;
         for (const Move& m : moves) list.emplace_back(m, history);
@@ -87,7 +69,7 @@ private:
                 }
             }
         }
-        if (!list.empty()) Sort(list, 0, static_cast<int>(list.size()) - 1);
+        if (!list.empty()) StatedSort(list, 0, static_cast<int>(list.size()) - 1);
         return list;
     }
 
