@@ -146,6 +146,20 @@ test('home, one-player game by touch, the computer answers, resume after a reloa
   await phone.shot('05-dragged-e4-answered');
   const fen = d.fen;
 
+  // The page going hidden is the pause notice: the game is saved and written to IndexedDB at once.
+  const setHidden = (hidden) => phone.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return Module.chessSyncCount || 0;
+  }, hidden);
+  const writes = await setHidden(true);
+  await phone.page.waitForFunction((n) => (Module.chessSyncCount || 0) > n, { timeout: 15000 }, writes)
+    .catch(() => { throw new Error('hiding the page did not write the saved game to IndexedDB'); });
+  d = await phone.until('the pause notice', (s) => s.logLines.includes('info: application paused'), 15);
+  await setHidden(false);
+  await phone.until('the resume notice', (s) => s.logLines.includes('info: application resumed'), 15);
+
   // Reload: the game was saved when the page went away; Resume brings the same position back.
   await phone.open(ctx.server.url);
   await phone.until('Resume on the home screen', (s) => isHome(s) && s.buttons.includes('HomePanel/ClickResumeGame'), 30);
@@ -226,6 +240,25 @@ test('Game from Clipboard: a FEN starts a custom game; an empty, refused or bad 
   await phone.tap('HomePanel/ClickCustomizedGame');
   await phone.until('the custom game', (s) => s.fen === GOOD_FEN && onBoard(s), 15);
   await phone.shot('12-clipboard-custom-game');
+  await phone.page.close();
+});
+
+test('the privacy link opens in a new tab; the advertising stand-in writes to the console', async (ctx) => {
+  const consoleLines = [];
+  const phone = new Phone(await phonePage(ctx.browser, { log: (l) => { consoleLines.push(l); log(l); } }), 'links');
+  await phone.open(ctx.server.url);
+  await phone.until('the home screen', isHome, 30);
+  if (!consoleLines.some((l) => /ads: /.test(l))) throw new Error('the advertising stand-in wrote nothing to the console');
+  await phone.tap('HomePanel/ClickSetting');
+  await phone.until('the settings', (s) => s.buttons.includes('SettingPanel/ClickPrivacyBtn'), 15);
+  await phone.settled('the settings to come in');
+  const opened = ctx.browser.waitForTarget((t) => /\/privacy/.test(t.url()), { timeout: 15000 });
+  await phone.tap('SettingPanel/ClickPrivacyBtn');
+  const tab = await opened.catch(() => { throw new Error('no new tab opened for the privacy policy'); });
+  const d = await phone.dump();
+  if (!d.logLines.some((l) => /open page https:\/\/.*privacy/.test(l))) throw new Error('the game did not log the page it opened');
+  if (tab.type() !== 'page') throw new Error('the privacy policy opened as ' + tab.type() + ', not a tab');
+  await phone.shot('13-settings');
   await phone.page.close();
 });
 
