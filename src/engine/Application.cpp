@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
@@ -10,6 +11,12 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #include "engine/Advertising.h"
 #include "engine/Audio.h"
@@ -127,6 +134,26 @@ std::string FindAssets(const std::string& given, std::vector<std::string>* looke
     }
     return {};
 }
+
+#ifndef __EMSCRIPTEN__
+// Holds an exclusive lock on the folder's "store.lock" for the rest of the
+// process (the system lets it go when the process ends, however it ends).
+// False when another process holds it; a folder where the lock cannot be
+// made at all is left to the store to report.
+bool LockDataFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string path = (fs::path(folder) / "store.lock").string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    return true;  // fd stays open: the lock lasts as long as the process
+}
+#endif
 
 volatile std::sig_atomic_t terminateRequested = 0;
 void OnTerminate(int) { terminateRequested = 1; }
@@ -273,6 +300,17 @@ namespace {
 // (or the script).
 int LaunchGame(const AppOptions& options, const std::string& dataDir, const SetupFn& setup) {
     std::shared_ptr<KeyValueStore> store;
+#ifndef __EMSCRIPTEN__
+    // Two games on one data folder would each write their own records over
+    // the other's: the second one says so and ends.
+    if (!dataDir.empty() && !LockDataFolder(dataDir)) {
+        const std::string message = "The game is already running on the data folder " + dataDir +
+                                    ".\nClose it first, or give another folder with --data-dir DIR.";
+        std::fprintf(stderr, "%s\n", message.c_str());
+        if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Chess", message.c_str(), nullptr);
+        return 1;
+    }
+#endif
     if (dataDir.empty()) {
         Log::Error("no folder for the saved data; the game runs on a store in memory");
         store = std::make_shared<MemoryKeyValueStore>();

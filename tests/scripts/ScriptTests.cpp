@@ -181,15 +181,14 @@ TEST_F(CommandLine, RunsThatCannotDoWhatTheyWereAskedSaySoAndFail) {
     }
 }
 
-// SIGTERM ends a run without a window as it ends the window: the quit notice
-// (the game in progress is saved), then exit 0.
-TEST_F(CommandLine, SigtermEndsAHeadlessRunWithTheQuitNoticeAndExitZero) {
+// A headless game on the data folder that runs a long script until it is
+// told to end; its output goes to term.out.
+pid_t StartLongRun(const fs::path& work) {
     std::ofstream script(work / "long.txt");
     script << "wait 4.5\npress HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/ClickPvPStart\n";
     for (int i = 0; i < 200000; ++i) script << "wait 0.01\n";
     script.close();
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         const std::string out = (work / "term.out").string();
         if (!freopen(out.c_str(), "w", stderr)) _exit(3);
@@ -202,6 +201,14 @@ TEST_F(CommandLine, SigtermEndsAHeadlessRunWithTheQuitNoticeAndExitZero) {
     // opened it.
     for (int i = 0; i < 200 && !fs::exists(work / "data" / "store.sqlite"); ++i) usleep(20000);
     usleep(300000);
+    return child;
+}
+
+// SIGTERM ends a run without a window as it ends the window: the quit notice
+// (the game in progress is saved), then exit 0.
+TEST_F(CommandLine, SigtermEndsAHeadlessRunWithTheQuitNoticeAndExitZero) {
+    const pid_t child = StartLongRun(work);
+    ASSERT_GT(child, 0);
     kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -209,6 +216,24 @@ TEST_F(CommandLine, SigtermEndsAHeadlessRunWithTheQuitNoticeAndExitZero) {
     const std::string output = ReadFile(work / "term.out");
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("application quits"), std::string::npos) << output;
+}
+
+// A second game on the same data folder says the first one runs there and
+// ends before it touches the store; on another folder it runs.
+TEST_F(CommandLine, ASecondGameOnOneDataFolderSaysSoAndEnds) {
+    const pid_t first = StartLongRun(work);
+    ASSERT_GT(first, 0);
+    const RunResult second = RunChess(work, "--headless --script ok.txt --data-dir '" + (work / "data").string() + "'");
+    fs::create_directories(work / "other");
+    const RunResult elsewhere = RunChess(work, "--headless --script ok.txt --data-dir '" + (work / "other").string() + "'");
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_EQ(second.code, 1) << second.output;
+    EXPECT_NE(second.output.find("The game is already running on the data folder"), std::string::npos) << second.output;
+    EXPECT_EQ(elsewhere.code, 0) << elsewhere.output;
+    // Once the first has ended the folder is free again.
+    EXPECT_EQ(RunChess(work, "--headless --script ok.txt --data-dir '" + (work / "data").string() + "'").code, 0);
 }
 
 }  // namespace
