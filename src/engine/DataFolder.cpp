@@ -40,6 +40,7 @@ std::string XdgDataFolder(const fs::path& dataHome) {
     // empty (it lies inside an installed tree's share/chess).
     fs::remove(oldStore, ec);
     fs::remove(old / "store.sqlite-journal", ec);
+    fs::remove(old / "store.lock", ec);  // the lock file of a game that ran on that folder
     fs::remove(old, ec);
     Log::Info("the saved data moved from " + old.string() + " to " + folder.string());
     return folder.string();

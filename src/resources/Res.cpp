@@ -1,6 +1,7 @@
 #include "resources/Res.h"
 
 #include <cctype>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -13,11 +14,19 @@ struct Cache {
     std::map<std::string, eng::AudioClipPtr> AudioClips;
     bool clipsLoaded = false;
     int directoryLoads = 0;
+    std::set<std::string> reportedMissing;  // each missing file is logged once
 };
+
 
 Cache& TheCache() {
     static Cache cache;
     return cache;
+}
+
+// A picture or sound the game asks for and the assets do not have: a
+// warning line, once, as an unreadable file gets one.
+void ReportMissing(const std::string& what) {
+    if (TheCache().reportedMissing.insert(what).second) eng::Log::Warning("missing " + what + " in the assets");
 }
 
 void EnsureClips() {
@@ -59,7 +68,9 @@ eng::SpritePtr Res::GetSprite(const std::string& directoryName, const std::strin
         dir = c.Textures.emplace(directoryName, std::move(sprites)).first;
     }
     auto it = dir->second.find(name);
-    return it == dir->second.end() ? nullptr : it->second;
+    if (it != dir->second.end()) return it->second;
+    ReportMissing("picture " + dir->first + "/" + name);
+    return nullptr;
 }
 
 std::string Res::GetPieceUIPath(char pieceType, bool isWhite) {
@@ -75,7 +86,9 @@ eng::AudioClipPtr Res::GetAudioClip(const std::string& name) {
     EnsureClips();
     auto& clips = TheCache().AudioClips;
     auto it = clips.find(name);
-    return it == clips.end() ? nullptr : it->second;
+    if (it != clips.end()) return it->second;
+    ReportMissing("sound Sounds/" + name);
+    return nullptr;
 }
 
 int Res::DirectoryLoads() { return TheCache().directoryLoads; }

@@ -42,8 +42,14 @@ TEST_F(Resources, DirectoriesLoadOnceAndUnknownOnesLogAnError) {
     Res::GetSprite("ChessPiece", "1_wP@2x");
     Res::GetSprite("ChessPiece", "1_wP@2x");
     Res::GetSprite("ChessPiece", "9_wP@2x");  // a missing name does not reload
+    Res::GetSprite("ChessPiece", "9_wP@2x");
     EXPECT_EQ(Res::DirectoryLoads(), 1);
-    EXPECT_TRUE(eng::Log::Lines().empty());
+    // A missing picture or sound is said once each.
+    EXPECT_EQ(Res::GetAudioClip("NoSuchSound"), nullptr);
+    EXPECT_EQ(Res::GetAudioClip("NoSuchSound"), nullptr);
+    EXPECT_EQ(eng::Log::Lines(), (std::vector<std::string>{"warning: missing picture ChessPiece/9_wP@2x in the assets",
+                                                           "warning: missing sound Sounds/NoSuchSound in the assets"}));
+    eng::Log::Clear();
 
     EXPECT_EQ(Res::GetSprite("Nowhere", "x"), nullptr);
     EXPECT_TRUE(eng::Log::Has("error: reading Nowhere error", true));
