@@ -69,6 +69,8 @@ async function until(page, pred, seconds = 30) {
   while (Date.now() < end) { const d = await dump(page).catch(() => null); if (d && pred(d)) return d; await sleep(50); }
   throw new Error('timed out');
 }
+// Until nothing that ends is still moving (slides, fades, panels coming in).
+const settled = (page) => page.waitForFunction(() => !Module.chessAnimating(), { timeout: 30000, polling: 50 });
 async function tap(page, what) {
   const at = await page.evaluate((w) => Module.chessLocate(w), what);
   await page.touchscreen.tap(at[0], at[1]);
@@ -114,17 +116,18 @@ async function main() {
     await page.evaluateOnNewDocument(frameProbe);
     await page.goto(server.url, { waitUntil: 'load' });
     await until(page, (d) => (d.panels || []).includes('HomePanel') && d.buttons.includes('HomePanel/Click1playerGame'));
-    await sleep(1000);
+    await settled(page);
     const rows = [['home screen, idle', await frames(page, 3000)]];
     await tap(page, 'HomePanel/Click1playerGame');
     await until(page, (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
-    await sleep(600);
+    await settled(page);
     await tap(page, 'PvEstartPanel/ClickPvEStart');
     await until(page, (d) => d.gameState === 'Playing' && d.panels.length === 0 && d.buttons.includes('GamePageMng/ClickHint'));
-    await sleep(1500);
+    await settled(page);
     rows.push(['board, idle', await frames(page, 3000)]);
     await tap(page, 'e2');
-    await sleep(200);
+    await until(page, (d) => d.selected === 'e2');
+    await settled(page);
     await page.evaluate(() => { window.chessFrames = []; });
     await tap(page, 'e4');
     rows.push(['move animation and the answer (1.5 s)', await frames(page, 1500)]);
