@@ -6,6 +6,7 @@
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
+#include "storage/GameData.h"
 
 GameMenuPanel::GameMenuPanel() : BasePanel(PanelType::GameMenuPanel, "GameMenuPanel") {}
 
@@ -57,11 +58,16 @@ void GameMenuPanel::Show(std::any) {
     BasePanel::Show({});
     if (ResignConfirm) ResignConfirm->SetActive(false);
     Layout();
-    // The menu does not promise a save that the store has just refused.
+    // The menu does not promise a save that the store has just refused, nor
+    // one of a finished game (a review or a puzzle's solution), which leaves
+    // nothing to resume.
     if (savedCaption_ && savedCaption_->text()) {
         auto& lang = LanguageService::Instance();
+        auto& board = BoardUIMng::Instance();
         savedCaption_->text()->text =
-            BoardUIMng::Instance().LastSaveError().empty()
+            board.Session().Data().GameState == GameState::GameEnd
+                ? lang.GetFromFile("Screens", "Menu.Over", "This game is over.")
+            : board.LastSaveError().empty()
                 ? lang.GetFromFile("Screens", "Menu.Saved", "Your game is saved when you leave it.")
                 : lang.GetFromFile("Screens", "Menu.NotSaved", "Your game could not be saved.");
     }
