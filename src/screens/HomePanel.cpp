@@ -220,6 +220,12 @@ std::string HomePanel::ClipboardProblem(const std::string& text) {
         if (game.Ok()) return "";
         const std::string why = lang.GetFromFile("Screens", std::string("Clipboard.Pgn.") + PgnProblemKey(game.problem),
                                                  PgnReader::ProblemText(game.problem));
+        // The tags and the text as a whole stand before any move: no move is named.
+        using P = PgnReader::Problem;
+        if (game.problem == P::Empty || game.problem == P::TooLong || game.problem == P::BadFen ||
+            game.problem == P::BadTag)
+            return lang.GetFromFile("Screens", "Clipboard.PgnUnreadable",
+                                    "The game on the clipboard cannot be read: {0}", {why});
         return lang.GetFromFile("Screens", "Clipboard.PgnInvalid",
                                 "The game on the clipboard cannot be read at move {0} \"{1}\": {2}",
                                 {game.moveNumber, game.moveText, why});

@@ -110,6 +110,9 @@ TEST_F(ScreensTest, ClipboardTextsThatCannotStartAGame) {
         // Games in PGN: the move that cannot be played is named.
         {"1. e4 e5 2. Ke3", "at move 2. \"Ke3\": this move is not legal there."},
         {"[Event \"?\"]\n1. e4 Zf6", "at move 1... \"Zf6\": the piece letter is unknown."},
+        // A problem of the tags belongs to no move.
+        {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 *",
+         "The game on the clipboard cannot be read: the FEN tag is not a playable position."},
         {"4K3/8/8/8/8/8/8/8 w - - 0 1", "Black has no king"},
         {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "eighth rank"},
         {"4k3/8/8/8/8/8/PPPPPPPP/P3K3 w - - 0 1", "more than 8 pawns"},
