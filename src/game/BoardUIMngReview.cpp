@@ -31,6 +31,12 @@ std::string Text(const char* file, const char* key, const char* fallback) {
     return LanguageService::Instance().GetFromFile(file, key, fallback);
 }
 
+// A two-player game whose pieces turn to face the side to move.
+bool PiecesTurn() {
+    const GameData& gd = GameData::Instance();
+    return !gd.IsOnePlayer && gd.IsFlip;
+}
+
 void SetCaption(eng::Node* bar, const char* name, const std::string& text) {
     if (eng::Node* c = UiKit::CaptionOf(bar ? bar->Find(name) : nullptr); c && c->text()) c->text()->text = text;
 }
@@ -89,6 +95,13 @@ void BoardUIMng::StartReview() {
 
 void BoardUIMng::EnterReview() {
     ShowReviewBar(true);
+    // A two-player game whose pieces turn ends with them facing the side that
+    // moved last; the review reads from the board's own side throughout.
+    if (PiecesTurn()) {
+        if (flipTask_) StopTask(flipTask_);
+        flipTask_ = {};
+        if (isColumnRotated_ != BoardRotated()) ChangeColumnOrder();
+    }
     // Every row of the log becomes a button that jumps to its move.
     ClearReviewRows();
     const auto& entries = GamePageMng::Instance().Entries();
@@ -129,6 +142,7 @@ void BoardUIMng::ReviewShow(int ply) {
     ClearChessBoard();
     ClearRange();
     InitChessPiece();
+    if (PiecesTurn()) FlipPiecesNow(!BoardRotated());
     UpdateBoardMarks();
     PiecesInactive();
     const std::vector<Move>& moves = review_.Moves();
