@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,11 @@
 #include <unistd.h>
 
 #include "ScriptChecker.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/SqliteKeyValueStore.h"
+#include "storage/GameData.h"
+#include "storage/PlayerData.h"
 #include "../common/ReadFile.h"
 
 namespace fs = std::filesystem;
@@ -234,6 +241,113 @@ TEST_F(CommandLine, ASecondGameOnOneDataFolderSaysSoAndEnds) {
     EXPECT_EQ(elsewhere.code, 0) << elsewhere.output;
     // Once the first has ended the folder is free again.
     EXPECT_EQ(RunChess(work, "--headless --script ok.txt --data-dir '" + (work / "data").string() + "'").code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Kills during play: two-player games of fool's mate, one after another, the
+// game killed at a random moment of each run. After every kill the store that
+// the next start reads holds the game either before the last move or after it,
+// never a finished game to resume, and counts every started game once.
+TEST(KilledDuringPlay, TheStoreHoldsTheGameBeforeOrAfterTheLastMoveAndCountsEachGameOnce) {
+    const fs::path work = fs::temp_directory_path() / ("chess_killplay_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    {
+        std::ofstream script(work / "games.txt");
+        script << "wait 4.5\n";
+        for (int g = 0; g < 20; ++g) {
+            script << "press HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/SetFlip(false)\n"
+                      "press PvPstartPanel/ClickPvPStart\nwait 0.5\n";
+            for (const char* move : {"f2 f3", "e7 e5", "g2 g4", "d8 h4"}) {
+                const std::string m = move;
+                script << "tap " << m.substr(0, 2) << "\ntap " << m.substr(3) << "\nwait 0.4\n";
+            }
+            script << "wait 0.6\npress WinPanel/ClickMainMenu\nwait 0.5\n";
+        }
+    }
+    auto start = [&](const fs::path& data) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::string out = (work / "run.out").string();
+            if (!freopen(out.c_str(), "w", stderr)) _exit(3);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(CHESS_EXE, CHESS_EXE, "--headless", "--data-dir", data.c_str(), "--script",
+                  (work / "games.txt").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    };
+    // How long a whole run takes here: the kills fall inside it.
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        const pid_t whole = start(work / "whole");
+        int status = 0;
+        ASSERT_EQ(waitpid(whole, &status, 0), whole);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(work / "run.out");
+    }
+    const auto runMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    std::mt19937 random(19);
+    // (The end of a run, after its last game, takes the last part of it.)
+    std::uniform_int_distribution<long long> moment(0, std::max<long long>(runMicros * 17 / 20, 1000));
+    eng::Log::SetEcho(false);
+    int killedInPlay = 0;
+    for (int kill = 0; kill < 50; ++kill) {
+        const fs::path data = work / "data";
+        fs::remove_all(data);
+        const pid_t child = start(data);
+        ASSERT_GT(child, 0);
+        usleep(static_cast<useconds_t>(moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killedInPlay += WIFSIGNALED(status);
+
+        // What the log shows: finished games, and moves of the game after them.
+        int ended = 0, moves = 0;
+        std::istringstream log(ReadFile(work / "run.out"));
+        for (std::string line; std::getline(log, line);) {
+            if (line == "info: game end: 0") {
+                ++ended;
+                moves = 0;
+            } else if (line == "info: sound: Move") {
+                ++moves;
+            }
+        }
+        if (!fs::exists(data / "store.sqlite")) continue;  // killed before the store was made
+        auto store = eng::SqliteKeyValueStore::Open((data / "store.sqlite").string());
+        ASSERT_TRUE(store) << "kill " << kill;
+        eng::KeyValueStore::SetInstance(store);
+        GameData::Refresh();
+        PlayerData::Refresh();
+        const GameData& game = GameData::Instance();
+        const int counted = PlayerData::Instance().Player2TotalGame;
+        const int stored = game.CanRestore ? static_cast<int>(game.MoveStackforRestore.size()) : 0;
+        const std::string where = "kill " + std::to_string(kill) + ": " + std::to_string(ended) + " games ended, " +
+                                  std::to_string(moves) + " moves since; stored " + std::to_string(stored) +
+                                  " moves, " + std::to_string(counted) + " games counted";
+        EXPECT_TRUE(counted == ended || counted == ended + 1) << where;
+        if (moves >= 2) {
+            EXPECT_EQ(counted, ended + 1) << where;
+        }
+        if (moves == 0) {
+            EXPECT_FALSE(game.CanRestore) << where;  // a finished game is not offered again
+        }
+        if (game.CanRestore) {
+            EXPECT_TRUE(stored == moves || stored == moves - 1) << where;
+            EXPECT_LT(stored, 4) << where;
+        } else {
+            EXPECT_TRUE(moves <= 1 || moves == 4) << where;
+        }
+    }
+    EXPECT_GT(killedInPlay, 25) << "most kills should fall during the run";
+    GameData::Refresh();
+    PlayerData::Refresh();
+    eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
+    fs::remove_all(work);
 }
 
 }  // namespace
