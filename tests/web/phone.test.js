@@ -86,6 +86,8 @@ class Phone {
   async shot(name) {
     await this.settled('the screen to settle for ' + name);
     fs.mkdirSync(SHOTS, { recursive: true });
+    // A tab in the background draws no frame to capture.
+    await this.page.bringToFront();
     await this.page.screenshot({ path: path.join(SHOTS, name + '.png') });
   }
 
@@ -252,13 +254,18 @@ test('the privacy link opens in a new tab; the advertising stand-in writes to th
   await phone.tap('HomePanel/ClickSetting');
   await phone.until('the settings', (s) => s.buttons.includes('SettingPanel/ClickPrivacyBtn'), 15);
   await phone.settled('the settings to come in');
+  await phone.shot('13-settings');
   const opened = ctx.browser.waitForTarget((t) => /\/privacy/.test(t.url()), { timeout: 15000 });
   await phone.tap('SettingPanel/ClickPrivacyBtn');
   const tab = await opened.catch(() => { throw new Error('no new tab opened for the privacy policy'); });
   const d = await phone.dump();
   if (!d.logLines.some((l) => /open page https:\/\/.*privacy/.test(l))) throw new Error('the game did not log the page it opened');
   if (tab.type() !== 'page') throw new Error('the privacy policy opened as ' + tab.type() + ', not a tab');
-  await phone.shot('13-settings');
+  // The game's tab is in the background now; bring it back as a player would.
+  const privacy = await tab.page();
+  if (privacy) await privacy.close();
+  await phone.page.bringToFront();
+  await phone.until('the settings still open', (s) => s.buttons.includes('SettingPanel/ClickPrivacyBtn'), 15);
   await phone.page.close();
 });
 
