@@ -64,11 +64,19 @@ async function launchBrowser({ lang } = {}) {
                 '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
                 '--autoplay-policy=no-user-gesture-required'];
   if (lang) args.push('--lang=' + lang, '--accept-lang=' + lang);
-  const browser = await puppeteer.launch({
+  const options = {
     executablePath: chromiumPath(), headless: true, args, userDataDir: profile,
     env: { ...process.env, LANGUAGE: lang || 'en-US', LANG: lang ? lang.replace('-', '_') + '.UTF-8' : 'C.UTF-8' },
-    protocolTimeout: 120000,
-  });
+    protocolTimeout: 120000, timeout: 90000,
+  };
+  // A browser that fails to start says nothing of the game: one more try, then the error.
+  let browser;
+  try {
+    browser = await puppeteer.launch(options);
+  } catch (e) {
+    console.log(`Chromium did not start (${e.message.split('\n')[0]}); trying once more`);
+    browser = await puppeteer.launch(options);
+  }
   const close = async () => {
     await browser.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
