@@ -85,8 +85,11 @@ void PieceUI::OnBeginDrag(const eng::PointerEvent& e) {
     if (!board) return;
     board->ShowMove(this);
     parentGrid = mTransform->parent();
-    curMousePos = e.position;
     board->ToSelectStorage(this);
+    // The drag begins once the finger has gone some way from where it went
+    // down: the piece catches up at once, so it stays under the finger.
+    mTransform->SetPosition(mTransform->Position() + (e.position - e.pressPosition));
+    curMousePos = e.position;
     SetRayBlock(false);
     // Lifted: a little larger, above every other piece (the lift layer is
     // drawn after the cells), with the target under the finger outlined.

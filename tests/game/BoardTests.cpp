@@ -631,8 +631,9 @@ TEST_F(Board, TraysAndBadgesStayClearOfTheTallPiecesAndDarkPiecesStandOnLightTil
     }
 }
 
-// A dragged piece is drawn a little larger above every other piece, and the
-// cell under the finger is outlined exactly while it would take the drop.
+// A dragged piece is drawn a little larger above every other piece and under
+// the finger, and the cell under the finger is outlined exactly while it would
+// take the drop.
 TEST_F(Board, DraggedPieceIsLargerOnTopAndTheTargetUnderTheFingerIsOutlined) {
     board().StartNewGame(3, true, 1, 1, true);
     const auto& n = board().SceneNodes();
@@ -657,6 +658,9 @@ TEST_F(Board, DraggedPieceIsLargerOnTopAndTheTargetUnderTheFingerIsOutlined) {
     engine().PointerMove(cellAt("f3"));
     engine().Step();
     EXPECT_TRUE(outlinedAt("f3"));
+    // The piece stays under the finger, the way to the drag's start included.
+    const eng::Vec2 off = knight->mTransform->Position() - cellAt("f3");
+    EXPECT_LT(std::fabs(off.x) + std::fabs(off.y), 0.5f) << off.x << ", " << off.y;
     engine().PointerMove(cellAt("h3"));
     engine().Step();
     EXPECT_TRUE(outlinedAt("h3"));
