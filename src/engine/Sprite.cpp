@@ -97,6 +97,7 @@ void Sprite::Touch() {
 }
 
 bool Sprite::LoadPixels() {
+    pixelsUse_ = Time::unscaledTimeExact;
     if (surface_) return true;
     if (path_.empty() || failed_) return false;
     SDL_Surface* s = IMG_Load(path_.c_str());
@@ -131,6 +132,7 @@ SDL_Surface* Sprite::surface() const {
 
 SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer, unsigned long long generation) {
     Touch();
+    textureUse_ = Time::unscaledTimeExact;
     if (texture_ && textureGeneration_ == generation) return texture_;
     if (texture_ && textureGeneration_ == Renderer::LiveGeneration()) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
@@ -212,10 +214,34 @@ void Sprite::Release() {
     surface_ = nullptr;
 }
 
+void Sprite::ReleaseStale(double now, double keep) {
+    if (path_.empty()) return;
+    auto stale = [&](double at) { return at < now - keep || at > now; };
+    const unsigned long long live = Renderer::LiveGeneration();
+    // Copies at sizes no longer shown (after a resize), the whole picture's
+    // texture once nothing turned uses it, the pixels once every copy is made.
+    std::erase_if(scaled_, [&](const Scaled& v) {
+        if (!stale(v.lastUse)) return false;
+        if (v.texture && scaledGeneration_ == live) SDL_DestroyTexture(v.texture);
+        return true;
+    });
+    if (texture_ && stale(textureUse_)) {
+        if (textureGeneration_ == live) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
+    if (surface_ && stale(pixelsUse_)) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
+}
+
 void Sprite::ReleaseUnused(double now, double keep) {
     auto& list = ResidentList();
     std::erase_if(list, [now, keep](Sprite* s) {
-        if (s->lastDrawn_ >= now - keep && s->lastDrawn_ <= now) return false;
+        if (s->lastDrawn_ >= now - keep && s->lastDrawn_ <= now) {
+            s->ReleaseStale(now, keep);
+            return false;
+        }
         s->Release();
         s->listed_ = false;
         return true;

@@ -76,6 +76,9 @@ private:
     int width_ = 0, height_ = 0;
     unsigned long long id_ = 0;
     double lastDrawn_ = 0;
+    double textureUse_ = 0;  // the whole picture's texture last drawn
+    double pixelsUse_ = 0;   // the pixels last used to make a texture
+    void ReleaseStale(double now, double keep);
     double scaledWindow_ = -1e18;  // copies made since then
     std::size_t madeInWindow_ = 0;
     bool failed_ = false;  // the file could not be read: not tried again
