@@ -483,7 +483,11 @@ bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::stri
             error = "bad number of seconds " + args.words[0];
             return false;
         }
-        engine.AdvanceSeconds(s);
+        // A long wait runs a second at a time, so that a quit or SIGTERM
+        // during it ends the run there (whole seconds are whole frames: the
+        // frames run are the same as in one step).
+        for (; s > 1 && !terminateRequested && !engine.QuitRequested(); s -= 1) engine.AdvanceSeconds(1);
+        if (!terminateRequested && !engine.QuitRequested()) engine.AdvanceSeconds(s);
         return true;
     }
     if (name == "live") {

@@ -644,8 +644,12 @@ void Renderer::PresentRects(SDL_Window* window, const std::vector<SDL_Rect>& rec
 bool Renderer::SavePNG(const std::string& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
-              IMG_SavePNG(s, path.c_str()) == 0;
+    // The file is closed here, not by the PNG writer, so that a write that
+    // fails only when the last bytes reach the device (a full disk) is seen.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    bool ok = file && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG_RW(s, file, 0) == 0;
+    if (file && SDL_RWclose(file) != 0) ok = false;
     if (!ok) Log::Error("cannot write screenshot " + path + ": " + SDL_GetError());
     SDL_FreeSurface(s);
     return ok;

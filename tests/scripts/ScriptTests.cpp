@@ -162,6 +162,7 @@ protected:
         fs::create_directories(work / "data");
         fs::create_directories(work / "empty");
         std::ofstream(work / "ok.txt") << "wait 0.1\n";
+        std::ofstream(work / "shot.txt") << "wait 0.1\nscreenshot /dev/full\n";
     }
     void TearDown() override { fs::remove_all(work); }
     fs::path work;
@@ -179,6 +180,7 @@ TEST_F(CommandLine, RunsThatCannotDoWhatTheyWereAskedSaySoAndFail) {
         {"--headless --script ok.txt --data-dir ''", 2, "--data-dir needs a folder"},
         {"--headless --script ok.txt --assets '" + (work / "empty").string() + "'" + data, 1,
          "Cannot find the game's assets folder"},
+        {"--headless --script shot.txt" + data, 1, "cannot write /dev/full"},
         {"--headless --script ok.txt" + data, 0, ""},
     };
     for (const Case& c : cases) {
@@ -192,8 +194,8 @@ TEST_F(CommandLine, RunsThatCannotDoWhatTheyWereAskedSaySoAndFail) {
 // told to end; its output goes to term.out.
 pid_t StartLongRun(const fs::path& work) {
     std::ofstream script(work / "long.txt");
-    script << "wait 4.5\npress HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/ClickPvPStart\n";
-    for (int i = 0; i < 200000; ++i) script << "wait 0.01\n";
+    script << "wait 4.5\npress HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/ClickPvPStart\n"
+              "wait 86400\ndump " << (work / "after.json").string() << "\n";
     script.close();
     const pid_t child = fork();
     if (child == 0) {
@@ -223,6 +225,7 @@ TEST_F(CommandLine, SigtermEndsAHeadlessRunWithTheQuitNoticeAndExitZero) {
     const std::string output = ReadFile(work / "term.out");
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("application quits"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(work / "after.json")) << "the run ended by itself, not at the signal";
 }
 
 // A second game on the same data folder says the first one runs there and
