@@ -89,6 +89,14 @@ void GameMenuPanel::Layout() {
     if (eng::Node* shadow = node()->Find("CardShadow")) shadow->PlaceTopLeft(46, top + 4, 628, y + 8);
 }
 
+void GameMenuPanel::Hide() {
+    if (ResignConfirm && ResignConfirm->activeSelf()) {
+        ClickResignCancel();
+        return;
+    }
+    BasePanel::Hide();
+}
+
 void GameMenuPanel::ClickResign() {
     if (!BoardUIMng::Instance().CanResign() || !ResignConfirm) return;
     ResignConfirm->SetActive(true);

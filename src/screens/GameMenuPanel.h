@@ -15,6 +15,8 @@ public:
 
     void Awake() override;
     void Show(std::any args) override;
+    // The back key: the resignation question first, then the menu.
+    void Hide() override;
     void Init() {}
 
     void Click1playerGame();
