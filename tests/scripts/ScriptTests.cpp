@@ -194,7 +194,10 @@ TEST_F(CommandLine, RunsThatCannotDoWhatTheyWereAskedSaySoAndFail) {
 // told to end; its output goes to term.out.
 pid_t StartLongRun(const fs::path& work) {
     std::ofstream script(work / "long.txt");
-    script << "wait 4.5\npress HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/ClickPvPStart\n"
+    // The first line tells the test that the script runs: the store is open
+    // (and the data folder locked) and SIGTERM is handled from then on.
+    script << "dump " << (work / "started.json").string() << "\n"
+           << "wait 4.5\npress HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/ClickPvPStart\n"
               "wait 86400\ndump " << (work / "after.json").string() << "\n";
     script.close();
     const pid_t child = fork();
@@ -206,10 +209,18 @@ pid_t StartLongRun(const fs::path& work) {
               (work / "long.txt").c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Until the run is under way: the store file is there once the game has
-    // opened it.
-    for (int i = 0; i < 200 && !fs::exists(work / "data" / "store.sqlite"); ++i) usleep(20000);
-    usleep(300000);
+    // Until the script runs (a start under the sanitizers on a busy machine
+    // can take many seconds); a run that never gets there is a failure, not
+    // a shorter wait.
+    for (int i = 0; i < 6000 && !fs::exists(work / "started.json"); ++i) {
+        if (waitpid(child, nullptr, WNOHANG) == child) return -1;
+        usleep(20000);
+    }
+    if (!fs::exists(work / "started.json")) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
     return child;
 }
 
