@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../common/TempFolder.h"
 #include "ScreensFixture.h"
 #include "screens/ChallengePanel.h"
 
@@ -157,7 +158,8 @@ class DamagedPuzzle : public ScreensTest, public testing::WithParamInterface<Bad
 // A puzzle file that is not a position that can be played gives a notice
 // with the reason; the list stays, and the saved game stays resumable.
 TEST_P(DamagedPuzzle, IsRefusedWithANoticeAndTheListStays) {
-    const auto root = std::filesystem::path(testing::TempDir()) / (std::string("puzzles-") + GetParam().name);
+    const testfiles::TempFolder folder(std::string("puzzles-") + GetParam().name);
+    const std::filesystem::path& root = folder.path();
     std::filesystem::create_directories(root / "ChallengeData" / "1");
     std::ofstream(root / "ChallengeData" / "1" / "3.txt", std::ios::binary) << GetParam().text;
     GameData::Instance().CanRestore = true;
