@@ -392,6 +392,7 @@ PgnReader::Game PgnReader::Read(std::string_view text) {
         // A move number: "12.", "12...", "12. ...", or glued to its move: "12.e4".
         if (word.find_first_not_of('.') == std::string_view::npos) continue;
         if (word == "e.p.") continue;  // the en passant mark written apart from its move
+        if (word.find_first_not_of("!?") == std::string_view::npos) continue;  // a move's mark apart: "e4 !?"
         if (IsDigit(word[0]) && word != "0-0" && word != "0-0-0") {
             std::size_t j = 0;
             while (j < word.size() && IsDigit(word[j])) ++j;

@@ -81,6 +81,8 @@ TEST(PgnReader, SkipsWhatCarriesNoMoveAndTakesCommonForms) {
          "*"},
         {"black to move start", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/R3K3 b Q - 0 9\"]\n\n9... Kd7 10. O-O-O+ Kc6",
          "e8d7 e1c1 d7c6", "*"},
+        {"marks written apart from their moves", "1. e4 !? e5 ? 2. Nf3 !! Nc6 ?! 3. Bb5 ! ??", "e2e4 e7e5 g1f3 b8c6 f1b5",
+         "*"},
         {"en passant with its mark", "[FEN \"4k3/8/8/8/4p3/8/3P4/4K3 w - - 0 1\"]\n1. d4 exd3 e.p.", "d2d4 e4d3", "*"},
     };
     for (const Case& c : cases) {
