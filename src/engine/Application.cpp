@@ -451,135 +451,175 @@ nlohmann::ordered_json ScriptRunner::Dump(Engine& engine) {
     return j;
 }
 
-bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::string& error, bool* quit) {
-    std::string line = Trim(rawLine);
-    if (line.empty() || line[0] == '#') return true;
-    std::size_t sp = line.find_first_of(" \t");
-    std::string name = line.substr(0, sp);
-    std::string rest = sp == std::string::npos ? "" : Trim(line.substr(sp));
+namespace {
+
+// One built-in line: its name, its arguments, where the reason goes when it
+// cannot be done, and where a quit is noted.
+struct Line {
+    std::string name;
+    ScriptRunner::Args args;
+    std::string& error;
+    bool* quit;
+
+    bool NeedWords(std::size_t n) const {
+        if (args.words.size() == n) return true;
+        error = name + " needs " + std::to_string(n) + (n == 1 ? " argument" : " arguments");
+        return false;
+    }
+    // The one argument as seconds, from 0 to a day.
+    bool Seconds(double& s) const {
+        if (!NeedWords(1)) return false;
+        if (!DecimalSeconds(args.words[0], &s)) {
+            error = "bad number of seconds " + args.words[0];
+            return false;
+        }
+        return true;
+    }
+};
+
+bool Wait(Engine& engine, const Line& line) {
+    double s = 0;
+    if (!line.Seconds(s)) return false;
+    // A long wait runs a second at a time, so that a quit or SIGTERM during
+    // it ends the run there (whole seconds are whole frames: the frames run
+    // are the same as in one step).
+    for (; s > 1 && !terminateRequested && !engine.QuitRequested(); s -= 1) engine.AdvanceSeconds(1);
+    if (!terminateRequested && !engine.QuitRequested()) engine.AdvanceSeconds(s);
+    return true;
+}
+
+// The window's own loop on the real clock, and what it cost.
+bool Live(Engine& engine, const Line& line) {
+    double s = 0;
+    if (!line.Seconds(s)) return false;
+    if (!engine.window()) {
+        line.error = "live needs a window";
+        return false;
+    }
+    unsigned long long run = engine.FramesRun(), drawn = engine.FramesDrawn();
+    std::clock_t cpu = std::clock();
+    engine.RunFor(s);
+    double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+    auto [rss, peak] = ResidentKiB();
+    char report[256];
+    std::snprintf(report, sizeof report,
+                  "live %.1f s: %llu frames run, %llu drawn; CPU %.0f ms (%.2f %% of a core); resident %.1f MB, "
+                  "peak %.1f MB",
+                  s, engine.FramesRun() - run, engine.FramesDrawn() - drawn, cpuMs, s > 0 ? cpuMs / (10 * s) : 0.0,
+                  static_cast<double>(rss) / 1024, static_cast<double>(peak) / 1024);
+    Log::Info(report);
+    return true;
+}
+
+bool Back(Engine& engine, const Line& line) {
+    if (!line.NeedWords(0)) return false;
+    engine.PressBackKey();
+    engine.Step();
+    return true;
+}
+
+bool PauseOrResume(Engine& engine, const Line& line) {
+    if (!line.NeedWords(0)) return false;
+    engine.SendPause(line.name == "pause");
+    return true;
+}
+
+bool Quit(Engine& engine, const Line& line) {
+    if (!line.NeedWords(0)) return false;
+    engine.RequestQuit();
+    if (line.quit) *line.quit = true;
+    return true;
+}
+
+bool Clipboard(Engine&, const Line& line) {
+    Device::SetClipboard(line.args.rest);
+    return true;
+}
+
+bool Screenshot(Engine& engine, const Line& line) {
+    if (!line.NeedWords(1)) return false;
+    if (!engine.Screenshot(line.args.words[0])) {
+        line.error = "cannot write " + line.args.words[0];
+        return false;
+    }
+    return true;
+}
+
+bool Press(Engine& engine, const Line& line) {
+    const std::string& button = line.args.rest;
+    if (line.args.words.empty()) {
+        line.error = "press needs a button name";
+        return false;
+    }
+    Vec2 point;
+    bool exists = false;
+    if (!FindTappable(engine, button, &point, &exists)) {
+        line.error = exists ? "the button " + button + " does not take a tap now"
+                            : "no button named " + button + " is shown";
+        return false;
+    }
+    TapAt(engine, point);
+    engine.Step();
+    return true;
+}
+
+bool DumpTo(Engine& engine, const Line& line) {
+    if (!line.NeedWords(1)) return false;
+    std::ofstream out(line.args.words[0], std::ios::binary | std::ios::trunc);
+    // Texts that are not UTF-8 (a clipboard, a log line) are written with
+    // their bad bytes replaced; the file is checked once it is closed, where
+    // a full device says so.
+    if (out)
+        out << ScriptRunner::Dump(engine).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << "\n";
+    if (out.is_open()) out.close();
+    if (!out) {
+        line.error = "cannot write " + line.args.words[0];
+        return false;
+    }
+    return true;
+}
+
+using BuiltIn = bool (*)(Engine&, const Line&);
+const std::map<std::string, BuiltIn>& BuiltIns() {
+    static const std::map<std::string, BuiltIn> table = {
+        {"wait", Wait},           {"live", Live}, {"back", Back},           {"pause", PauseOrResume},
+        {"resume", PauseOrResume}, {"quit", Quit}, {"clipboard", Clipboard}, {"screenshot", Screenshot},
+        {"press", Press},         {"dump", DumpTo},
+    };
+    return table;
+}
+
+// The arguments after the command's name: an inline comment ('#' after a
+// space) cut off, except from the clipboard's text.
+ScriptRunner::Args ParseArgs(const std::string& name, std::string rest) {
     if (name != "clipboard") {
-        // An inline comment: '#' after a space.
         std::size_t hash = rest.find(" #");
         if (rest.rfind('#', 0) == 0) rest.clear();
         else if (hash != std::string::npos) rest = Trim(rest.substr(0, hash));
     }
-    Args args;
+    ScriptRunner::Args args;
     args.rest = rest;
-    {
-        std::istringstream ws(rest);
-        std::string w;
-        while (ws >> w) args.words.push_back(w);
-    }
-    auto needWords = [&](std::size_t n) {
-        if (args.words.size() == n) return true;
-        error = name + " needs " + std::to_string(n) + (n == 1 ? " argument" : " arguments");
-        return false;
-    };
+    std::istringstream ws(rest);
+    for (std::string w; ws >> w;) args.words.push_back(w);
+    return args;
+}
 
-    if (name == "wait") {
-        if (!needWords(1)) return false;
-        double s = 0;
-        if (!DecimalSeconds(args.words[0], &s)) {
-            error = "bad number of seconds " + args.words[0];
-            return false;
-        }
-        // A long wait runs a second at a time, so that a quit or SIGTERM
-        // during it ends the run there (whole seconds are whole frames: the
-        // frames run are the same as in one step).
-        for (; s > 1 && !terminateRequested && !engine.QuitRequested(); s -= 1) engine.AdvanceSeconds(1);
-        if (!terminateRequested && !engine.QuitRequested()) engine.AdvanceSeconds(s);
-        return true;
-    }
-    if (name == "live") {
-        // The window's own loop on the real clock, and what it cost.
-        if (!needWords(1)) return false;
-        double s = 0;
-        if (!DecimalSeconds(args.words[0], &s)) {
-            error = "bad number of seconds " + args.words[0];
-            return false;
-        }
-        if (!engine.window()) {
-            error = "live needs a window";
-            return false;
-        }
-        unsigned long long run = engine.FramesRun(), drawn = engine.FramesDrawn();
-        std::clock_t cpu = std::clock();
-        engine.RunFor(s);
-        double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
-        auto [rss, peak] = ResidentKiB();
-        char report[256];
-        std::snprintf(report, sizeof report,
-                      "live %.1f s: %llu frames run, %llu drawn; CPU %.0f ms (%.2f %% of a core); resident %.1f MB, "
-                      "peak %.1f MB",
-                      s, engine.FramesRun() - run, engine.FramesDrawn() - drawn, cpuMs, s > 0 ? cpuMs / (10 * s) : 0.0,
-                      static_cast<double>(rss) / 1024, static_cast<double>(peak) / 1024);
-        Log::Info(report);
-        return true;
-    }
-    if (name == "back") {
-        if (!needWords(0)) return false;
-        engine.PressBackKey();
-        engine.Step();
-        return true;
-    }
-    if (name == "pause" || name == "resume") {
-        if (!needWords(0)) return false;
-        engine.SendPause(name == "pause");
-        return true;
-    }
-    if (name == "quit") {
-        if (!needWords(0)) return false;
-        engine.RequestQuit();
-        if (quit) *quit = true;
-        return true;
-    }
-    if (name == "clipboard") {
-        Device::SetClipboard(rest);
-        return true;
-    }
-    if (name == "screenshot") {
-        if (!needWords(1)) return false;
-        if (!engine.Screenshot(args.words[0])) {
-            error = "cannot write " + args.words[0];
-            return false;
-        }
-        return true;
-    }
-    if (name == "press") {
-        if (args.words.empty()) {
-            error = "press needs a button name";
-            return false;
-        }
-        Vec2 point;
-        bool exists = false;
-        if (!FindTappable(engine, rest, &point, &exists)) {
-            error = exists ? "the button " + rest + " does not take a tap now" : "no button named " + rest + " is shown";
-            return false;
-        }
-        TapAt(engine, point);
-        engine.Step();
-        return true;
-    }
-    if (name == "dump") {
-        if (!needWords(1)) return false;
-        std::ofstream out(args.words[0], std::ios::binary | std::ios::trunc);
-        // Texts that are not UTF-8 (a clipboard, a log line) are written
-        // with their bad bytes replaced; the file is checked once it is
-        // closed, where a full device says so.
-        if (out) out << Dump(engine).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-        if (out.is_open()) out.close();
-        if (!out) {
-            error = "cannot write " + args.words[0];
-            return false;
-        }
-        return true;
-    }
+}  // namespace
+
+bool ScriptRunner::RunLine(Engine& engine, const std::string& rawLine, std::string& error, bool* quit) {
+    std::string text = Trim(rawLine);
+    if (text.empty() || text[0] == '#') return true;
+    std::size_t sp = text.find_first_of(" \t");
+    std::string name = text.substr(0, sp);
+    Line line{name, ParseArgs(name, sp == std::string::npos ? "" : Trim(text.substr(sp))), error, quit};
+    if (auto builtIn = BuiltIns().find(name); builtIn != BuiltIns().end()) return builtIn->second(engine, line);
     auto it = Commands().find(name);
     if (it == Commands().end()) {
         error = "unknown command " + name;
         return false;
     }
-    return it->second(engine, args, error);
+    return it->second(engine, line.args, error);
 }
 
 int ScriptRunner::RunScript(Engine& engine, const std::string& text) {

@@ -507,66 +507,75 @@ void Renderer::DrawRegion(const std::vector<Item>& items, const SDL_Rect& region
     ApplyClip();
 }
 
-bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear,
-                           Color letterbox, std::vector<SDL_Rect>* dirty) {
-    dirty->clear();
-    auto key = [](const Item& item) {
-        return reinterpret_cast<std::uintptr_t>(item.node) * 2 + (item.isText ? 1 : 0);
-    };
-    auto add = [&](const SDL_Rect& r) {
-        if (r.w > 0 && r.h > 0) dirty->push_back(r);
-    };
-    // The common frame: the same items in the same order.
-    bool same = before.size() == items.size();
-    for (std::size_t i = 0; same && i < items.size(); ++i)
-        same = key(before[i]) == key(items[i]) && before[i].SameLook(items[i]);
-    if (same) return true;
-    index_.clear();
-    for (std::size_t j = 0; j < before.size(); ++j) index_.push_back({key(before[j]), static_cast<int>(j)});
-    std::sort(index_.begin(), index_.end());
-    matched_.assign(before.size(), 0);
+namespace {
+
+using Item = Renderer::Item;
+
+std::uintptr_t ItemKey(const Item& item) {
+    return reinterpret_cast<std::uintptr_t>(item.node) * 2 + (item.isText ? 1 : 0);
+}
+
+void AddRect(std::vector<SDL_Rect>& dirty, const SDL_Rect& r) {
+    if (r.w > 0 && r.h > 0) dirty.push_back(r);
+}
+
+// The rectangles of what is new, gone, changed or moved in the drawing order
+// between two frames' items. index and matched are scratch.
+void CollectChanges(const std::vector<Item>& before, const std::vector<Item>& items,
+                    std::vector<std::pair<std::uintptr_t, int>>& index, std::vector<char>& matched,
+                    std::vector<SDL_Rect>& dirty) {
+    index.clear();
+    for (std::size_t j = 0; j < before.size(); ++j) index.push_back({ItemKey(before[j]), static_cast<int>(j)});
+    std::sort(index.begin(), index.end());
+    matched.assign(before.size(), 0);
     int latest = -1;  // the latest old position seen: an item before it now was drawn under it
     for (const Item& item : items) {
-        auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uintptr_t, int>{key(item), -1});
-        if (it == index_.end() || it->first != key(item)) {
-            add(item.box);
+        auto it = std::lower_bound(index.begin(), index.end(), std::pair<std::uintptr_t, int>{ItemKey(item), -1});
+        if (it == index.end() || it->first != ItemKey(item)) {
+            AddRect(dirty, item.box);
             continue;
         }
         int j = it->second;
-        matched_[static_cast<std::size_t>(j)] = 1;
+        matched[static_cast<std::size_t>(j)] = 1;
         if (!before[static_cast<std::size_t>(j)].SameLook(item)) {
-            add(before[static_cast<std::size_t>(j)].box);
-            add(item.box);
+            AddRect(dirty, before[static_cast<std::size_t>(j)].box);
+            AddRect(dirty, item.box);
         } else if (j < latest) {
-            add(item.box);  // its place in the drawing order changed
+            AddRect(dirty, item.box);  // its place in the drawing order changed
         }
         latest = std::max(latest, j);
     }
     for (std::size_t j = 0; j < before.size(); ++j)
-        if (!matched_[j]) add(before[j].box);
-    // Merge overlapping rectangles until none overlap; many small ones
-    // become their bounding box.
+        if (!matched[j]) AddRect(dirty, before[j].box);
+}
+
+// Merges overlapping rectangles until none overlap; many small ones become
+// their bounding box.
+void MergeOverlapping(std::vector<SDL_Rect>& dirty) {
     for (bool merged = true; merged;) {
         merged = false;
-        for (std::size_t a = 0; a < dirty->size() && !merged; ++a)
-            for (std::size_t b = a + 1; b < dirty->size() && !merged; ++b) {
-                SDL_Rect& ra = (*dirty)[a];
-                const SDL_Rect& rb = (*dirty)[b];
+        for (std::size_t a = 0; a < dirty.size() && !merged; ++a)
+            for (std::size_t b = a + 1; b < dirty.size() && !merged; ++b) {
+                SDL_Rect& ra = dirty[a];
+                const SDL_Rect& rb = dirty[b];
                 if (SDL_HasIntersection(&ra, &rb)) {
                     SDL_UnionRect(&ra, &rb, &ra);
-                    dirty->erase(dirty->begin() + static_cast<std::ptrdiff_t>(b));
+                    dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(b));
                     merged = true;
                 }
             }
     }
-    // A textured image that a rectangle would cut is scaled by SDL from the
-    // cut part of its texture, which moves the sampling by a fraction of a
-    // texel: its pixels would not match the frame drawn whole. The
-    // rectangles grow to hold such images whole (flat fills and triangles
-    // come out the same however they are clipped).
+}
+
+// A textured image that a rectangle would cut is scaled by SDL from the cut
+// part of its texture, which moves the sampling by a fraction of a texel: its
+// pixels would not match the frame drawn whole. The rectangles grow to hold
+// such images whole (flat fills and triangles come out the same however they
+// are clipped).
+void GrowToWholeImages(const std::vector<Item>& items, std::vector<SDL_Rect>& dirty) {
     for (bool grown = true; grown;) {
         grown = false;
-        for (SDL_Rect& r : *dirty)
+        for (SDL_Rect& r : dirty)
             for (const Item& item : items) {
                 if (!item.texture || item.exact || item.pixels.w <= 0 || item.pixels.h <= 0) continue;
                 SDL_Rect cut;
@@ -575,17 +584,32 @@ bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<It
                 SDL_UnionRect(&r, &item.box, &r);
                 grown = true;
             }
-        for (std::size_t a = 0; a < dirty->size(); ++a)
-            for (std::size_t b = a + 1; b < dirty->size();) {
-                if (SDL_HasIntersection(&(*dirty)[a], &(*dirty)[b])) {
-                    SDL_UnionRect(&(*dirty)[a], &(*dirty)[b], &(*dirty)[a]);
-                    dirty->erase(dirty->begin() + static_cast<std::ptrdiff_t>(b));
+        for (std::size_t a = 0; a < dirty.size(); ++a)
+            for (std::size_t b = a + 1; b < dirty.size();) {
+                if (SDL_HasIntersection(&dirty[a], &dirty[b])) {
+                    SDL_UnionRect(&dirty[a], &dirty[b], &dirty[a]);
+                    dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(b));
                     grown = true;
                 } else {
                     ++b;
                 }
             }
     }
+}
+
+}  // namespace
+
+bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear,
+                           Color letterbox, std::vector<SDL_Rect>* dirty) {
+    dirty->clear();
+    // The common frame: the same items in the same order.
+    bool same = before.size() == items.size();
+    for (std::size_t i = 0; same && i < items.size(); ++i)
+        same = ItemKey(before[i]) == ItemKey(items[i]) && before[i].SameLook(items[i]);
+    if (same) return true;
+    CollectChanges(before, items, index_, matched_, *dirty);
+    MergeOverlapping(*dirty);
+    GrowToWholeImages(items, *dirty);
     if (dirty->size() > 8) {
         SDL_Rect all = (*dirty)[0];
         for (const SDL_Rect& r : *dirty) SDL_UnionRect(&all, &r, &all);
