@@ -2,302 +2,14 @@
 
 #include <cstddef>
 #include <cstring>
-
-#include <iostream>
 #include <stdexcept>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include "engine/Compat.h"
 #include "engine/Invariant.h"
 #include "engine/Log.h"
-#include "rules/ZobristTable.h"
+#include "rules/ChessMngTables.h"
 
-namespace {
-
-// ---- fixed offsets, in generation order ------------------------------------
-constexpr int kPawnWhite[4] = {16, 32, 17, 15};
-constexpr int kPawnBlack[4] = {-16, -32, -17, -15};
-constexpr int kKnight[8] = {-18, -33, -31, -14, 18, 33, 31, 14};
-constexpr int kBishop[4] = {-17, -15, 17, 15};
-constexpr int kRook[4] = {-16, 1, 16, -1};
-constexpr int kQueen[8] = {-17, -16, -15, 1, 17, 16, 15, -1};
-
-
-// '\0' and any other letter -> 6, a row of zero keys.
-struct KindTable {
-    unsigned char v[256]{};
-    constexpr KindTable() {
-        for (int c = 0; c < 256; ++c) v[c] = 6;
-        const char kinds[] = "pnbrqk";
-        for (unsigned char i = 0; i < 6; ++i) v[static_cast<unsigned char>(kinds[i])] = i;
-    }
-};
-constexpr KindTable kKind{};
-
-inline bool OnBoard(int i) { return (static_cast<unsigned>(i) & ~0x77u) == 0; }
-
-// Writes a board cell with one 16-bit store. Written field by field, a cell
-// that is read whole right after (the next move from that square) stalls the
-// processor until both parts have landed.
-inline void Put(std::array<Piece, 128>& board, int index, Piece p) {
-    const auto raw = eng::BitCast<std::uint16_t>(p);
-    std::memcpy(static_cast<void*>(&board[static_cast<std::size_t>(index)]), &raw, sizeof raw);
-}
-
-// Piece keys laid out by (colour, kind) and board index, so that a move's
-// hash change needs no square conversion. Off-board cells hold 0.
-// Rows: black kinds 0..5, a zero row for "no piece", white kinds 7..12, a zero row.
-struct PieceKeyTable {
-    std::int64_t v[14][128]{};
-    constexpr PieceKeyTable() {
-        for (int piece = 0; piece < 12; ++piece)
-            for (int sq = 0; sq < 64; ++sq)
-                v[piece < 6 ? piece : piece + 1][Helper::Index64To128(sq)] =
-                    rules_detail::kZobristTable[static_cast<std::size_t>(piece * 64 + sq)];
-    }
-};
-constexpr PieceKeyTable kPieceKeys{};
-
-// En passant keys by board index: rank 3 -> 773 + file, rank 6 -> 781 + file,
-// any other square adds nothing.
-struct EnPassantKeyTable {
-    std::int64_t v[128]{};
-    constexpr EnPassantKeyTable() {
-        for (int f = 0; f < 8; ++f) {
-            v[32 + f] = rules_detail::kZobristTable[static_cast<std::size_t>(773 + f)];
-            v[80 + f] = rules_detail::kZobristTable[static_cast<std::size_t>(781 + f)];
-        }
-    }
-};
-constexpr EnPassantKeyTable kEnPassantKeys{};
-
-// Castling right bits: 1 white king's side, 2 white queen's side, 4 black
-// king's side, 8 black queen's side. The corner squares each carry one.
-struct CornerTable {
-    unsigned char v[128]{};
-    constexpr CornerTable() { v[7] = 1, v[0] = 2, v[119] = 4, v[112] = 8; }
-};
-constexpr CornerTable kCornerRight{};
-
-// Exclusive-or of the castling keys of each set of rights.
-struct CastleKeyTable {
-    std::int64_t v[16]{};
-    constexpr CastleKeyTable() {
-        for (int m = 0; m < 16; ++m)
-            for (int b = 0; b < 4; ++b)
-                if (m & (1 << b)) v[m] ^= rules_detail::kZobristTable[static_cast<std::size_t>(769 + b)];
-    }
-};
-constexpr CastleKeyTable kCastleKeys{};
-
-inline int RightsOf(bool wk, bool wq, bool bk, bool bq) { return wk | (wq << 1) | (bk << 2) | (bq << 3); }
-
-inline std::int64_t PieceKey(bool white, char type, int index) {
-    return kPieceKeys.v[(white ? 7 : 0) + kKind.v[static_cast<unsigned char>(type)]][index & 127];
-}
-
-// -1 (no square) lands on cell 127, off the board, whose key is 0.
-inline std::int64_t EnPassantKey(int index) { return kEnPassantKeys.v[index & 127]; }
-
-// All ones when the flag is set in type, else 0: lets the common cases go
-// without branches the processor cannot foresee.
-inline int FlagMask(int type, int flag) { return -static_cast<int>((type & flag) != 0); }
-
-// Bit i of a two-word cell mask (i a board index).
-inline void SetBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] |= std::uint64_t{1} << (i & 63); }
-inline void ClearBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] &= ~(std::uint64_t{1} << (i & 63)); }
-
-// The board cells that hold a piece of colour us, as two 64-bit masks (bit
-// i of word w for board index w * 64 + i), off-board cells left out.
-inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_t mask[2]) {
-    static_assert(sizeof(Piece) == 2 && offsetof(Piece, Color) == 0 && offsetof(Piece, Type) == 1);
-    constexpr std::uint64_t kOnBoard = 0x00FF00FF00FF00FFull;
-#if defined(__SSE2__)
-    // Each cell is a 16-bit lane: colour in the low byte, kind in the high one.
-    const __m128i typeBits = _mm_set1_epi16(static_cast<short>(0xFF00));
-    const __m128i colorBits = _mm_set1_epi16(0x00FF);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i color = _mm_set1_epi16(us ? 1 : 0);
-    const auto* cells = reinterpret_cast<const __m128i*>(board.data());
-    for (int w = 0; w < 2; ++w) {
-        std::uint64_t bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            __m128i half[2];
-            for (int h = 0; h < 2; ++h) {
-                const __m128i v = _mm_loadu_si128(cells + w * 8 + k * 2 + h);
-                const __m128i empty = _mm_cmpeq_epi16(_mm_and_si128(v, typeBits), zero);
-                const __m128i own = _mm_cmpeq_epi16(_mm_and_si128(v, colorBits), color);
-                half[h] = _mm_andnot_si128(empty, own);
-            }
-            const int m = _mm_movemask_epi8(_mm_packs_epi16(half[0], half[1]));
-            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(m) & 0xFFFFu) << (k * 16);
-        }
-        mask[w] = bits & kOnBoard;
-    }
-#else
-    mask[0] = mask[1] = 0;
-    for (int i = 0; i < 128; ++i) {
-        const Piece p = board[static_cast<std::size_t>(i)];
-        if (p && p.Color == us) mask[i >> 6] |= std::uint64_t{1} << (i & 63);
-    }
-    mask[0] &= kOnBoard;
-    mask[1] &= kOnBoard;
-#endif
-}
-
-// The steps of a knight, bishop, rook, queen or king from square i in table
-// order, each direction out to the first piece (one step for N and K).
-template <int N, bool Slide, bool attacksOnly>
-inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs)[N], MoveList& out) {
-#pragma GCC unroll 8
-    for (int d = 0; d < N; ++d) {
-        const int off = dirs[d];
-        for (int t = i + off; OnBoard(t); t += off) {
-            const Piece target = board[t];
-            if (!target) {
-                if constexpr (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
-                if (!Slide) break;
-                continue;
-            }
-            if (target.Color != us) out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
-            break;
-        }
-    }
-}
-
-// The cells along each line (kQueen order) from each square, the square
-// itself left out, as two masks laid out like OwnPieces'.
-struct RayTable {
-    std::uint64_t v[128][8][2]{};
-    constexpr RayTable() {
-        for (int i = 0; i < 128; ++i) {
-            if (i & 0x88) continue;
-            for (int d = 0; d < 8; ++d)
-                for (int t = i + kQueen[d]; (static_cast<unsigned>(t) & ~0x77u) == 0; t += kQueen[d])
-                    v[i][d][t >> 6] |= std::uint64_t{1} << (t & 63);
-        }
-    }
-};
-constexpr RayTable kRays{};
-
-// The first occupied cell from square i along line d (a kQueen index), or
-// -1: the cells of a line run up in index for a positive step, down for a
-// negative one.
-inline int FirstOnLine(int i, int d, const std::uint64_t occ[2]) {
-    const std::uint64_t* ray = kRays.v[i][d];
-    const std::uint64_t lo = ray[0] & occ[0], hi = ray[1] & occ[1];
-    if (kQueen[d] > 0) {
-        if (lo) return __builtin_ctzll(lo);
-        if (hi) return 64 + __builtin_ctzll(hi);
-    } else {
-        if (hi) return 127 - __builtin_clzll(hi);
-        if (lo) return 63 - __builtin_clzll(lo);
-    }
-    return -1;
-}
-
-// The cells one step (of the given offsets) away from each square, laid out
-// like OwnPieces'.
-template <int N>
-struct StepCellTable {
-    std::uint64_t v[128][2]{};
-    constexpr explicit StepCellTable(const int (&offsets)[N]) {
-        for (int i = 0; i < 128; ++i) {
-            if (i & 0x88) continue;
-            for (int off : offsets) {
-                const int t = i + off;
-                if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[i][t >> 6] |= std::uint64_t{1} << (t & 63);
-            }
-        }
-    }
-};
-constexpr StepCellTable<8> kKnightCells{kKnight};
-constexpr StepCellTable<8> kKingCells{kQueen};
-// The cells a pawn takes on, [white, black].
-constexpr int kPawnTakesWhite[2] = {17, 15};
-constexpr int kPawnTakesBlack[2] = {-17, -15};
-constexpr StepCellTable<2> kPawnTakeCells[2] = {StepCellTable<2>{kPawnTakesWhite}, StepCellTable<2>{kPawnTakesBlack}};
-
-// Whether a cell of table around square i holds a piece of mask.
-template <int N>
-inline bool AnyAround(const StepCellTable<N>& table, int i, const std::uint64_t mask[2]) {
-    return ((table.v[i][0] & mask[0]) | (table.v[i][1] & mask[1])) != 0;
-}
-
-// A line step (-17 ... 17) -> its kQueen index, by step + 17.
-struct LineOfStepTable {
-    int v[35]{};
-    constexpr LineOfStepTable() {
-        for (int d = 0; d < 8; ++d) v[kQueen[d] + 17] = d;
-    }
-};
-constexpr LineOfStepTable kLineOfStep{};
-
-// The bishop's and the rook's lines as kQueen indices, in their own order.
-constexpr int kBishopLines[4] = {0, 2, 4, 6};
-constexpr int kRookLines[4] = {1, 3, 5, 7};
-constexpr int kQueenLines[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-
-// The captures of a line piece on square i: on each line in order, the
-// first piece when it is an enemy one (the moves Walk gives for captures
-// alone, in the same order, without stepping over the empty cells).
-template <int N>
-inline void LineCaptures(const Piece* board, bool us, int i, char type, const int (&lines)[N],
-                         const std::uint64_t occ[2], MoveList& out) {
-#pragma GCC unroll 8
-    for (int d = 0; d < N; ++d) {
-        const int t = FirstOnLine(i, lines[d], occ);
-        if (t < 0) continue;
-        const Piece target = board[t];
-        if (target.Color != us) out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
-    }
-}
-
-constexpr std::array<int, 239> MakeAttacks() {
-    std::array<int, 239> t{};
-    for (int d : {15, 17, -15, -17}) t[d + 119] |= 1;
-    for (int d : kKnight) t[d + 119] |= 2;
-    for (int dir : {15, 17, -15, -17})
-        for (int k = 1; k <= 7; ++k) t[dir * k + 119] |= 4 | 16;
-    for (int dir : {16, 1, -16, -1})
-        for (int k = 1; k <= 7; ++k) t[dir * k + 119] |= 8 | 16;
-    for (int d : {1, -1, 15, -15, 16, -16, 17, -17}) t[d + 119] |= 32;
-    return t;
-}
-
-constexpr std::array<int, 239> MakeLines() {
-    std::array<int, 239> t{};
-    for (int dir : {15, 17, -15, -17, 16, 1, -16, -1})
-        for (int k = 1; k <= 7; ++k) t[dir * k + 119] = -dir;
-    return t;
-}
-
-}  // namespace
-
-const std::map<std::string, int> ChessMng::Squares = [] {
-    std::map<std::string, int> m;
-    for (int r = 0; r < 8; ++r)
-        for (int f = 0; f < 8; ++f) m[Helper::GetAlge(r * 16 + f)] = r * 16 + f;
-    return m;
-}();
-const std::map<std::string, std::array<int, 4>> ChessMng::PawnMove = {{"w", {16, 32, 17, 15}},
-                                                                        {"b", {-16, -32, -17, -15}}};
-const std::map<char, std::vector<int>> ChessMng::PieceMove = {
-    {'n', {-18, -33, -31, -14, 18, 33, 31, 14}},
-    {'b', {-17, -15, 17, 15}},
-    {'r', {-16, 1, 16, -1}},
-    {'q', {-17, -16, -15, 1, 17, 16, 15, -1}},
-    {'k', {-17, -16, -15, 1, 17, 16, 15, -1}}};
-const std::map<char, int> ChessMng::SHIFTS = {{'p', 0}, {'n', 1}, {'b', 2}, {'r', 3}, {'q', 4}, {'k', 5}};
 const std::array<int, 239> ChessMng::ATTACKS = MakeAttacks();
 const std::array<int, 239> ChessMng::LINES = MakeLines();
-const std::map<char, int> ChessMng::pieceZobristIndex = [] {
-    std::map<char, int> m;
-    for (int i = 0; i < TypeNo; ++i) m[Symbols[i]] = i * 64;
-    return m;
-}();
 
 ChessMng::ChessMng() {
     History.reserve(256);
@@ -355,11 +67,58 @@ void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) co
         Generate<false>(boardIndex, out);
 }
 
+namespace {
+// A pawn's move to `to`; reaching the last rank, one move per promotion.
+inline void AddPawnMove(MoveList& out, bool us, int from, int to, int type, char capture) {
+    const int row = to >> 4;
+    if (row == 0 || row == 7) {
+        Move m{us, from, to, type | MoveType::Promotion, 'q', capture, ChessMng::Pawn};
+        out.push_back(m);
+        m.promotion = 'r';
+        out.push_back(m);
+        m.promotion = 'n';
+        out.push_back(m);
+        m.promotion = 'b';
+        out.push_back(m);
+    } else {
+        out.push_back(Move{us, from, to, type, '\0', capture, ChessMng::Pawn});
+    }
+}
+}  // namespace
+
+template <bool attacksOnly>
+inline void ChessMng::GeneratePawn(int i, const std::uint64_t takeable[2], MoveList& out) const {
+    const bool us = Turn;
+    const int* P = us ? kPawnWhite : kPawnBlack;
+    int t = i + P[0];
+    if constexpr (attacksOnly) {
+        const int row = t >> 4;
+        if (OnBoard(t) && (row == 0 || row == 7) && !Board[static_cast<std::size_t>(t)])
+            AddPawnMove(out, us, i, t, MoveType::Normal, '\0');
+    } else if (OnBoard(t) && !Board[static_cast<std::size_t>(t)]) {
+        AddPawnMove(out, us, i, t, MoveType::Normal, '\0');
+        const int secondRank = us ? 1 : 6;
+        if ((i >> 4) == secondRank && !Board[static_cast<std::size_t>(i + P[1])])
+            out.push_back(Move{us, i, i + P[1], MoveType::LongMove, '\0', '\0', Pawn});
+    }
+    // Most pawns have nothing to take.
+    if (!AnyAround(kPawnTakeCells[us ? 0 : 1], i, takeable)) return;
+    auto capture = [&](int target) {
+        if (!OnBoard(target)) return;
+        const Piece victim = Board[static_cast<std::size_t>(target)];
+        if (victim && victim.Color != us)
+            AddPawnMove(out, us, i, target, MoveType::Capture, victim.Type);
+        else if (target == EnPassant)
+            AddPawnMove(out, us, i, target, MoveType::EnPassant, victim ? victim.Type : Pawn);
+    };
+    capture(i + P[2]);
+    capture(i + P[3]);
+}
+
 template <bool attacksOnly>
 void ChessMng::Generate(int boardIndex, MoveList& out) const {
     out.clear();
     const bool us = Turn;
-    const int* P = us ? kPawnWhite : kPawnBlack;
     std::uint64_t own[2] = {0, 0};
     if (boardIndex == -1) {
         own[0] = pieceMask_[us ? 1 : 0][0];
@@ -374,51 +133,13 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
     // What a pawn can take on: their pieces and the en passant square.
     std::uint64_t takeable[2] = {theirs[0], theirs[1]};
     if (OnBoard(EnPassant)) SetBit(takeable, EnPassant);
-    const StepCellTable<2>& pawnTakes = kPawnTakeCells[us ? 0 : 1];
-    const int secondRank = us ? 1 : 6;
-    auto pawnMove = [&](int from, int to, int type, char capture) {
-        const int row = to >> 4;
-        if (row == 0 || row == 7) {
-            Move m{us, from, to, type | MoveType::Promotion, 'q', capture, Pawn};
-            out.push_back(m);
-            m.promotion = 'r';
-            out.push_back(m);
-            m.promotion = 'n';
-            out.push_back(m);
-            m.promotion = 'b';
-            out.push_back(m);
-        } else {
-            out.push_back(Move{us, from, to, type, '\0', capture, Pawn});
-        }
-    };
     // Squares in ascending board index: the low word first, bits upwards.
     for (int w = 0; w < 2; ++w) {
         for (std::uint64_t bits = own[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + __builtin_ctzll(bits);
             const char type = Board[static_cast<std::size_t>(i)].Type;
             if (type == Pawn) {
-                int t = i + P[0];
-                if constexpr (attacksOnly) {
-                    const int row = t >> 4;
-                    if (OnBoard(t) && (row == 0 || row == 7) && !Board[static_cast<std::size_t>(t)])
-                        pawnMove(i, t, MoveType::Normal, '\0');
-                } else if (OnBoard(t) && !Board[static_cast<std::size_t>(t)]) {
-                    pawnMove(i, t, MoveType::Normal, '\0');
-                    if ((i >> 4) == secondRank && !Board[static_cast<std::size_t>(i + P[1])])
-                        out.push_back(Move{us, i, i + P[1], MoveType::LongMove, '\0', '\0', Pawn});
-                }
-                // Most pawns have nothing to take.
-                if (!AnyAround(pawnTakes, i, takeable)) continue;
-                auto capture = [&](int target) {
-                    if (!OnBoard(target)) return;
-                    const Piece victim = Board[static_cast<std::size_t>(target)];
-                    if (victim && victim.Color != us)
-                        pawnMove(i, target, MoveType::Capture, victim.Type);
-                    else if (target == EnPassant)
-                        pawnMove(i, target, MoveType::EnPassant, victim ? victim.Type : Pawn);
-                };
-                capture(i + P[2]);
-                capture(i + P[3]);
+                GeneratePawn<attacksOnly>(i, takeable, out);
                 continue;
             }
             // One walk per kind, each with its own loops: fixed counts keep the
@@ -448,8 +169,11 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
             }
         }
     }
-    if constexpr (attacksOnly) return;
+    if constexpr (!attacksOnly) GenerateCastlings(boardIndex, out);
+}
 
+void ChessMng::GenerateCastlings(int boardIndex, MoveList& out) const {
+    const bool us = Turn;
     const int k = Kings[us ? 0 : 1];
     if (boardIndex != -1 && boardIndex != k) return;
     // The rights stand for the king and rook on their squares; a board that
@@ -927,115 +651,6 @@ void ChessMng::DecreaseHistoryHash(std::int64_t hash) {
     const std::string message = "Hash " + std::to_string(hash) + " not contain in dict";
     eng::Log::Error(message);
     throw std::runtime_error(message);
-}
-
-// ---- end of game -----------------------------------------------------------------------
-
-bool ChessMng::CheckMate() { return CheckKingAttacked(Turn) && GetMove(true, -1).empty(); }
-
-bool ChessMng::CheckStaleMate() { return !CheckKingAttacked(Turn) && GetMove(true, -1).empty(); }
-
-bool ChessMng::InsufficientMaterial() const {
-    int n = 0, bishops = 0, knights = 0;
-    // [owner white?][dark square?]
-    bool bishopOn[2][2] = {{false, false}, {false, false}};
-    for (int i = 0; i < 128; ++i) {
-        if (i & 0x88) continue;
-        const Piece p = Board[static_cast<std::size_t>(i)];
-        if (!p) continue;
-        ++n;
-        if (p.Type == Knight) ++knights;
-        if (p.Type == Bishop) {
-            ++bishops;
-            const bool dark = ((Helper::Row(i) + Helper::Column(i)) % 2) == 0;
-            bishopOn[p.Color ? 1 : 0][dark ? 1 : 0] = true;
-        }
-    }
-    if (n == 2) return true;
-    if (n == 3 && (bishops == 1 || knights == 1)) return true;
-    if (bishops > 0 && n == bishops + 2) {
-        const bool whiteBoth = bishopOn[1][0] && bishopOn[1][1];
-        const bool blackBoth = bishopOn[0][0] && bishopOn[0][1];
-        return !whiteBoth && !blackBoth;
-    }
-    return false;
-}
-
-bool ChessMng::ThreefoldRepeat() const { return historyHash.Count(CurrentHash) > 2; }
-
-bool ChessMng::GameOver() {
-    return HalfRound >= 100 || CheckMate() || CheckStaleMate() || InsufficientMaterial() || ThreefoldRepeat();
-}
-
-// ---- notation ------------------------------------------------------------------------------
-
-std::string ChessMng::MoveToSan(const Move& move) {
-    std::string s;
-    if (move.moveType & MoveType::KSideCastle) {
-        s = "O-O";
-    } else if (move.moveType & MoveType::QSideCastle) {
-        s = "O-O-O";
-    } else {
-        const char p = move.Piece;
-        s += (p >= 'a' && p <= 'z') ? static_cast<char>(p - 'a' + 'A') : p;
-        s += Helper::GetAlge(move.from);
-        s += (move.moveType & (MoveType::Capture | MoveType::EnPassant)) ? "x" : "-";
-        s += Helper::GetAlge(move.to);
-        if (move.moveType & MoveType::Promotion) {
-            s += "=";
-            const char q = move.promotion;
-            s += (q >= 'a' && q <= 'z') ? static_cast<char>(q - 'a' + 'A') : q;
-        }
-    }
-    if (CheckKingAttacked(Turn)) s += CheckMate() ? "#" : "+";
-    return s;
-}
-
-std::string ChessMng::CleanSan(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '-' && c != '=' && c != '+' && c != '#' && c != '?' && c != '!') out += c;
-    return out;
-}
-
-std::optional<Move> ChessMng::MoveFromSan(const std::string& san) {
-    const std::string clean = CleanSan(san);
-    const MoveList moves = GetMove(true, -1);
-    for (const Move& m : moves)
-        if (CleanSan(MoveToSan(m)) == clean) return m;
-    return std::nullopt;
-}
-
-std::optional<Move> ChessMng::MoveFromCoordinate(const std::string& text) {
-    const MoveList moves = GetMove(true, -1);
-    for (const Move& m : moves)
-        if (m.ToCoordinate() == text) return m;
-    return std::nullopt;
-}
-
-// ---- repetition table as text, debug dump -------------------------------------------------
-
-std::string ChessMng::GetHashDicttoString() const {
-    std::string s;
-    historyHash.ForEach([&](std::int64_t h, std::int32_t c) {
-        s += std::to_string(h);
-        s += '|';
-        s += std::to_string(c);
-        s += '_';
-    });
-    if (!s.empty()) s.pop_back();
-    return s;
-}
-
-void ChessMng::ShowBoard() const {
-    std::string line;
-    for (int i = 0; i < 128; ++i) {
-        if (i & 0x88) continue;
-        const Piece p = Board[static_cast<std::size_t>(i)];
-        line += p ? p.Letter() : '0';
-    }
-    std::cout << line << std::endl;
 }
 
 // ---- perft ------------------------------------------------------------------------------------

@@ -237,6 +237,10 @@ private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
     template <bool attacksOnly>
     void Generate(int boardIndex, MoveList& out) const;
+    // Generate's parts: the moves of the pawn on i, and the castlings.
+    template <bool attacksOnly>
+    [[gnu::always_inline]] inline void GeneratePawn(int i, const std::uint64_t takeable[2], MoveList& out) const;
+    void GenerateCastlings(int boardIndex, MoveList& out) const;
     // CheckAttack's work: the first piece on each line from the square, the
     // knights and pawns around it.
     bool AttackedAlongRays(bool turn, int square) const;

@@ -240,13 +240,13 @@ std::string ChessMng::GenerateFEN() const {
     return s;
 }
 
-FenProblem ChessMng::CheckFen(const std::string& fen) {
-    const std::vector<std::string> fields = FenFields(fen);
-    if (fields.empty()) return FenProblem::TooFewFields;
-    const std::string& placement = fields[0];
+namespace {
 
+// The letters of a placement field and its eight ranks of eight squares.
+FenProblem PlacementShape(const std::string& placement) {
     for (char c : placement)
-        if (c != '/' && !CheckNum(c) && std::strchr(Symbols, c) == nullptr) return FenProblem::UnknownLetter;
+        if (c != '/' && !ChessMng::CheckNum(c) && std::strchr(ChessMng::Symbols, c) == nullptr)
+            return FenProblem::UnknownLetter;
     // Ranks: exactly 8, each covering exactly 8 squares.
     int ranks = 1;
     for (char c : placement)
@@ -258,12 +258,17 @@ FenProblem ChessMng::CheckFen(const std::string& fen) {
             if (width != 8) return FenProblem::RankLength;
             width = 0;
         } else {
-            width += CheckNum(c) ? c - '0' : 1;
-            if (CheckNum(c) && c == '0') return FenProblem::RankLength;
+            width += ChessMng::CheckNum(c) ? c - '0' : 1;
+            if (ChessMng::CheckNum(c) && c == '0') return FenProblem::RankLength;
         }
     }
     if (width != 8) return FenProblem::RankLength;
+    return FenProblem::None;
+}
 
+// The kings, the number of pieces and pawns of each side, and pawns on the
+// first or last rank of a placement whose shape is sound.
+FenProblem PlacementPieces(const std::string& placement) {
     int kings[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
     bool pawnFirst = false, pawnEighth = false;
     int rank = 7, file = 0;
@@ -271,7 +276,7 @@ FenProblem ChessMng::CheckFen(const std::string& fen) {
         if (c == '/') {
             --rank;
             file = 0;
-        } else if (CheckNum(c)) {
+        } else if (ChessMng::CheckNum(c)) {
             file += c - '0';
         } else {
             const int side = c < 'a' ? 0 : 1;
@@ -295,6 +300,18 @@ FenProblem ChessMng::CheckFen(const std::string& fen) {
     if (pawns[1] > 8) return FenProblem::BlackTooManyPawns;
     if (pawnFirst) return FenProblem::PawnOnFirstRank;
     if (pawnEighth) return FenProblem::PawnOnEighthRank;
+    return FenProblem::None;
+}
+
+}  // namespace
+
+FenProblem ChessMng::CheckFen(const std::string& fen) {
+    const std::vector<std::string> fields = FenFields(fen);
+    if (fields.empty()) return FenProblem::TooFewFields;
+    const std::string& placement = fields[0];
+
+    if (const FenProblem shape = PlacementShape(placement); shape != FenProblem::None) return shape;
+    if (const FenProblem pieces = PlacementPieces(placement); pieces != FenProblem::None) return pieces;
 
     if (fields[1] != "w" && fields[1] != "b") return FenProblem::BadSideToMove;
 

@@ -56,7 +56,8 @@ void HashCountMap::Grow() {
         ++moved;
     }
     // A probe ends at a free slot: the table must never fill up.
-    CHESS_INVARIANT(moved == size_ && size_ * 2 <= slots_.size(), "the table holds its entries with half its slots free");
+    CHESS_INVARIANT(moved == size_ && size_ * 2 <= slots_.size(),
+                    "the table holds its entries with half its slots free");
     last_ = 0;
 }
 

@@ -1,0 +1,279 @@
+#pragma once
+// The fixed tables and small board helpers of ChessMng.cpp: move offsets in
+// generation order, the kind and key tables, the colour masks' bit helpers,
+// the sliding and stepping walks and the lines of attack. Included by
+// ChessMng.cpp alone, where they are inlined into the generation, attack and
+// hashing loops; a header of its own keeps that file readable.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/Compat.h"
+#include "rules/ChessMng.h"
+#include "rules/ZobristTable.h"
+
+namespace {
+
+// ---- fixed offsets, in generation order ------------------------------------
+constexpr int kPawnWhite[4] = {16, 32, 17, 15};
+constexpr int kPawnBlack[4] = {-16, -32, -17, -15};
+constexpr int kKnight[8] = {-18, -33, -31, -14, 18, 33, 31, 14};
+constexpr int kBishop[4] = {-17, -15, 17, 15};
+constexpr int kRook[4] = {-16, 1, 16, -1};
+constexpr int kQueen[8] = {-17, -16, -15, 1, 17, 16, 15, -1};
+
+
+// '\0' and any other letter -> 6, a row of zero keys.
+struct KindTable {
+    unsigned char v[256]{};
+    constexpr KindTable() {
+        for (int c = 0; c < 256; ++c) v[c] = 6;
+        const char kinds[] = "pnbrqk";
+        for (unsigned char i = 0; i < 6; ++i) v[static_cast<unsigned char>(kinds[i])] = i;
+    }
+};
+constexpr KindTable kKind{};
+
+inline bool OnBoard(int i) { return (static_cast<unsigned>(i) & ~0x77u) == 0; }
+
+// Writes a board cell with one 16-bit store. Written field by field, a cell
+// that is read whole right after (the next move from that square) stalls the
+// processor until both parts have landed.
+inline void Put(std::array<Piece, 128>& board, int index, Piece p) {
+    const auto raw = eng::BitCast<std::uint16_t>(p);
+    std::memcpy(static_cast<void*>(&board[static_cast<std::size_t>(index)]), &raw, sizeof raw);
+}
+
+// Piece keys laid out by (colour, kind) and board index, so that a move's
+// hash change needs no square conversion. Off-board cells hold 0.
+// Rows: black kinds 0..5, a zero row for "no piece", white kinds 7..12, a zero row.
+struct PieceKeyTable {
+    std::int64_t v[14][128]{};
+    constexpr PieceKeyTable() {
+        for (int piece = 0; piece < 12; ++piece)
+            for (int sq = 0; sq < 64; ++sq)
+                v[piece < 6 ? piece : piece + 1][Helper::Index64To128(sq)] =
+                    rules_detail::kZobristTable[static_cast<std::size_t>(piece * 64 + sq)];
+    }
+};
+constexpr PieceKeyTable kPieceKeys{};
+
+// En passant keys by board index: rank 3 -> 773 + file, rank 6 -> 781 + file,
+// any other square adds nothing.
+struct EnPassantKeyTable {
+    std::int64_t v[128]{};
+    constexpr EnPassantKeyTable() {
+        for (int f = 0; f < 8; ++f) {
+            v[32 + f] = rules_detail::kZobristTable[static_cast<std::size_t>(773 + f)];
+            v[80 + f] = rules_detail::kZobristTable[static_cast<std::size_t>(781 + f)];
+        }
+    }
+};
+constexpr EnPassantKeyTable kEnPassantKeys{};
+
+// Castling right bits: 1 white king's side, 2 white queen's side, 4 black
+// king's side, 8 black queen's side. The corner squares each carry one.
+struct CornerTable {
+    unsigned char v[128]{};
+    constexpr CornerTable() { v[7] = 1, v[0] = 2, v[119] = 4, v[112] = 8; }
+};
+constexpr CornerTable kCornerRight{};
+
+// Exclusive-or of the castling keys of each set of rights.
+struct CastleKeyTable {
+    std::int64_t v[16]{};
+    constexpr CastleKeyTable() {
+        for (int m = 0; m < 16; ++m)
+            for (int b = 0; b < 4; ++b)
+                if (m & (1 << b)) v[m] ^= rules_detail::kZobristTable[static_cast<std::size_t>(769 + b)];
+    }
+};
+constexpr CastleKeyTable kCastleKeys{};
+
+inline int RightsOf(bool wk, bool wq, bool bk, bool bq) { return wk | (wq << 1) | (bk << 2) | (bq << 3); }
+
+inline std::int64_t PieceKey(bool white, char type, int index) {
+    return kPieceKeys.v[(white ? 7 : 0) + kKind.v[static_cast<unsigned char>(type)]][index & 127];
+}
+
+// -1 (no square) lands on cell 127, off the board, whose key is 0.
+inline std::int64_t EnPassantKey(int index) { return kEnPassantKeys.v[index & 127]; }
+
+// All ones when the flag is set in type, else 0: lets the common cases go
+// without branches the processor cannot foresee.
+inline int FlagMask(int type, int flag) { return -static_cast<int>((type & flag) != 0); }
+
+// Bit i of a two-word cell mask (i a board index).
+inline void SetBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] |= std::uint64_t{1} << (i & 63); }
+inline void ClearBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] &= ~(std::uint64_t{1} << (i & 63)); }
+
+// The board cells that hold a piece of colour us, as two 64-bit masks (bit
+// i of word w for board index w * 64 + i), off-board cells left out.
+inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_t mask[2]) {
+    static_assert(sizeof(Piece) == 2 && offsetof(Piece, Color) == 0 && offsetof(Piece, Type) == 1);
+    constexpr std::uint64_t kOnBoard = 0x00FF00FF00FF00FFull;
+#if defined(__SSE2__)
+    // Each cell is a 16-bit lane: colour in the low byte, kind in the high one.
+    const __m128i typeBits = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i colorBits = _mm_set1_epi16(0x00FF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color = _mm_set1_epi16(us ? 1 : 0);
+    const auto* cells = reinterpret_cast<const __m128i*>(board.data());
+    for (int w = 0; w < 2; ++w) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            __m128i half[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m128i v = _mm_loadu_si128(cells + w * 8 + k * 2 + h);
+                const __m128i empty = _mm_cmpeq_epi16(_mm_and_si128(v, typeBits), zero);
+                const __m128i own = _mm_cmpeq_epi16(_mm_and_si128(v, colorBits), color);
+                half[h] = _mm_andnot_si128(empty, own);
+            }
+            const int m = _mm_movemask_epi8(_mm_packs_epi16(half[0], half[1]));
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(m) & 0xFFFFu) << (k * 16);
+        }
+        mask[w] = bits & kOnBoard;
+    }
+#else
+    mask[0] = mask[1] = 0;
+    for (int i = 0; i < 128; ++i) {
+        const Piece p = board[static_cast<std::size_t>(i)];
+        if (p && p.Color == us) mask[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+    mask[0] &= kOnBoard;
+    mask[1] &= kOnBoard;
+#endif
+}
+
+// The steps of a knight, bishop, rook, queen or king from square i in table
+// order, each direction out to the first piece (one step for N and K).
+template <int N, bool Slide, bool attacksOnly>
+inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs)[N], MoveList& out) {
+#pragma GCC unroll 8
+    for (int d = 0; d < N; ++d) {
+        const int off = dirs[d];
+        for (int t = i + off; OnBoard(t); t += off) {
+            const Piece target = board[t];
+            if (!target) {
+                if constexpr (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
+                if (!Slide) break;
+                continue;
+            }
+            if (target.Color != us) out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
+            break;
+        }
+    }
+}
+
+// The cells along each line (kQueen order) from each square, the square
+// itself left out, as two masks laid out like OwnPieces'.
+struct RayTable {
+    std::uint64_t v[128][8][2]{};
+    constexpr RayTable() {
+        for (int i = 0; i < 128; ++i) {
+            if (i & 0x88) continue;
+            for (int d = 0; d < 8; ++d)
+                for (int t = i + kQueen[d]; (static_cast<unsigned>(t) & ~0x77u) == 0; t += kQueen[d])
+                    v[i][d][t >> 6] |= std::uint64_t{1} << (t & 63);
+        }
+    }
+};
+constexpr RayTable kRays{};
+
+// The first occupied cell from square i along line d (a kQueen index), or
+// -1: the cells of a line run up in index for a positive step, down for a
+// negative one.
+inline int FirstOnLine(int i, int d, const std::uint64_t occ[2]) {
+    const std::uint64_t* ray = kRays.v[i][d];
+    const std::uint64_t lo = ray[0] & occ[0], hi = ray[1] & occ[1];
+    if (kQueen[d] > 0) {
+        if (lo) return __builtin_ctzll(lo);
+        if (hi) return 64 + __builtin_ctzll(hi);
+    } else {
+        if (hi) return 127 - __builtin_clzll(hi);
+        if (lo) return 63 - __builtin_clzll(lo);
+    }
+    return -1;
+}
+
+// The cells one step (of the given offsets) away from each square, laid out
+// like OwnPieces'.
+template <int N>
+struct StepCellTable {
+    std::uint64_t v[128][2]{};
+    constexpr explicit StepCellTable(const int (&offsets)[N]) {
+        for (int i = 0; i < 128; ++i) {
+            if (i & 0x88) continue;
+            for (int off : offsets) {
+                const int t = i + off;
+                if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[i][t >> 6] |= std::uint64_t{1} << (t & 63);
+            }
+        }
+    }
+};
+constexpr StepCellTable<8> kKnightCells{kKnight};
+constexpr StepCellTable<8> kKingCells{kQueen};
+// The cells a pawn takes on, [white, black].
+constexpr int kPawnTakesWhite[2] = {17, 15};
+constexpr int kPawnTakesBlack[2] = {-17, -15};
+constexpr StepCellTable<2> kPawnTakeCells[2] = {StepCellTable<2>{kPawnTakesWhite}, StepCellTable<2>{kPawnTakesBlack}};
+
+// Whether a cell of table around square i holds a piece of mask.
+template <int N>
+inline bool AnyAround(const StepCellTable<N>& table, int i, const std::uint64_t mask[2]) {
+    return ((table.v[i][0] & mask[0]) | (table.v[i][1] & mask[1])) != 0;
+}
+
+// A line step (-17 ... 17) -> its kQueen index, by step + 17.
+struct LineOfStepTable {
+    int v[35]{};
+    constexpr LineOfStepTable() {
+        for (int d = 0; d < 8; ++d) v[kQueen[d] + 17] = d;
+    }
+};
+constexpr LineOfStepTable kLineOfStep{};
+
+// The bishop's and the rook's lines as kQueen indices, in their own order.
+constexpr int kBishopLines[4] = {0, 2, 4, 6};
+constexpr int kRookLines[4] = {1, 3, 5, 7};
+constexpr int kQueenLines[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// The captures of a line piece on square i: on each line in order, the
+// first piece when it is an enemy one (the moves Walk gives for captures
+// alone, in the same order, without stepping over the empty cells).
+template <int N>
+inline void LineCaptures(const Piece* board, bool us, int i, char type, const int (&lines)[N],
+                         const std::uint64_t occ[2], MoveList& out) {
+#pragma GCC unroll 8
+    for (int d = 0; d < N; ++d) {
+        const int t = FirstOnLine(i, lines[d], occ);
+        if (t < 0) continue;
+        const Piece target = board[t];
+        if (target.Color != us) out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
+    }
+}
+
+constexpr std::array<int, 239> MakeAttacks() {
+    std::array<int, 239> t{};
+    for (int d : {15, 17, -15, -17}) t[d + 119] |= 1;
+    for (int d : kKnight) t[d + 119] |= 2;
+    for (int dir : {15, 17, -15, -17})
+        for (int k = 1; k <= 7; ++k) t[dir * k + 119] |= 4 | 16;
+    for (int dir : {16, 1, -16, -1})
+        for (int k = 1; k <= 7; ++k) t[dir * k + 119] |= 8 | 16;
+    for (int d : {1, -1, 15, -15, 16, -16, 17, -17}) t[d + 119] |= 32;
+    return t;
+}
+
+constexpr std::array<int, 239> MakeLines() {
+    std::array<int, 239> t{};
+    for (int dir : {15, 17, -15, -17, 16, 1, -16, -1})
+        for (int k = 1; k <= 7; ++k) t[dir * k + 119] = -dir;
+    return t;
+}
+
+}  // namespace
