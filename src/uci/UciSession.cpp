@@ -178,15 +178,10 @@ void UciSession::SetOption(const std::vector<std::string>& words) {
     data->SetDifficulty(static_cast<int>(*level));
 }
 
-void UciSession::Go(const std::vector<std::string>& words) {
-    // Every go is answered with a bestmove: a value out of range is brought
-    // into it and a word that cannot be read is passed over, each said in an
-    // info string.
-    std::optional<long long> depth, movetime, perft, nodes, mate;
-    long long wtime = -1, btime = -1, winc = 0, binc = 0;
-    bool infinite = false;
-    std::vector<Move> searchMoves;
-    bool restrict = false;
+UciSession::GoLimits UciSession::ReadGo(const std::vector<std::string>& words) {
+    // A value out of range is brought into it and a word that cannot be read
+    // is passed over, each said in an info string.
+    GoLimits go;
     auto keyword = [](const std::string& w) {
         static const char* const keys[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
                                            "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite",
@@ -196,15 +191,15 @@ void UciSession::Go(const std::vector<std::string>& words) {
     for (std::size_t at = 1; at < words.size(); ++at) {
         const std::string& key = words[at];
         if (key == "infinite") {
-            infinite = true;
+            go.infinite = true;
             continue;
         }
         if (key == "ponder") continue;
         if (key == "searchmoves") {
-            restrict = true;
+            go.restrict = true;
             for (; at + 1 < words.size() && !keyword(words[at + 1]); ++at) {
                 std::optional<Move> m = engine->MoveFromCoordinate(words[at + 1]);
-                if (m) searchMoves.push_back(*m);
+                if (m) go.searchMoves.push_back(*m);
                 else Info("go: searchmoves " + words[at + 1] + " is not a legal move here; left out");
             }
             continue;
@@ -224,19 +219,44 @@ void UciSession::Go(const std::vector<std::string>& words) {
             if (c != *n) Info("go: " + key + " " + words[at] + " is out of range; " + std::to_string(c) + " is used");
             return c;
         };
-        if (key == "depth") depth = clamp(1, ChessAIMng::MaxDepth);
-        else if (key == "perft") perft = clamp(1, 20);
-        else if (key == "nodes") nodes = clamp(1, std::numeric_limits<long long>::max());
-        else if (key == "mate") mate = clamp(1, ChessAIMng::MaxDepth / 2);
-        else if (key == "movetime") movetime = clamp(0, kMaxMillis);
-        else if (key == "wtime") wtime = clamp(0, kMaxMillis);
-        else if (key == "btime") btime = clamp(0, kMaxMillis);
-        else if (key == "winc") winc = clamp(0, kMaxMillis);
-        else if (key == "binc") binc = clamp(0, kMaxMillis);
+        if (key == "depth") go.depth = clamp(1, ChessAIMng::MaxDepth);
+        else if (key == "perft") go.perft = clamp(1, 20);
+        else if (key == "nodes") go.nodes = clamp(1, std::numeric_limits<long long>::max());
+        else if (key == "mate") go.mate = clamp(1, ChessAIMng::MaxDepth / 2);
+        else if (key == "movetime") go.movetime = clamp(0, kMaxMillis);
+        else if (key == "wtime") go.wtime = clamp(0, kMaxMillis);
+        else if (key == "btime") go.btime = clamp(0, kMaxMillis);
+        else if (key == "winc") go.winc = clamp(0, kMaxMillis);
+        else if (key == "binc") go.binc = clamp(0, kMaxMillis);
         // movestogo: the game's budget rule does not use it.
     }
-    if (perft) {
-        StartPerft(static_cast<int>(*perft));
+    return go;
+}
+
+void UciSession::SetSearchClocks(const GoLimits& go, float& budget, float& clock) {
+    const bool white = engine->Turn;
+    const long long sideTime = white ? go.wtime : go.btime;
+    const long long sideInc = white ? go.winc : go.binc;
+    budget = kNoBudget;
+    clock = kOwnClock;
+    if (go.movetime) {
+        budget = static_cast<float>(*go.movetime) / 1000.0f;
+    } else if (sideTime >= 0 && !go.infinite) {
+        // The game's rule: a thirtieth of the clock plus the increment.
+        clock = static_cast<float>(sideTime) / 1000.0f;
+        budget = clock / 30.0f + static_cast<float>(sideInc) / 1000.0f;
+    }
+    // A clock always runs, so that "stop" can end any search by running it out.
+    data->SetTimerSetting(2);
+    data->Timer1 = white ? clock : (go.wtime >= 0 ? static_cast<float>(go.wtime) / 1000.0f : kOwnClock);
+    data->Timer2 = white ? (go.btime >= 0 ? static_cast<float>(go.btime) / 1000.0f : kOwnClock) : clock;
+}
+
+void UciSession::Go(const std::vector<std::string>& words) {
+    // Every go is answered with a bestmove.
+    GoLimits go = ReadGo(words);
+    if (go.perft) {
+        StartPerft(static_cast<int>(*go.perft));
         return;
     }
     if (engine->GetMove(true, -1).empty()) {
@@ -244,41 +264,28 @@ void UciSession::Go(const std::vector<std::string>& words) {
         Emit("bestmove (none)");
         return;
     }
-    if (restrict && searchMoves.empty()) Info("go: searchmoves names no legal move; every move is searched");
-    if (mate) {
+    if (go.restrict && go.searchMoves.empty()) Info("go: searchmoves names no legal move; every move is searched");
+    if (go.mate) {
         // A mate in n moves is seen at 2n plies: the mated side's node, one
         // beyond the mating move, finds no move.
-        const long long plies = std::min<long long>(2 * *mate, ChessAIMng::MaxDepth);
-        depth = depth ? std::min(*depth, plies) : plies;
-        Info("go: mate " + std::to_string(*mate) + " searches to depth " + std::to_string(*depth));
+        const long long plies = std::min<long long>(2 * *go.mate, ChessAIMng::MaxDepth);
+        go.depth = go.depth ? std::min(*go.depth, plies) : plies;
+        Info("go: mate " + std::to_string(*go.mate) + " searches to depth " + std::to_string(*go.depth));
     }
-    nodeLimit = nodes ? static_cast<std::uint64_t>(*nodes) : 0;
+    nodeLimit = go.nodes ? static_cast<std::uint64_t>(*go.nodes) : 0;
     ai->ForceQuit.store(false, std::memory_order_release);
-    ai->RootMoves = searchMoves;
+    ai->RootMoves = go.searchMoves;
 
     const bool white = engine->Turn;
-    const long long sideTime = white ? wtime : btime;
-    const long long sideInc = white ? winc : binc;
-    float budget = kNoBudget;
-    float clock = kOwnClock;
-    if (movetime) {
-        budget = static_cast<float>(*movetime) / 1000.0f;
-    } else if (sideTime >= 0 && !infinite) {
-        // The game's rule: a thirtieth of the clock plus the increment.
-        clock = static_cast<float>(sideTime) / 1000.0f;
-        budget = clock / 30.0f + static_cast<float>(sideInc) / 1000.0f;
-    }
-    // A clock always runs, so that "stop" can end any search by running it out.
-    data->SetTimerSetting(2);
-    data->Timer1 = white ? clock : (wtime >= 0 ? static_cast<float>(wtime) / 1000.0f : kOwnClock);
-    data->Timer2 = white ? (btime >= 0 ? static_cast<float>(btime) / 1000.0f : kOwnClock) : clock;
+    float budget = kNoBudget, clock = kOwnClock;
+    SetSearchClocks(go, budget, clock);
     searchWhite = white;
     clockStart = clock;
-    endless = infinite;
+    endless = go.infinite;
     stopped = false;
     searchStart = std::chrono::steady_clock::now();
 
-    const bool asTheGame = !depth && !movetime && !infinite && !nodes;
+    const bool asTheGame = !go.depth && !go.movetime && !go.infinite && !go.nodes;
     if (asTheGame) {
         // Plain go, or a clock: the game's own call at the stored level.
         data->SetPlayerColor(!white);
@@ -287,7 +294,7 @@ void UciSession::Go(const std::vector<std::string>& words) {
         ai->IsWhite = white;
         ai->timeStep = budget;
         ai->startTime = clock;
-        ai->GetNextMove(depth ? static_cast<int>(*depth) : ChessAIMng::MaxDepth);
+        ai->GetNextMove(go.depth ? static_cast<int>(*go.depth) : ChessAIMng::MaxDepth);
     }
     searching = true;
     Tick();

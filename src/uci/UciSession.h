@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -45,7 +46,18 @@ private:
     void Emit(const std::string& line);
     void Info(const std::string& reason) { Emit("info string " + reason); }
     void Position(const std::vector<std::string>& words);
+    // What a go line asks for.
+    struct GoLimits {
+        std::optional<long long> depth, movetime, perft, nodes, mate;
+        long long wtime = -1, btime = -1, winc = 0, binc = 0;
+        bool infinite = false;
+        std::vector<Move> searchMoves;
+        bool restrict = false;  // searchmoves was given
+    };
     void Go(const std::vector<std::string>& words);
+    GoLimits ReadGo(const std::vector<std::string>& words);
+    // The clocks and the budget of a search as the game or the limits have them.
+    void SetSearchClocks(const GoLimits& go, float& budget, float& clock);
     void StartPerft(int depth);
     void SetOption(const std::vector<std::string>& words);
     void EndSearch();
