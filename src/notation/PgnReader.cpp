@@ -204,6 +204,86 @@ std::string PgnReader::Game::ErrorText() const {
     return out;
 }
 
+namespace {
+
+using Problem = PgnReader::Problem;
+
+// The legal castling to that side (problem None), else null (Illegal).
+const Move* FindCastling(const MoveList& legal, bool kingSide, Problem& problem) {
+    const int flag = kingSide ? MoveType::KSideCastle : MoveType::QSideCastle;
+    for (const Move& m : legal)
+        if (m.moveType & flag) {
+            problem = Problem::None;
+            return &m;
+        }
+    problem = Problem::Illegal;
+    return nullptr;
+}
+
+// The one legal move of the kind to `to` from the file and rank named (-1:
+// any) with the promotion named ('\0': none, or a queen when the move is one).
+const Move* MatchMove(const MoveList& legal, char kind, int to, int fromFile, int fromRank, char promotion,
+                      Problem& problem) {
+    const Move* found = nullptr;
+    const Move* queen = nullptr;
+    int count = 0;
+    for (const Move& m : legal) {
+        if (m.Piece != kind || m.to != to) continue;
+        if (fromFile >= 0 && Helper::Column(m.from) != fromFile) continue;
+        if (fromRank >= 0 && Helper::Row(m.from) != fromRank) continue;
+        if (promotion != '\0' && m.promotion != promotion) continue;
+        if (promotion == '\0' && m.promotion != '\0') {
+            // A promotion written without its piece becomes a queen.
+            if (m.promotion == ChessMng::Queen) queen = &m;
+            continue;
+        }
+        found = &m;
+        ++count;
+    }
+    if (count == 0 && queen != nullptr) {
+        found = queen;
+        count = 1;
+    }
+    if (count == 1) {
+        problem = Problem::None;
+        return found;
+    }
+    problem = count == 0 ? Problem::Illegal : Problem::Ambiguous;
+    return nullptr;
+}
+
+// A comment, a rest-of-line comment, a variation or a glyph at c, skipped.
+enum class Aside { None, Skipped, Unclosed };
+Aside SkipAside(Scanner& in, char c) {
+    if (c == '{') return in.SkipBraceComment() ? Aside::Skipped : Aside::Unclosed;
+    if (c == '(') return in.SkipVariation() ? Aside::Skipped : Aside::Unclosed;
+    if (c == ';') in.SkipLine();
+    else if (c == '$') in.SkipGlyph();
+    else return Aside::None;
+    return Aside::Skipped;
+}
+
+// A move number ("12.", "12...", "12. ...", or glued to its move: "12.e4")
+// taken off the word; false when no move is left in it.
+bool WithoutMoveNumber(std::string_view& word) {
+    if (word.find_first_not_of('.') == std::string_view::npos) return false;
+    if (word == "e.p.") return false;  // the en passant mark written apart from its move
+    if (word.find_first_not_of("!?") == std::string_view::npos) return false;  // a move's mark apart: "e4 !?"
+    if (IsDigit(word[0]) && word != "0-0" && word != "0-0-0") {
+        std::size_t j = 0;
+        while (j < word.size() && IsDigit(word[j])) ++j;
+        if (j == word.size()) return false;  // a bare number
+        if (word[j] == '.') {
+            while (j < word.size() && word[j] == '.') ++j;
+            word.remove_prefix(j);
+            if (word.empty()) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 const Move* PgnReader::FindMove(const MoveList& legal, std::string_view san, Problem& problem) {
     problem = Problem::Unreadable;
     if (san.empty()) return nullptr;
@@ -211,16 +291,7 @@ const Move* PgnReader::FindMove(const MoveList& legal, std::string_view san, Pro
     // Castling, with letters or zeros.
     const bool shortCastle = san == "O-O" || san == "0-0" || san == "o-o";
     const bool longCastle = san == "O-O-O" || san == "0-0-0" || san == "o-o-o";
-    if (shortCastle || longCastle) {
-        const int flag = shortCastle ? MoveType::KSideCastle : MoveType::QSideCastle;
-        for (const Move& m : legal)
-            if (m.moveType & flag) {
-                problem = Problem::None;
-                return &m;
-            }
-        problem = Problem::Illegal;
-        return nullptr;
-    }
+    if (shortCastle || longCastle) return FindCastling(legal, shortCastle, problem);
 
     char kind = ChessMng::Pawn;
     std::string_view rest = san;
@@ -268,33 +339,7 @@ const Move* PgnReader::FindMove(const MoveList& legal, std::string_view san, Pro
     if (!rest.empty()) return nullptr;
     // A pawn that names no file moves straight ahead: "d5" is never a capture.
     if (kind == ChessMng::Pawn && fromFile < 0) fromFile = Helper::Column(to);
-
-    const Move* found = nullptr;
-    const Move* queen = nullptr;
-    int count = 0;
-    for (const Move& m : legal) {
-        if (m.Piece != kind || m.to != to) continue;
-        if (fromFile >= 0 && Helper::Column(m.from) != fromFile) continue;
-        if (fromRank >= 0 && Helper::Row(m.from) != fromRank) continue;
-        if (promotion != '\0' && m.promotion != promotion) continue;
-        if (promotion == '\0' && m.promotion != '\0') {
-            // A promotion written without its piece becomes a queen.
-            if (m.promotion == ChessMng::Queen) queen = &m;
-            continue;
-        }
-        found = &m;
-        ++count;
-    }
-    if (count == 0 && queen != nullptr) {
-        found = queen;
-        count = 1;
-    }
-    if (count == 1) {
-        problem = Problem::None;
-        return found;
-    }
-    problem = count == 0 ? Problem::Illegal : Problem::Ambiguous;
-    return nullptr;
+    return MatchMove(legal, kind, to, fromFile, fromRank, promotion, problem);
 }
 
 bool PgnReader::LooksLikePgn(std::string_view text) {
@@ -364,24 +409,9 @@ PgnReader::Game PgnReader::Read(std::string_view text) {
             continue;
         }
         started = anything = true;
-        if (c == '{') {
-            const std::string_view shown = LineStart(in.Rest());
-            if (!in.SkipBraceComment()) return fail(Problem::Unclosed, shown);
-            continue;
-        }
-        if (c == ';') {
-            in.SkipLine();
-            continue;
-        }
-        if (c == '(') {
-            const std::string_view shown = LineStart(in.Rest());
-            if (!in.SkipVariation()) return fail(Problem::Unclosed, shown);
-            continue;
-        }
-        if (c == '$') {
-            in.SkipGlyph();
-            continue;
-        }
+        const std::string_view shown = c == '{' || c == '(' ? LineStart(in.Rest()) : std::string_view{};
+        if (const Aside aside = SkipAside(in, c); aside == Aside::Unclosed) return fail(Problem::Unclosed, shown);
+        else if (aside == Aside::Skipped) continue;
         if (c == ')' || c == ']' || c == '}') return fail(Problem::Unreadable, in.Rest().substr(0, 1));
 
         std::string_view word = in.Word();
@@ -389,20 +419,7 @@ PgnReader::Game PgnReader::Read(std::string_view text) {
             resultToken = std::string(word);
             break;
         }
-        // A move number: "12.", "12...", "12. ...", or glued to its move: "12.e4".
-        if (word.find_first_not_of('.') == std::string_view::npos) continue;
-        if (word == "e.p.") continue;  // the en passant mark written apart from its move
-        if (word.find_first_not_of("!?") == std::string_view::npos) continue;  // a move's mark apart: "e4 !?"
-        if (IsDigit(word[0]) && word != "0-0" && word != "0-0-0") {
-            std::size_t j = 0;
-            while (j < word.size() && IsDigit(word[j])) ++j;
-            if (j == word.size()) continue;  // a bare number
-            if (word[j] == '.') {
-                while (j < word.size() && word[j] == '.') ++j;
-                word.remove_prefix(j);
-                if (word.empty()) continue;
-            }
-        }
+        if (!WithoutMoveNumber(word)) continue;
         // A glyph glued to the move ("e4$1") is not part of it.
         while (!in.AtEnd() && in.Peek() == '$') in.SkipGlyph();
         const std::string_view san = WithoutSuffixes(word);
