@@ -6,6 +6,7 @@
 
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
+#include "game/Config.h"
 #include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelUIMng.h"
@@ -97,6 +98,116 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
     }
 }
 
+float StartPanel::Heading(eng::Node* card, float y, const std::string& key, const std::string& fallback) {
+    UiKit::Caption(this, card, key, kInnerX, y, kInnerW, 40, "Screens", key, fallback, UiKit::BodySize, true,
+                   UiKit::TextSecondary(), eng::HAlign::Left);
+    return y + 52;
+}
+
+float StartPanel::ColorRow(eng::Node* card, float y) {
+    // One button over both kings: a tap swaps the colour.
+    auto* colors = UiKit::Box(card, Owner() + "/SetColor", kInnerX, y, kInnerW, 200);
+    colors->AddImage().color = eng::Color::Clear();
+    colors->AddButton().AddListener([this] { SetColor(); });
+    for (int side = 0; side < 2; ++side) {
+        const bool white = side == 0;
+        auto* holder = UiKit::Box(colors, white ? "White" : "Black", white ? kKingX : kKingX + 288, 0, 240, 200);
+        // child 0: unselected look; child 1: selected look (lifted, amber ring)
+        auto* off = UiKit::Rect(holder, "Unselected", 0, 16, 240, 184, UiKit::SurfaceRaised(), 16);
+        auto* on = UiKit::Rect(holder, "Selected", 0, 0, 240, 184, UiKit::Accent(), 16);
+        UiKit::Rect(on, "Inner", 4, 4, 232, 176, UiKit::SurfaceRaised(), 13);
+        for (eng::Node* look : {off, on}) {
+            // The king picture keeps the sizes of its theme and is drawn
+            // half as large again, centred in the upper part of the tile.
+            auto* kingHolder = look->AddChild("King");
+            kingHolder->anchorMin = kingHolder->anchorMax = {0.5f, 1};
+            kingHolder->pivot = {0.5f, 0.5f};
+            kingHolder->sizeDelta = {100, 100};
+            kingHolder->anchoredPosition = {0, -68};
+            kingHolder->scale = {1.5f, 1.5f};
+            auto* img = kingHolder->AddChild("Image");
+            img->SetAnchor({0.5f, 0.5f});
+            img->AddImage().preserveAspect = true;
+            img->image()->raycastTarget = false;
+            (white ? WhiteIconImage : BlackIconImage).push_back(img);
+            UiKit::Caption(this, look, look == on ? "ChosenColor" : "Name", 0, 132, 240, 44, "Screens",
+                           white ? "Setup.White" : "Setup.Black", white ? "White" : "Black", UiKit::BodySize,
+                           look == on, look == on ? UiKit::Accent() : UiKit::TextSecondary());
+        }
+        (white ? whiteIcon : blackIcon) = holder;
+    }
+    return y + 224;
+}
+
+float StartPanel::DifficultyRow(eng::Node* card, float y) {
+    std::vector<std::string> names, subs, ratings;
+    std::vector<std::pair<std::string, std::string>> caps;
+    std::vector<std::function<void()>> fns;
+    for (int i = 1; i <= 5; ++i) {
+        names.push_back(Owner() + "/SetDifficult(" + std::to_string(i) + ")");
+        caps.emplace_back("", std::to_string(i));
+        subs.push_back("Setup.Level" + std::to_string(i));
+        // The strength measured against a rated engine (see the README).
+        ratings.push_back("Setup.Rating" + std::to_string(i));
+        fns.push_back([this, i] { SetDifficult(i); });
+    }
+    ChoiceRow(card, y, "ChosenDifficulty", names, caps, subs, DifficultBtns, fns, ratings);
+    return y + ChoiceRowHeight(true, true) + 32;
+}
+
+float StartPanel::FlipRow(eng::Node* card, float y) {
+    ChoiceRow(card, y, "ChosenFlip", {Owner() + "/SetFlip(true)", Owner() + "/SetFlip(false)"},
+              {{"Common.On", "On"}, {"Common.Off", "Off"}}, {}, IsFlipBtns,
+              {[this] { SetFlip(true); }, [this] { SetFlip(false); }});
+    return y + 88 + 32;
+}
+
+float StartPanel::ClockRow(eng::Node* card, float y) {
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> caps;
+    std::vector<std::function<void()>> fns;
+    for (int i = 1; i <= 5; ++i) {
+        names.push_back(Owner() + "/SetTimer(" + std::to_string(i) + ")");
+        fns.push_back([this, i] { SetTimer(i); });
+        caps.emplace_back(i == 1 ? "Setup.NoClock" : "", i == 1 ? "No clock" : "");
+    }
+    ChoiceRow(card, y, "ChosenTimer", names, caps, {}, TimerBtns, fns);
+    // Minutes are filled in from one pattern ("{0} min"), the clock's own table.
+    for (int i = 2; i <= 5; ++i) {
+        const int minutes = static_cast<int>(Config::TimerFor(i)) / 60;
+        const std::string text = LanguageService::Instance().GetFromFile("Screens", "Setup.Minutes", "{0} min",
+                                                                         {std::to_string(minutes)});
+        auto* seg = card->Find(names[i - 1]);
+        UiKit::CaptionOf(seg)->text()->text = text;
+        seg->Find("Selected/ChosenTimer")->text()->text = text;
+    }
+    return y + 88 + 32;
+}
+
+void StartPanel::IncrementRow(eng::Node* card, float y) {
+    AddTimeTransform = UiKit::Box(card, "AddTimeRow", 0, y, kCardW, 180);
+    UiKit::Caption(this, AddTimeTransform, "Setup.Increment", kInnerX, 0, kInnerW, 40, "Screens", "Setup.Increment",
+                   "Increment per move", UiKit::BodySize, true, UiKit::TextSecondary(), eng::HAlign::Left);
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> caps;
+    std::vector<std::function<void()>> fns;
+    for (int i = 1; i <= 5; ++i) {
+        names.push_back(Owner() + "/SetAddTime(" + std::to_string(i) + ")");
+        fns.push_back([this, i] { SetAddTime(i); });
+        caps.emplace_back(i == 1 ? "Setup.NoIncrement" : "", i == 1 ? "None" : "");
+    }
+    ChoiceRow(AddTimeTransform, 52, "ChosenAddTime", names, caps, {}, AddTimeBtns, fns);
+    // Seconds from the increments' own table.
+    for (int i = 2; i <= 5; ++i) {
+        const int seconds = static_cast<int>(Config::IncrementFor(i));
+        const std::string text = LanguageService::Instance().GetFromFile("Screens", "Setup.Seconds", "+{0} s",
+                                                                         {std::to_string(seconds)});
+        auto* seg = AddTimeTransform->Find(names[i - 1]);
+        UiKit::CaptionOf(seg)->text()->text = text;
+        seg->Find("Selected/ChosenAddTime")->text()->text = text;
+    }
+}
+
 void StartPanel::Awake() {
     eng::Node* root = node();
     UiKit::Page(root);
@@ -107,119 +218,14 @@ void StartPanel::Awake() {
     auto* card = UiKit::Card(root, "Card", kCardX, 144, kCardW, 100);
     card_ = card;
     float y = 24;
-    auto heading = [&](const std::string& key, const std::string& fallback) {
-        UiKit::Caption(this, card, key, kInnerX, y, kInnerW, 40, "Screens", key, fallback, UiKit::BodySize, true,
-                       UiKit::TextSecondary(), eng::HAlign::Left);
-        y += 52;
-    };
-
     if (IsOnePlayer) {
-        heading("Setup.Color", "Play as");
-        // One button over both kings: a tap swaps the colour.
-        auto* colors = UiKit::Box(card, owner + "/SetColor", kInnerX, y, kInnerW, 200);
-        colors->AddImage().color = eng::Color::Clear();
-        colors->AddButton().AddListener([this] { SetColor(); });
-        for (int side = 0; side < 2; ++side) {
-            const bool white = side == 0;
-            auto* holder = UiKit::Box(colors, white ? "White" : "Black", white ? kKingX : kKingX + 288, 0, 240, 200);
-            // child 0: unselected look; child 1: selected look (lifted, amber ring)
-            auto* off = UiKit::Rect(holder, "Unselected", 0, 16, 240, 184, UiKit::SurfaceRaised(), 16);
-            auto* on = UiKit::Rect(holder, "Selected", 0, 0, 240, 184, UiKit::Accent(), 16);
-            UiKit::Rect(on, "Inner", 4, 4, 232, 176, UiKit::SurfaceRaised(), 13);
-            for (eng::Node* look : {off, on}) {
-                // The king picture keeps the sizes of its theme and is drawn
-                // half as large again, centred in the upper part of the tile.
-                auto* kingHolder = look->AddChild("King");
-                kingHolder->anchorMin = kingHolder->anchorMax = {0.5f, 1};
-                kingHolder->pivot = {0.5f, 0.5f};
-                kingHolder->sizeDelta = {100, 100};
-                kingHolder->anchoredPosition = {0, -68};
-                kingHolder->scale = {1.5f, 1.5f};
-                auto* img = kingHolder->AddChild("Image");
-                img->SetAnchor({0.5f, 0.5f});
-                img->AddImage().preserveAspect = true;
-                img->image()->raycastTarget = false;
-                (white ? WhiteIconImage : BlackIconImage).push_back(img);
-                UiKit::Caption(this, look, look == on ? "ChosenColor" : "Name", 0, 132, 240, 44, "Screens", white ? "Setup.White" : "Setup.Black",
-                               white ? "White" : "Black", UiKit::BodySize, look == on,
-                               look == on ? UiKit::Accent() : UiKit::TextSecondary());
-            }
-            (white ? whiteIcon : blackIcon) = holder;
-        }
-        y += 224;
-
-        heading("Setup.Difficulty", "Difficulty");
-        std::vector<std::string> names, subs, ratings;
-        std::vector<std::pair<std::string, std::string>> caps;
-        std::vector<std::function<void()>> fns;
-        for (int i = 1; i <= 5; ++i) {
-            names.push_back(owner + "/SetDifficult(" + std::to_string(i) + ")");
-            caps.emplace_back("", std::to_string(i));
-            subs.push_back("Setup.Level" + std::to_string(i));
-            // The strength measured against a rated engine (see the README).
-            ratings.push_back("Setup.Rating" + std::to_string(i));
-            fns.push_back([this, i] { SetDifficult(i); });
-        }
-        ChoiceRow(card, y, "ChosenDifficulty", names, caps, subs, DifficultBtns, fns, ratings);
-        y += ChoiceRowHeight(true, true) + 32;
+        y = ColorRow(card, Heading(card, y, "Setup.Color", "Play as"));
+        y = DifficultyRow(card, Heading(card, y, "Setup.Difficulty", "Difficulty"));
     } else {
-        heading("Setup.Flip", "Turn pieces to the player to move");
-        ChoiceRow(card, y, "ChosenFlip", {owner + "/SetFlip(true)", owner + "/SetFlip(false)"},
-                  {{"Common.On", "On"}, {"Common.Off", "Off"}}, {}, IsFlipBtns,
-                  {[this] { SetFlip(true); }, [this] { SetFlip(false); }});
-        y += 88 + 32;
+        y = FlipRow(card, Heading(card, y, "Setup.Flip", "Turn pieces to the player to move"));
     }
-
-    heading("Setup.Clock", "Clock");
-    {
-        std::vector<std::string> names;
-        std::vector<std::pair<std::string, std::string>> caps;
-        std::vector<std::function<void()>> fns;
-        const int minutes[] = {0, 5, 15, 30, 60};
-        for (int i = 1; i <= 5; ++i) {
-            names.push_back(owner + "/SetTimer(" + std::to_string(i) + ")");
-            fns.push_back([this, i] { SetTimer(i); });
-            caps.emplace_back(i == 1 ? "Setup.NoClock" : "", i == 1 ? "No clock" : "");
-            (void)minutes;
-        }
-        ChoiceRow(card, y, "ChosenTimer", names, caps, {}, TimerBtns, fns);
-        // Minutes are filled in from one pattern ("{0} min").
-        for (int i = 2; i <= 5; ++i) {
-            const std::string text = LanguageService::Instance().GetFromFile(
-                "Screens", "Setup.Minutes", "{0} min", {std::to_string(minutes[i - 1])});
-            auto* seg = card->Find(names[i - 1]);
-            UiKit::CaptionOf(seg)->text()->text = text;
-            seg->Find("Selected/ChosenTimer")->text()->text = text;
-        }
-        y += 88 + 32;
-    }
-
-    AddTimeTransform = UiKit::Box(card, "AddTimeRow", 0, y, kCardW, 180);
-    {
-        float saveY = y;
-        y = 0;
-        UiKit::Caption(this, AddTimeTransform, "Setup.Increment", kInnerX, 0, kInnerW, 40, "Screens",
-                       "Setup.Increment", "Increment per move", UiKit::BodySize, true, UiKit::TextSecondary(),
-                       eng::HAlign::Left);
-        std::vector<std::string> names;
-        std::vector<std::pair<std::string, std::string>> caps;
-        std::vector<std::function<void()>> fns;
-        const int seconds[] = {0, 5, 15, 30, 60};
-        for (int i = 1; i <= 5; ++i) {
-            names.push_back(owner + "/SetAddTime(" + std::to_string(i) + ")");
-            fns.push_back([this, i] { SetAddTime(i); });
-            caps.emplace_back(i == 1 ? "Setup.NoIncrement" : "", i == 1 ? "None" : "");
-        }
-        ChoiceRow(AddTimeTransform, 52, "ChosenAddTime", names, caps, {}, AddTimeBtns, fns);
-        for (int i = 2; i <= 5; ++i) {
-            const std::string text = LanguageService::Instance().GetFromFile(
-                "Screens", "Setup.Seconds", "+{0} s", {std::to_string(seconds[i - 1])});
-            auto* seg = AddTimeTransform->Find(names[i - 1]);
-            UiKit::CaptionOf(seg)->text()->text = text;
-            seg->Find("Selected/ChosenAddTime")->text()->text = text;
-        }
-        y = saveY;
-    }
+    y = ClockRow(card, Heading(card, y, "Setup.Clock", "Clock"));
+    IncrementRow(card, y);
 
     // The card ends under the clock row, or under the increment row when
     // that is shown.

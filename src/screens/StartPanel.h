@@ -64,6 +64,13 @@ private:
                    const std::vector<std::pair<std::string, std::string>>& captions,
                    const std::vector<std::string>& subCaptions, std::vector<eng::Node*>& marks,
                    const std::vector<std::function<void()>>& handlers, const std::vector<std::string>& notes = {});
+    // The parts of the card, from the top; each answers the y under it.
+    float Heading(eng::Node* card, float y, const std::string& key, const std::string& fallback);
+    float ColorRow(eng::Node* card, float y);
+    float DifficultyRow(eng::Node* card, float y);
+    float FlipRow(eng::Node* card, float y);
+    float ClockRow(eng::Node* card, float y);
+    void IncrementRow(eng::Node* card, float y);
     // The height of a row ChoiceRow makes.
     static float ChoiceRowHeight(bool subCaptions, bool notes) { return notes ? 156 : subCaptions ? 104 : 88; }
     eng::Node* card_ = nullptr;
