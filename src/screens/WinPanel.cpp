@@ -126,109 +126,113 @@ std::string WinPanel::GetText(const std::string& text1, const std::string& text2
     return LanguageService::Instance().GetFromFile(text1, text2, text3);
 }
 
+int WinPanel::GameResult(GameEndInfo info, std::string& title, std::string& detail) const {
+    const GameData& data = GameData::Instance();
+    const bool playerToMove = data.IsPlayerRound();
+    const bool whiteToMove = data.CurPlayer();
+    auto winner = [&] {
+        if (data.IsOnePlayer)
+            return playerToMove ? GetText("UI", "GameEnd.COMWins", "Computer Wins !")
+                                : GetText("UI", "GameEnd.YouWins", "You Win !");
+        return whiteToMove ? GetText("UI", "GameEnd.Player2Wins", "Player 2 Wins !")
+                           : GetText("UI", "GameEnd.Player1Wins", "Player 1 Wins !");
+    };
+    const std::string drawTitle = GetText("UI", "GameEnd.Draw", "Draw Game");
+    int icon = 1;
+    switch (info) {
+        case GameEndInfo::Win:
+            icon = data.IsOnePlayer && playerToMove ? 2 : 0;
+            title = GetText("UI", "GameEnd.Checkmate", "Checkmate !");
+            detail = winner();
+            break;
+        case GameEndInfo::TimeOut:
+            icon = 3;
+            title = GetText("UI", "GameEnd.TimeOut", "Time Out !");
+            detail = winner();
+            break;
+        case GameEndInfo::Stalemate:
+            title = drawTitle;
+            detail = GetText("UI", "GameEnd.Stalemate", "Draw by Stalemate");
+            break;
+        case GameEndInfo::InsufficientMaterial:
+            title = drawTitle;
+            detail = GetText("UI", "GameEnd.InsufficientMaterial", "Draw by Insufficient Material");
+            break;
+        case GameEndInfo::ThreefoldRepeat:
+            title = drawTitle;
+            detail = GetText("UI", "GameEnd.Threefold", "Draw by Threefold");
+            break;
+        case GameEndInfo::FiftyRoundDraw:
+            title = drawTitle;
+            detail = GetText("UI", "GameEnd.FiftyMove", "Draw by Fifty-move rule");
+            break;
+        case GameEndInfo::Resign: {
+            // A loss for the player against the computer; in a game of
+            // two players the other side wins.
+            const bool white = data.ResigningSide();
+            icon = data.IsOnePlayer ? 2 : 0;
+            title = GetText("UI", "GameEnd.Resign", "Game resigned");
+            const std::string side =
+                white ? GetText("Screens", "Setup.White", "White") : GetText("Screens", "Setup.Black", "Black");
+            detail = FormatNumbered(GetText("UI", "GameEnd.Resigned", "{0} resigned"), {side});
+            break;
+        }
+        case GameEndInfo::Draw:
+        case GameEndInfo::Fail:
+            title = drawTitle;
+            detail = drawTitle;
+            break;
+    }
+    return icon;
+}
+
+int WinPanel::PuzzleResult(GameEndInfo info, std::string& title, std::string& detail) {
+    const GameData& data = GameData::Instance();
+    const int id = data.ChallengeID;
+    if (info == GameEndInfo::Win && !data.IsPlayerRound()) {
+        const int level = id < 200 ? id % 100 + 1 : id % 100 + 11;
+        const std::string kind = id < 200 ? GetText("UI", "Challenge.OneMoveDown", "One Move")
+                                          : GetText("UI", "Challenge.TwoMoveDown", "Two Move");
+        title = GetText("UI", "GameEnd.ChallengeComplete", "Challenge Completed !");
+        detail = FormatNumbered(GetText("UI", "GameEnd.ChallengeDesc", "You solved for Challenge: Lvl.{0} {1}"),
+                                {std::to_string(level), kind});
+        // The next puzzle to solve leads; retry and the list follow.
+        nextPuzzle_ = ChallengePanel::FirstUnsolvedOpen();
+        if (nextPuzzle_) LayoutButtons({NextPuzzleButton, TryUndoButton, OkButton});
+        else LayoutButtons({TryUndoButton, OkButton});
+        return 0;
+    }
+    if (info != GameEndInfo::Fail) eng::Log::Error(std::string("Wrong GameEndInfo: ") + EndInfoName(info));
+    title = GetText("UI", "GameEnd.ChallengeFail", "Keep it Up !");
+    detail = FormatNumbered(GetText("UI", "GameEnd.ChallengeFailDesc",
+                                    "Challenge failed, but you can do better with more practice :)"),
+                            {});
+    LayoutButtons({TryUndoButton, SolutionButton, OkButton});
+    return 2;
+}
+
 void WinPanel::Init(GameEndInfo info) {
     GameData& data = GameData::Instance();
     const bool challenge = data.IsChallenge;
     nextPuzzle_ = 0;
     if (!challenge) LayoutButtons({NewGameButton, MainMenuButton, ReviewButton});
 
-    int icon = 1;
     std::string title, detail;
-    if (!challenge) {
-        const bool playerToMove = data.IsPlayerRound();
-        const bool whiteToMove = data.CurPlayer();
-        auto winner = [&] {
-            if (data.IsOnePlayer)
-                return playerToMove ? GetText("UI", "GameEnd.COMWins", "Computer Wins !")
-                                    : GetText("UI", "GameEnd.YouWins", "You Win !");
-            return whiteToMove ? GetText("UI", "GameEnd.Player2Wins", "Player 2 Wins !")
-                               : GetText("UI", "GameEnd.Player1Wins", "Player 1 Wins !");
-        };
-        const std::string drawTitle = GetText("UI", "GameEnd.Draw", "Draw Game");
-        switch (info) {
-            case GameEndInfo::Win:
-                icon = data.IsOnePlayer && playerToMove ? 2 : 0;
-                title = GetText("UI", "GameEnd.Checkmate", "Checkmate !");
-                detail = winner();
-                break;
-            case GameEndInfo::TimeOut:
-                icon = 3;
-                title = GetText("UI", "GameEnd.TimeOut", "Time Out !");
-                detail = winner();
-                break;
-            case GameEndInfo::Stalemate:
-                title = drawTitle;
-                detail = GetText("UI", "GameEnd.Stalemate", "Draw by Stalemate");
-                break;
-            case GameEndInfo::InsufficientMaterial:
-                title = drawTitle;
-                detail = GetText("UI", "GameEnd.InsufficientMaterial", "Draw by Insufficient Material");
-                break;
-            case GameEndInfo::ThreefoldRepeat:
-                title = drawTitle;
-                detail = GetText("UI", "GameEnd.Threefold", "Draw by Threefold");
-                break;
-            case GameEndInfo::FiftyRoundDraw:
-                title = drawTitle;
-                detail = GetText("UI", "GameEnd.FiftyMove", "Draw by Fifty-move rule");
-                break;
-            case GameEndInfo::Resign: {
-                // A loss for the player against the computer; in a game of
-                // two players the other side wins.
-                const bool white = data.ResigningSide();
-                icon = data.IsOnePlayer ? 2 : 0;
-                title = GetText("UI", "GameEnd.Resign", "Game resigned");
-                const std::string side = white ? GetText("Screens", "Setup.White", "White")
-                                               : GetText("Screens", "Setup.Black", "Black");
-                detail = FormatNumbered(GetText("UI", "GameEnd.Resigned", "{0} resigned"), {side});
-                break;
-            }
-            case GameEndInfo::Draw:
-            case GameEndInfo::Fail:
-                title = drawTitle;
-                detail = drawTitle;
-                break;
-        }
-        // The hidden OK button's label follows the result.
-        if (auto* c = UiKit::CaptionOf(OkButton); c && c->text())
-            c->text()->text = info == GameEndInfo::Win ? GetText("UI", "UI.OK", "OK") : GetText("UI", "UI.Retry", "Retry");
-        InitWinIcon(icon);
-        PlayGameEndSound(icon);
-    } else {
-        const int id = data.ChallengeID;
-        if (info == GameEndInfo::Win && !data.IsPlayerRound()) {
-            icon = 0;
-            InitWinIcon(icon);
-            PlayGameEndSound(icon);
-            const int level = id < 200 ? id % 100 + 1 : id % 100 + 11;
-            const std::string kind = id < 200 ? GetText("UI", "Challenge.OneMoveDown", "One Move")
-                                              : GetText("UI", "Challenge.TwoMoveDown", "Two Move");
-            title = GetText("UI", "GameEnd.ChallengeComplete", "Challenge Completed !");
-            detail = FormatNumbered(GetText("UI", "GameEnd.ChallengeDesc", "You solved for Challenge: Lvl.{0} {1}"),
-                                    {std::to_string(level), kind});
-            // The next puzzle to solve leads; retry and the list follow.
-            nextPuzzle_ = ChallengePanel::FirstUnsolvedOpen();
-            if (nextPuzzle_) LayoutButtons({NextPuzzleButton, TryUndoButton, OkButton});
-            else LayoutButtons({TryUndoButton, OkButton});
-        } else {
-            if (info != GameEndInfo::Fail) eng::Log::Error(std::string("Wrong GameEndInfo: ") + EndInfoName(info));
-            icon = 2;
-            InitWinIcon(icon);
-            PlayGameEndSound(icon);
-            title = GetText("UI", "GameEnd.ChallengeFail", "Keep it Up !");
-            detail = FormatNumbered(
-                GetText("UI", "GameEnd.ChallengeFailDesc", "Challenge failed, but you can do better with more practice :)"),
-                {});
-            LayoutButtons({TryUndoButton, SolutionButton, OkButton});
-        }
-        // The puzzle OK button leads to the puzzle list and says so.
-        if (auto* c = UiKit::CaptionOf(OkButton); c && c->text())
-            c->text()->text = GetText("Screens", "Result.PuzzleList", "All Puzzles");
+    const int icon = challenge ? PuzzleResult(info, title, detail) : GameResult(info, title, detail);
+    // The hidden OK button's label follows the result; the puzzle OK button
+    // leads to the puzzle list and says so.
+    if (auto* c = UiKit::CaptionOf(OkButton); c && c->text()) {
+        if (challenge) c->text()->text = GetText("Screens", "Result.PuzzleList", "All Puzzles");
+        else if (info == GameEndInfo::Win) c->text()->text = GetText("UI", "UI.OK", "OK");
+        else c->text()->text = GetText("UI", "UI.Retry", "Retry");
     }
+    InitWinIcon(icon);
+    PlayGameEndSound(icon);
     iconIndex_ = icon;
     if (WinInfo) WinInfo->text()->text = title;
     if (PlayerInfo) PlayerInfo->text()->text = detail;
-    if (WinInfo) WinInfo->text()->color = icon == 0 ? UiKit::Positive() : icon == 2 ? UiKit::Danger() : UiKit::TextPrimary();
+    if (WinInfo)
+        WinInfo->text()->color = icon == 0 ? UiKit::Positive() : icon == 2 ? UiKit::Danger() : UiKit::TextPrimary();
 }
 
 void WinPanel::InitWinIcon(int index) {

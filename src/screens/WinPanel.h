@@ -23,6 +23,10 @@ public:
     void Register() override;
 
     void Init(GameEndInfo info);
+    // The title and detail of a game's end or of a puzzle's (which also lays
+    // out the puzzle's buttons); the answer is the icon.
+    int GameResult(GameEndInfo info, std::string& title, std::string& detail) const;
+    int PuzzleResult(GameEndInfo info, std::string& title, std::string& detail);
     void InitWinIcon(int index);
     void PlayGameEndSound(int index);
     std::string GetText(const std::string& text1, const std::string& text2, const std::string& text3) const;
