@@ -162,6 +162,18 @@ float StartPanel::FlipRow(eng::Node* card, float y) {
     return y + 88 + 32;
 }
 
+void StartPanel::NumberCaptions(eng::Node* row, const std::vector<std::string>& names, const std::string& chosen,
+                                const std::string& key, const std::string& pattern, int (*number)(int choice)) {
+    // Choices 2 to 5 are filled in from one pattern ("{0} min").
+    for (int i = 2; i <= 5; ++i) {
+        const std::string text =
+            LanguageService::Instance().GetFromFile("Screens", key, pattern, {std::to_string(number(i))});
+        auto* seg = row->Find(names[static_cast<std::size_t>(i - 1)]);
+        UiKit::CaptionOf(seg)->text()->text = text;
+        seg->Find(chosen)->text()->text = text;
+    }
+}
+
 float StartPanel::ClockRow(eng::Node* card, float y) {
     std::vector<std::string> names;
     std::vector<std::pair<std::string, std::string>> caps;
@@ -172,15 +184,9 @@ float StartPanel::ClockRow(eng::Node* card, float y) {
         caps.emplace_back(i == 1 ? "Setup.NoClock" : "", i == 1 ? "No clock" : "");
     }
     ChoiceRow(card, y, "ChosenTimer", names, caps, {}, TimerBtns, fns);
-    // Minutes are filled in from one pattern ("{0} min"), the clock's own table.
-    for (int i = 2; i <= 5; ++i) {
-        const int minutes = static_cast<int>(Config::TimerFor(i)) / 60;
-        const std::string text = LanguageService::Instance().GetFromFile("Screens", "Setup.Minutes", "{0} min",
-                                                                         {std::to_string(minutes)});
-        auto* seg = card->Find(names[i - 1]);
-        UiKit::CaptionOf(seg)->text()->text = text;
-        seg->Find("Selected/ChosenTimer")->text()->text = text;
-    }
+    // Minutes from the clock's own table.
+    NumberCaptions(card, names, "Selected/ChosenTimer", "Setup.Minutes", "{0} min",
+                   [](int i) { return static_cast<int>(Config::TimerFor(i)) / 60; });
     return y + 88 + 32;
 }
 
@@ -198,14 +204,8 @@ void StartPanel::IncrementRow(eng::Node* card, float y) {
     }
     ChoiceRow(AddTimeTransform, 52, "ChosenAddTime", names, caps, {}, AddTimeBtns, fns);
     // Seconds from the increments' own table.
-    for (int i = 2; i <= 5; ++i) {
-        const int seconds = static_cast<int>(Config::IncrementFor(i));
-        const std::string text = LanguageService::Instance().GetFromFile("Screens", "Setup.Seconds", "+{0} s",
-                                                                         {std::to_string(seconds)});
-        auto* seg = AddTimeTransform->Find(names[i - 1]);
-        UiKit::CaptionOf(seg)->text()->text = text;
-        seg->Find("Selected/ChosenAddTime")->text()->text = text;
-    }
+    NumberCaptions(AddTimeTransform, names, "Selected/ChosenAddTime", "Setup.Seconds", "+{0} s",
+                   [](int i) { return static_cast<int>(Config::IncrementFor(i)); });
 }
 
 void StartPanel::Awake() {

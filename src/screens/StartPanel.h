@@ -71,6 +71,10 @@ private:
     float FlipRow(eng::Node* card, float y);
     float ClockRow(eng::Node* card, float y);
     void IncrementRow(eng::Node* card, float y);
+    // The captions of choices 2 to 5 of a row (both looks, the chosen one's
+    // caption at `chosen`), from a pattern of the screens' file and a number.
+    void NumberCaptions(eng::Node* row, const std::vector<std::string>& names, const std::string& chosen,
+                        const std::string& key, const std::string& pattern, int (*number)(int choice));
     // The height of a row ChoiceRow makes.
     static float ChoiceRowHeight(bool subCaptions, bool notes) { return notes ? 156 : subCaptions ? 104 : 88; }
     eng::Node* card_ = nullptr;
