@@ -21,6 +21,7 @@
 #include "game/GameSession.h"
 #include "resources/SoundType.h"
 #include "rules/Move.h"
+#include "rules/Squares.h"
 #include "storage/GameEndInfo.h"
 #include "storage/GameState.h"
 
@@ -171,7 +172,7 @@ public:
     // ---- board view ----
     void ClearChessBoard();
     void InitChessPiece();
-    void UpdatePiece(PieceUI* piece, int index);
+    void UpdatePiece(PieceUI* piece, BoardIndex square);
     void ChangeTheme();
     void UpdateUIRes();
     void UpdateLogUIRes();
@@ -255,8 +256,10 @@ public:
     std::optional<GameEndInfo> EndInfo() const;
 
     // ---- captured pieces ----
-    void CheckChessEat(int index);
-    void ResumeEatenPiece(int index, char pieceType);
+    // The piece in the view cell is taken off the board (a capture).
+    void CheckChessEat(ViewCell cell);
+    // A captured piece comes back onto the square (a take-back).
+    void ResumeEatenPiece(BoardIndex square, char pieceType);
     void UpdateCapturedLog();
     void SaveCapturedDict();
     void LoadCapturedDict();

@@ -122,10 +122,8 @@ void BoardUIMng::PlayMoveOnBoard(const Move& move) {
     int target = Helper::Index128ToUIBoard(move.to);
     PieceUI* movePiece = boardPiece_[Helper::Index128ToUIBoard(move.from)];
     eng::Node* targetCell = nodes_.ChessGridTrans[target];
-    if (Has(move, MoveType::Capture)) CheckChessEat(target);
-    if (Has(move, MoveType::EnPassant)) {
-        CheckChessEat(Helper::Index128ToUIBoard(move.color ? move.to - 16 : move.to + 16));
-    }
+    if (Has(move, MoveType::Capture)) CheckChessEat(ViewCell(target));
+    if (Has(move, MoveType::EnPassant)) CheckChessEat(ToViewCell(BoardIndex(move.color ? move.to - 16 : move.to + 16)));
     if (movePiece) {
         if (Has(move, MoveType::Promotion)) movePiece->pieceType = move.promotion;
         ToSelectStorage(movePiece);
@@ -137,7 +135,7 @@ void BoardUIMng::PlayMoveOnBoard(const Move& move) {
                 movePiece->mTransform->anchoredPosition = {0, 0};
                 if (promote) movePiece->UpdateUI(promotion);
             });
-        UpdatePiece(movePiece, move.to);
+        UpdatePiece(movePiece, BoardIndex(move.to));
     } else {
         eng::Log::Error("no piece on " + Helper::GetAlge(move.from) + " in the board view");
     }
@@ -152,7 +150,7 @@ void BoardUIMng::PlayMoveOnBoard(const Move& move) {
                     rook->mTransform->SetParent(dest, true);
                     rook->mTransform->anchoredPosition = {0, 0};
                 });
-            UpdatePiece(rook, rookTo);
+            UpdatePiece(rook, BoardIndex(rookTo));
         }
     }
     PlayMoveSound(move);
@@ -164,14 +162,13 @@ void BoardUIMng::PlayMoveOnBoard(const Move& move) {
 void BoardUIMng::UndoShowMove(const Move& move) {
     StopShakeAll(true, true);
     PieceUI* p = boardPiece_[Helper::Index128ToUIBoard(move.to)];
-    if (Has(move, MoveType::Capture)) ResumeEatenPiece(move.to, move.CapturePiece);
-    if (Has(move, MoveType::EnPassant)) {
-        ResumeEatenPiece(move.color ? move.to - 16 : move.to + 16, move.CapturePiece);
-    }
+    if (Has(move, MoveType::Capture)) ResumeEatenPiece(BoardIndex(move.to), move.CapturePiece);
+    if (Has(move, MoveType::EnPassant))
+        ResumeEatenPiece(BoardIndex(move.color ? move.to - 16 : move.to + 16), move.CapturePiece);
     if (p) {
         PlaceInCell(p, Helper::Index128ToUIBoard(move.from));
         if (Has(move, MoveType::Promotion)) p->UpdateUI('p');
-        UpdatePiece(p, move.from);
+        UpdatePiece(p, BoardIndex(move.from));
     } else {
         eng::Log::Error("no piece on " + Helper::GetAlge(move.to) + " in the board view");
     }
@@ -179,7 +176,7 @@ void BoardUIMng::UndoShowMove(const Move& move) {
         const auto [rookHome, rookAt] = Helper::CastlingRookSquares(move.to, Has(move, MoveType::KSideCastle));
         if (PieceUI* rook = boardPiece_[Helper::Index128ToUIBoard(rookAt)]) {
             PlaceInCell(rook, Helper::Index128ToUIBoard(rookHome));
-            UpdatePiece(rook, rookHome);
+            UpdatePiece(rook, BoardIndex(rookHome));
         }
     }
     GamePageMng::Instance().DeleteLastLog();

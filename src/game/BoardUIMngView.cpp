@@ -66,9 +66,9 @@ void BoardUIMng::InitChessPiece() {
     }
 }
 
-void BoardUIMng::UpdatePiece(PieceUI* piece, int index) {
-    piece->Index = index;
-    int view = Helper::Index128ToUIBoard(index);
+void BoardUIMng::UpdatePiece(PieceUI* piece, BoardIndex square) {
+    piece->Index = square.value;
+    const int view = ToViewCell(square).value;
     boardPiece_[view] = nullptr;
     boardPiece_[view] = piece;
 }
@@ -390,7 +390,8 @@ void BoardUIMng::ClearRange() {
 
 // ---------------------------------------------------------------- captured pieces
 
-void BoardUIMng::CheckChessEat(int index) {
+void BoardUIMng::CheckChessEat(ViewCell cell) {
+    const int index = cell.value;
     PieceUI* p = boardPiece_[index];
     if (!p) {
         eng::Log::Error("nothing to capture on " + Helper::GetGrid(index) + " in the board view");
@@ -403,9 +404,10 @@ void BoardUIMng::CheckChessEat(int index) {
     boardPiece_[index] = nullptr;
 }
 
-void BoardUIMng::ResumeEatenPiece(int index, char pieceType) {
+void BoardUIMng::ResumeEatenPiece(BoardIndex square, char pieceType) {
+    const int index = square.value;
     if (capturedPieceStack_.empty()) {
-        eng::Log::Error("no spare piece to put back on " + Helper::GetAlge(index));
+        eng::Log::Error("no spare piece to put back on " + NameOf(square).text);
         return;
     }
     PieceUI* p = capturedPieceStack_.back();

@@ -19,6 +19,7 @@
 #include "panelcore/PanelUIMng.h"
 #include "rules/ChessMng.h"
 #include "rules/Helper.h"
+#include "rules/Squares.h"
 #include "scripting/Scripting.h"
 #include "storage/GameData.h"
 
@@ -38,15 +39,9 @@ const char* StateName(GameState s) {
     return "";
 }
 
-std::optional<int> SquareIndex(const std::string& name) {
-    auto it = ChessMng::Squares.find(name);
-    if (it == ChessMng::Squares.end()) return std::nullopt;
-    return it->second;
-}
+std::optional<BoardIndex> SquareIndex(const std::string& name) { return BoardIndexOf(SquareName(name)); }
 
-Vec2 CellPoint(int boardIndex) {
-    return BoardUIMng::instance->Cell(Helper::Index128ToUIBoard(boardIndex))->Position();
-}
+Vec2 CellPoint(BoardIndex square) { return BoardUIMng::instance->Cell(ToViewCell(square).value)->Position(); }
 
 // The board lines need the game scene (not the splash scene before it).
 bool BoardReady(std::string& error) {

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
 #include "../common/TempFolder.h"
 #include "RulesTestUtil.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
 #include "rules/Helper.h"
+#include "rules/Squares.h"
 
 using rules_test::Started;
 
@@ -41,6 +43,26 @@ TEST(Squares, ConversionsAndBounds) {
         EXPECT_EQ(ChessMng::Squares.at(Helper::GetAlge(idx)), idx);
     }
     EXPECT_EQ(ChessMng::Squares.size(), 64u);
+}
+
+// The three numberings as types: none is made from a bare int or from
+// another without a conversion, and the conversions agree with the names.
+static_assert(!std::is_convertible_v<int, BoardIndex> && !std::is_convertible_v<int, ViewCell>);
+static_assert(!std::is_convertible_v<ViewCell, BoardIndex> && !std::is_convertible_v<BoardIndex, ViewCell>);
+static_assert(!std::is_convertible_v<std::string, SquareName> && !std::is_convertible_v<SquareName, BoardIndex>);
+
+TEST(Squares, TypedNumberingsConvertThroughTheNames) {
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file) {
+            const BoardIndex square(rank * 16 + file);
+            const ViewCell cell = ToViewCell(square);
+            EXPECT_EQ(cell.value, file * 8 + rank);
+            EXPECT_EQ(ToBoardIndex(cell), square);
+            EXPECT_EQ(Helper::GetGrid(cell.value), NameOf(square).text);
+            EXPECT_EQ(BoardIndexOf(NameOf(square)), square);
+        }
+    for (const char* bad : {"", "e", "i1", "a9", "a0", "e22", "E2"})
+        EXPECT_FALSE(BoardIndexOf(SquareName(bad)).has_value()) << bad;
 }
 
 TEST(Squares, AbbreviationsAndMoveTypes) {
