@@ -11,20 +11,6 @@
 const std::array<int, 239> ChessMng::ATTACKS = MakeAttacks();
 const std::array<int, 239> ChessMng::LINES = MakeLines();
 
-ChessMng::ChessMng() {
-    History.reserve(256);
-    Init();
-}
-
-void ChessMng::Init() {
-    // The tables are static and built before first use; nothing to do per engine.
-}
-
-ChessMng& ChessMng::Instance() {
-    static ChessMng instance;
-    return instance;
-}
-
 // ---- move generation ---------------------------------------------------------
 
 Move ChessMng::BuildMove(int from, int to, int moveType) const {
