@@ -296,6 +296,26 @@ int RunApplication(int argc, char** argv, SetupFn setup) {
 }
 
 namespace {
+// The script of a run into text: 0, else the exit status of a run that
+// cannot start (1: the script cannot be read, 2: a headless run without one).
+int ReadScript(const AppOptions& options, std::string& text) {
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        std::error_code ec;
+        if (!in || fs::is_directory(options.script, ec)) {
+            std::fprintf(stderr, "cannot read the script %s\n", options.script.c_str());
+            return 1;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    } else if (options.headless) {
+        std::fprintf(stderr, "--headless needs --script FILE\n%s\n", kUsage);
+        return 2;
+    }
+    return 0;
+}
+
 // From the saved data on: the store, the device, the engine and its frames
 // (or the script).
 int LaunchGame(const AppOptions& options, const std::string& dataDir, const SetupFn& setup) {
@@ -325,20 +345,7 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
     Advertising::SetInstance(nullptr);
 
     std::string scriptText;
-    if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        std::error_code ec;
-        if (!in || fs::is_directory(options.script, ec)) {
-            std::fprintf(stderr, "cannot read the script %s\n", options.script.c_str());
-            return 1;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
-    } else if (options.headless) {
-        std::fprintf(stderr, "--headless needs --script FILE\n%s\n", kUsage);
-        return 2;
-    }
+    if (const int refused = ReadScript(options, scriptText)) return refused;
 
     Audio::Open();
     EngineOptions eo;
