@@ -264,7 +264,8 @@ Aside SkipAside(Scanner& in, char c) {
 }
 
 // A move number ("12.", "12...", "12. ...", or glued to its move: "12.e4")
-// taken off the word; false when no move is left in it.
+// taken off the word; false when no move is left in it (a number alone, an
+// en passant or a move's mark written apart).
 bool WithoutMoveNumber(std::string_view& word) {
     if (word.find_first_not_of('.') == std::string_view::npos) return false;
     if (word == "e.p.") return false;  // the en passant mark written apart from its move
