@@ -381,10 +381,9 @@ bool BoardUIMng::CanHint() const {
 
 bool BoardUIMng::CanUndo() const {
     const GameState state = GameData::Instance().GameState;
-    // A finished game is over for good: its result is counted and stored the
-    // moment it ends, so nothing of it is taken back, not even in the moment
-    // before the result screen, nor under review.
-    if (IsTaskRunning(undoTask_) || state != GameState::Playing || Reviewing()) return false;
+    if (IsTaskRunning(undoTask_) || (state != GameState::Playing && state != GameState::GameEnd)) return false;
+    // A game under review (or a puzzle's solution) is over for good.
+    if (Reviewing()) return false;
     // During a search its copy of the history stands for the game's.
     const ChessAIMng& ai = ChessAIMng::Instance();
     if (ai.thinking.load(std::memory_order_acquire)) return !ai.HistoryBackup.empty();
@@ -426,8 +425,14 @@ void BoardUIMng::UndoOnePly() {
 void BoardUIMng::ClickUndo() {
     GameData& gd = GameData::Instance();
     if (IsTaskRunning(undoTask_)) return;
-    // A finished game (its result already counted) is not taken back.
-    if (Reviewing() || gd.GameState != GameState::Playing) return;
+    // A game under review (or a puzzle's solution) is over for good.
+    if (Reviewing()) return;
+    if (gd.GameState == GameState::GameEnd) {
+        gd.GameState = GameState::Playing;
+        // The result screen that was about to open is not wanted any more.
+        if (endTask_) StopTask(endTask_);
+    }
+    if (gd.GameState != GameState::Playing) return;
     ChessAIMng& ai = ChessAIMng::Instance();
     if (hintThinking_) {
         StopSearchNow();

@@ -323,14 +323,13 @@ TEST_F(Board, CheckAndMateMarksInTheLog) {
     Play("d8", "h4");
     EXPECT_EQ(LogText(3), "d8-h4#");
     EXPECT_EQ(data().GameState, GameState::GameEnd);
-    // No piece takes touches after the end, and no take-back: the result is
-    // counted already.
+    // No piece takes touches after the end; a take-back resumes play.
     Tap("e1");
     EXPECT_EQ(board().SelectPiece(), nullptr);
     board().ClickUndo();
-    EXPECT_EQ(data().GameState, GameState::GameEnd);
-    EXPECT_EQ(chess().Turn, true);
-    EXPECT_EQ(page().Entries().size(), 4u);
+    EXPECT_EQ(data().GameState, GameState::Playing);
+    EXPECT_EQ(chess().Turn, false);
+    EXPECT_EQ(page().Entries().size(), 3u);
 }
 
 TEST(ClockText, DisplayForm) {

@@ -98,9 +98,9 @@ TEST_F(MarksAndCopy, PgnResultFollowsTheEnd) {
     engine().Step();
     ASSERT_EQ(data().GameState, GameState::GameEnd);
     EXPECT_NE(HistoryPanel::GamePgn().find("\n1. e4 1-0\n"), std::string::npos) << HistoryPanel::GamePgn();
-    // A take-back leaves the finished game as it is.
+    // Taken back after the end: the game is on again.
     board().ClickUndo();
-    EXPECT_NE(HistoryPanel::GamePgn().find("\n1. e4 1-0\n"), std::string::npos) << HistoryPanel::GamePgn();
+    EXPECT_NE(HistoryPanel::GamePgn().find("[Result \"*\"]"), std::string::npos);
 }
 
 TEST_F(MarksAndCopy, HistoryListsTwoMovesALineScrolledToTheEnd) {

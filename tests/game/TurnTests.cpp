@@ -136,12 +136,12 @@ TEST_F(Turns, TakeBackAndHintAreDisabledWhileTheyCanDoNothing) {
     engine().Step();
     EXPECT_EQ(chess().GenerateFEN(), ChessMng::DefaultPos);
     EXPECT_FALSE(enabled(undo));
-    // A finished game (its result counted): neither has anything to do.
+    // A finished game: the hint has nothing to do, the take-back resumes play.
     board().StartCustomizedGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     Play("a1", "a8");
     engine().Step();
     EXPECT_FALSE(enabled(hint));
-    EXPECT_FALSE(enabled(undo));
+    EXPECT_TRUE(enabled(undo));
 }
 
 TEST_F(Turns, HintMarksTwoSquaresAndLeavesTheTargetsEmpty) {
