@@ -428,9 +428,15 @@ void BoardUIMng::ClickUndo() {
     // A game under review (or a puzzle's solution) is over for good.
     if (Reviewing()) return;
     if (gd.GameState == GameState::GameEnd) {
-        gd.GameState = GameState::Playing;
-        // The result screen that was about to open is not wanted any more.
+        // A game that ended where it began (a finished position from the
+        // clipboard) has nothing to take back and stays over.
+        if (chessMng->History.empty()) return;
+        // The game is played again: the result screen that was about to open
+        // is not wanted any more, and the result counted at the end comes out
+        // of the statistics (and the store), to be counted at the next end.
         if (endTask_) StopTask(endTask_);
+        session_.ReopenAfterEnd();
+        ReportSave(session_.WriteRecords());
     }
     if (gd.GameState != GameState::Playing) return;
     ChessAIMng& ai = ChessAIMng::Instance();

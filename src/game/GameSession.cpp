@@ -24,6 +24,7 @@ PlayerData& GameSession::Players() const { return players_ ? *players_ : PlayerD
 // ---------------------------------------------------------------- starting
 
 void GameSession::BeginNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
+    recordsBeforeResult_.reset();
     GameData& gd = Data();
     gd.IsChallenge = false;
     gd.SetDifficulty(std::clamp(dif, 1, 5));
@@ -41,6 +42,7 @@ void GameSession::BeginNewGame(int dif, bool isWhite, int timer, int addTime, bo
 }
 
 bool GameSession::BeginCustomizedGame(const std::string& fen) {
+    recordsBeforeResult_.reset();
     GameData& gd = Data();
     gd.IsChallenge = false;
     gd.SetTimerSetting(1);
@@ -88,6 +90,7 @@ void GameSession::CountCapturedBy(const std::vector<Move>& moves) {
 }
 
 bool GameSession::BeginChallengeGame(const std::string& fen) {
+    recordsBeforeResult_.reset();
     GameData& gd = Data();
     gd.IsChallenge = true;
     gd.IsOnePlayer = true;
@@ -105,6 +108,7 @@ bool GameSession::BeginChallengeGame(const std::string& fen) {
 }
 
 void GameSession::BeginResumedGame() {
+    recordsBeforeResult_.reset();
     gameCounted_ = true;
     uncountedBySave_ = false;
     BringClocksIntoRange();
@@ -182,34 +186,43 @@ std::optional<GameEndInfo> GameSession::JudgeEnd() {
     PlayerData& pd = Players();
     ChessMng& e = Chess();
     if (e.CheckMate()) {
+        KeepRecordsBeforeResult();
         if (gd.IsChallenge && !gd.IsPlayerRound()) pd.RecordChallengeResult(gd.ChallengeID, true);
         pd.UpdateStatistics(GameEndInfo::Win);
         return GameEndInfo::Win;
     }
     if (e.CheckStaleMate()) {
+        KeepRecordsBeforeResult();
         pd.UpdateStatistics(GameEndInfo::Stalemate);
         return GameEndInfo::Stalemate;
     }
     if (e.InsufficientMaterial()) {
+        KeepRecordsBeforeResult();
         pd.UpdateStatistics(GameEndInfo::Draw);
         return GameEndInfo::InsufficientMaterial;
     }
     if (e.ThreefoldRepeat()) {
+        KeepRecordsBeforeResult();
         pd.UpdateStatistics(GameEndInfo::Draw);
         return GameEndInfo::ThreefoldRepeat;
     }
     if (e.HalfRound >= 100) {
+        KeepRecordsBeforeResult();
         pd.UpdateStatistics(GameEndInfo::Draw);
         return GameEndInfo::FiftyRoundDraw;
     }
     if (gd.IsChallenge && e.Turn && e.Round > gd.ChallengeMovecount) {
+        KeepRecordsBeforeResult();
         pd.RecordChallengeResult(gd.ChallengeID, false);
         return GameEndInfo::Fail;
     }
     return std::nullopt;
 }
 
-void GameSession::CountTimeOut() { Players().UpdateStatistics(GameEndInfo::Win); }
+void GameSession::CountTimeOut() {
+    KeepRecordsBeforeResult();
+    Players().UpdateStatistics(GameEndInfo::Win);
+}
 
 bool GameSession::CanResign() const {
     const GameData& gd = Data();
@@ -219,6 +232,7 @@ bool GameSession::CanResign() const {
 bool GameSession::Resign() {
     const bool white = Data().ResigningSide();
     eng::Log::Info(std::string("resigned: ") + (white ? "white" : "black"));
+    KeepRecordsBeforeResult();
     Players().UpdateStatistics(GameEndInfo::Resign);
     return white;
 }
@@ -232,6 +246,19 @@ std::string GameSession::RecordEnd(GameEndInfo info) {
     endInfo_ = info;
     Data().CanRestore = false;
     return WriteRecords();
+}
+
+void GameSession::KeepRecordsBeforeResult() { recordsBeforeResult_ = Players(); }
+
+bool GameSession::ReopenAfterEnd() {
+    GameData& gd = Data();
+    if (gd.GameState != GameState::GameEnd) return false;
+    gd.GameState = GameState::Playing;
+    endInfo_.reset();
+    // The result was counted when the game ended; the game goes on, so it
+    // is counted again only at its next end.
+    if (recordsBeforeResult_) Players() = *std::exchange(recordsBeforeResult_, std::nullopt);
+    return true;
 }
 
 std::string GameSession::WriteRecords() {
@@ -251,6 +278,7 @@ std::optional<GameEndInfo> GameSession::EndInfo() const {
 // ---------------------------------------------------------------- after the end
 
 void GameSession::BeginReview() {
+    recordsBeforeResult_.reset();
     GameData& gd = Data();
     gd.GameState = GameState::GameEnd;
     gd.CanRestore = false;

@@ -15,6 +15,7 @@
 
 #include "rules/Move.h"
 #include "storage/GameEndInfo.h"
+#include "storage/PlayerData.h"
 
 class ChessMng;
 class GameData;
@@ -110,6 +111,11 @@ public:
     // the store. Empty when all were written, else why not (what was stored
     // before is kept).
     std::string WriteRecords();
+    // A take-back of a game that has just ended: it is played again and its
+    // counted result is taken out of the statistics and the puzzle progress
+    // (they are as they were before the end), so that its next end counts
+    // it once. False when the game had not ended.
+    bool ReopenAfterEnd();
     // How the game ended, while it stands ended.
     std::optional<GameEndInfo> EndInfo() const;
 
@@ -143,6 +149,10 @@ private:
     // Whether the running game is in the statistics (a game from the
     // clipboard is not), and whether a save at the starting position took it
     // off them: a game that goes on after that pause is counted again.
+    // The statistics and puzzle progress as they were before the result of
+    // this game was counted; kept until the next start.
+    std::optional<PlayerData> recordsBeforeResult_;
+    void KeepRecordsBeforeResult();
     bool gameCounted_ = false;
     bool uncountedBySave_ = false;
     std::optional<GameEndInfo> endInfo_;

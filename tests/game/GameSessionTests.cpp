@@ -138,6 +138,39 @@ TEST_F(Session, TheEndOfAGameIsJudgedByTheRulesAndCounted) {
     EXPECT_EQ(session().EndInfo(), std::nullopt);
 }
 
+// A take-back in the moment after the end plays the game on: the result
+// counted at the end comes out again, so the game counts once, at its last end.
+TEST_F(Session, AGameTakenBackAfterItsEndIsCountedOnceAtItsLastEnd) {
+    const char* blackMated = "rnbqkbnr/ppppp2p/5p2/6pQ/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 1 3";
+    const char* stalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+    session().BeginNewGame(3, true, 1, 1, true);
+    const PlayerData before = players();
+    // Drawn, taken back, then won: one game, one win and no draw.
+    ASSERT_TRUE(chess().GameStart(stalemate));
+    ASSERT_EQ(session().JudgeEnd(), GameEndInfo::Stalemate);
+    data().GameState = GameState::GameEnd;
+    EXPECT_TRUE(session().ReopenAfterEnd());
+    EXPECT_EQ(players().P1LvGameDrawn[2], before.P1LvGameDrawn[2]);
+    EXPECT_EQ(data().GameState, GameState::Playing);
+    ASSERT_TRUE(chess().GameStart(blackMated));
+    ASSERT_EQ(session().JudgeEnd(), GameEndInfo::Win);
+    data().GameState = GameState::GameEnd;
+    EXPECT_EQ(players().P1LvTotalGame[2], before.P1LvTotalGame[2]);
+    EXPECT_EQ(players().P1LvGameWon[2], before.P1LvGameWon[2] + 1);
+    EXPECT_EQ(players().P1LvGameDrawn[2], before.P1LvGameDrawn[2]);
+    EXPECT_EQ(players().P1LvWinStreak[2], before.P1LvWinStreak[2] + 1);
+    // Won, taken back, then resigned: no win stays.
+    ASSERT_TRUE(session().ReopenAfterEnd());
+    EXPECT_EQ(players().P1LvGameWon[2], before.P1LvGameWon[2]);
+    session().Resign();
+    data().GameState = GameState::GameEnd;
+    EXPECT_EQ(players().P1LvGameWon[2], before.P1LvGameWon[2]);
+    EXPECT_EQ(players().P1LvWinStreak[2], 0);
+    // Only a game that has ended is reopened.
+    data().GameState = GameState::Playing;
+    EXPECT_FALSE(session().ReopenAfterEnd());
+}
+
 TEST_F(Session, CapturedCountsSurviveASaveAndUnreadableEntriesAreSkipped) {
     session().BeginNewGame(3, true, 1, 1, true);
     session().CountCaptured('p', 1);
