@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -57,13 +58,33 @@ std::shared_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string
     return store;
 }
 
+namespace {
+
+// The store of a run whose data folder cannot be used: it holds the values
+// for this run, but every Save says that nothing was kept, so the game tells
+// the player instead of promising a save that is lost at exit.
+class UnkeptKeyValueStore : public MemoryKeyValueStore {
+public:
+    explicit UnkeptKeyValueStore(std::string why) : why_(std::move(why)) {}
+    bool Save() override {
+        (void)MemoryKeyValueStore::Save();
+        return false;
+    }
+    std::string LastError() const override { return why_; }
+
+private:
+    std::string why_;
+};
+
+}  // namespace
+
 std::shared_ptr<KeyValueStore> SqliteKeyValueStore::OpenOrMemory(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string path = (std::filesystem::path(folder) / "store.sqlite").string();
     if (auto store = Open(path)) return store;
     Log::Warning("the game runs on a store in memory; nothing will be kept");
-    return std::make_shared<MemoryKeyValueStore>();
+    return std::make_shared<UnkeptKeyValueStore>("the data folder " + folder + " cannot be used, so nothing is kept");
 }
 
 bool SqliteKeyValueStore::CopyDatabase(const std::string& from, const std::string& to, std::string* error) {

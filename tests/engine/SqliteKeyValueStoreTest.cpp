@@ -124,7 +124,7 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAStoreIsReportedAndLeftAsItIs) {
     ASSERT_TRUE(fallback);
     EXPECT_EQ(dynamic_cast<eng::SqliteKeyValueStore*>(fallback.get()), nullptr);
     fallback->SetInt("First", 1);
-    EXPECT_TRUE(fallback->Save());
+    EXPECT_FALSE(fallback->Save());  // nothing of this run is kept
     EXPECT_EQ(ErrorLines(), 1);
 }
 
@@ -172,6 +172,11 @@ TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeGivesAStoreInMemory) {
     ASSERT_TRUE(store);
     EXPECT_EQ(dynamic_cast<eng::SqliteKeyValueStore*>(store.get()), nullptr);
     EXPECT_EQ(ErrorLines(), 1);
+    // It holds the values of this run, but no save is reported as kept.
+    store->SetString("PlayerData", "<PlayerData/>");
+    EXPECT_FALSE(store->Save());
+    EXPECT_NE(store->LastError().find("cannot be used"), std::string::npos) << store->LastError();
+    EXPECT_EQ(store->GetString("PlayerData"), "<PlayerData/>");
 }
 
 TEST_F(SqliteStoreTest, OpenOrMemoryMakesTheFolderAndTheFile) {
