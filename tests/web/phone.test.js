@@ -183,6 +183,36 @@ test('home, one-player game by touch, the computer answers, resume after a reloa
   await phone.page.close();
 }, { ownServer: true });
 
+test('the canvas fills the phone screen at its pixel ratio; a swipe scrolls nothing and a long press opens no menu', async (ctx) => {
+  const phone = new Phone(await phonePage(ctx.browser, { log }), 'page');
+  await phone.open(ctx.server.url);
+  await phone.until('the home screen', isHome, 30);
+  const size = await phone.page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height,
+                                                  cssW: Module.canvas.clientWidth, cssH: Module.canvas.clientHeight }));
+  const { width, height, deviceScaleFactor } = require('./lib').PHONE.viewport;
+  if (size.cssW !== width || size.cssH !== height || size.w !== width * deviceScaleFactor ||
+      size.h !== height * deviceScaleFactor) {
+    throw new Error('the canvas does not fill the screen at the pixel ratio: ' + JSON.stringify(size));
+  }
+  // A swipe up across the whole screen: the page stays where it is.
+  const t = phone.page.touchscreen;
+  await t.touchStart(width / 2, height - 20);
+  for (let i = 1; i <= 10; i++) { await t.touchMove(width / 2, height - 20 - (height - 40) * i / 10); await phone.nextFrame(); }
+  await t.touchEnd();
+  await phone.nextFrame();
+  const scrolled = await phone.page.evaluate(() => [window.scrollX, window.scrollY, document.scrollingElement.scrollTop,
+                                                    window.visualViewport.scale]);
+  if (scrolled[0] || scrolled[1] || scrolled[2] || scrolled[3] !== 1) throw new Error('the page moved: ' + scrolled);
+  // The browser's long-press menu is a contextmenu event: the page cancels it.
+  const menu = await phone.page.evaluate(() => {
+    const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 100, clientY: 400 });
+    return Module.canvas.dispatchEvent(e) === false && e.defaultPrevented;
+  });
+  if (!menu) throw new Error('a long press would open the browser\'s menu');
+  await phone.until('the home screen after the swipe', isHome, 15);
+  await phone.page.close();
+});
+
 test('a browser language of zh-CN shows the Chinese home screen', async (ctx) => {
   const phone = new Phone(await phonePage(ctx.browser, { lang: 'zh-CN', log }), 'zh');
   await phone.open(ctx.server.url);
