@@ -269,56 +269,76 @@ TEST(KilledDuringPlay, TheStoreHoldsTheGameBeforeOrAfterTheLastMoveAndCountsEach
     const fs::path work = fs::temp_directory_path() / ("chess_killplay_" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
+    constexpr int kGames = 20, kMovesAGame = 4;
     {
-        std::ofstream script(work / "games.txt");
-        script << "wait 4.5\n";
-        for (int g = 0; g < 20; ++g) {
-            script << "press HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/SetFlip(false)\n"
-                      "press PvPstartPanel/ClickPvPStart\nwait 0.5\n";
+        std::ostringstream games;
+        games << "wait 4.5\n";
+        for (int g = 0; g < kGames; ++g) {
+            games << "press HomePanel/Click2playerGame\nwait 0.5\npress PvPstartPanel/SetFlip(false)\n"
+                     "press PvPstartPanel/ClickPvPStart\nwait 0.5\n";
             for (const char* move : {"f2 f3", "e7 e5", "g2 g4", "d8 h4"}) {
                 const std::string m = move;
-                script << "tap " << m.substr(0, 2) << "\ntap " << m.substr(3) << "\nwait 0.4\n";
+                games << "tap " << m.substr(0, 2) << "\ntap " << m.substr(3) << "\nwait 0.4\n";
             }
-            script << "wait 0.6\npress WinPanel/ClickMainMenu\nwait 0.5\n";
+            games << "wait 0.6\npress WinPanel/ClickMainMenu\nwait 0.5\n";
         }
+        std::ofstream(work / "games.txt") << games.str();
+        // The runs that are killed end in a long wait, so that a kill after
+        // the last game still finds the game running.
+        std::ofstream(work / "killed.txt") << games.str() << "wait 600\n";
     }
-    auto start = [&](const fs::path& data) {
+    auto start = [&](const fs::path& data, const fs::path& script) {
         const pid_t child = fork();
         if (child == 0) {
             const std::string out = (work / "run.out").string();
             if (!freopen(out.c_str(), "w", stderr)) _exit(3);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl(CHESS_EXE, CHESS_EXE, "--headless", "--data-dir", data.c_str(), "--script",
-                  (work / "games.txt").c_str(), static_cast<char*>(nullptr));
+            execl(CHESS_EXE, CHESS_EXE, "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         return child;
     };
-    // How long a whole run takes here: the kills fall inside it.
-    const auto t0 = std::chrono::steady_clock::now();
+    auto movesLogged = [&] {
+        std::istringstream log(ReadFile(work / "run.out"));
+        int n = 0;
+        for (std::string line; std::getline(log, line);) n += line == "info: sound: Move";
+        return n;
+    };
     {
-        const pid_t whole = start(work / "whole");
+        const pid_t whole = start(work / "whole", work / "games.txt");
         int status = 0;
         ASSERT_EQ(waitpid(whole, &status, 0), whole);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(work / "run.out");
     }
-    const auto runMicros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    // A kill moment is a number of moves played (read from the run's log, so
+    // it does not depend on how fast this machine is now) and a little time
+    // after it: the move's slide, its save, the end of a game, the next start.
     std::mt19937 random(19);
-    // (The end of a run, after its last game, takes the last part of it.)
-    std::uniform_int_distribution<long long> moment(0, std::max<long long>(runMicros * 17 / 20, 1000));
+    std::uniform_int_distribution<int> movesBefore(0, kGames * kMovesAGame);
+    std::uniform_int_distribution<int> after(0, 4000);
     eng::Log::SetEcho(false);
     int killedInPlay = 0;
     for (int kill = 0; kill < 50; ++kill) {
         const fs::path data = work / "data";
         fs::remove_all(data);
-        const pid_t child = start(data);
+        const pid_t child = start(data, work / "killed.txt");
         ASSERT_GT(child, 0);
-        usleep(static_cast<useconds_t>(moment(random)));
+        const int target = movesBefore(random);
+        bool gone = false;
+        for (int i = 0; i < 120000 && movesLogged() < target; ++i) {
+            if (waitpid(child, nullptr, WNOHANG) == child) {
+                gone = true;
+                break;
+            }
+            usleep(1000);
+        }
+        ASSERT_FALSE(gone) << "kill " << kill << ": the run ended by itself: " << ReadFile(work / "run.out");
+        usleep(static_cast<useconds_t>(after(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        killedInPlay += WIFSIGNALED(status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": the run ended by itself";
 
         // What the log shows: finished games, and moves of the game after them.
         int ended = 0, moves = 0;
@@ -331,6 +351,7 @@ TEST(KilledDuringPlay, TheStoreHoldsTheGameBeforeOrAfterTheLastMoveAndCountsEach
                 ++moves;
             }
         }
+        killedInPlay += ended < kGames;
         if (!fs::exists(data / "store.sqlite")) continue;  // killed before the store was made
         auto store = eng::SqliteKeyValueStore::Open((data / "store.sqlite").string());
         ASSERT_TRUE(store) << "kill " << kill;
@@ -357,7 +378,7 @@ TEST(KilledDuringPlay, TheStoreHoldsTheGameBeforeOrAfterTheLastMoveAndCountsEach
             EXPECT_TRUE(moves <= 1 || moves == 4) << where;
         }
     }
-    EXPECT_GT(killedInPlay, 25) << "most kills should fall during the run";
+    EXPECT_GT(killedInPlay, 40) << "most kills should fall during the games";
     GameData::Refresh();
     PlayerData::Refresh();
     eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
