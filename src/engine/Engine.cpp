@@ -592,7 +592,7 @@ void Engine::Describe() {
 
 void Engine::Draw(bool present) {
     Describe();
-    renderer_->DrawAll(frames_->items, clearColor, Color::Black());
+    renderer_->DrawAll(frames_->items, clearColor, clearColor);
     if (present) renderer_->Present();
     frames_->drawn.swap(frames_->items);
     fullRedraw_ = false;
@@ -607,11 +607,11 @@ bool Engine::DrawChanged(bool present) {
     }
     Describe();
     FrameRecord& f = *frames_;
-    if (renderer_->DrawChanges(f.drawn, f.items, clearColor, Color::Black(), &f.dirty)) {
+    if (renderer_->DrawChanges(f.drawn, f.items, clearColor, clearColor, &f.dirty)) {
         if (f.dirty.empty()) return false;  // it looks like the frame shown: nothing to draw or show
         if (present) renderer_->PresentRects(window_, f.dirty);
     } else {
-        renderer_->DrawAll(f.items, clearColor, Color::Black());
+        renderer_->DrawAll(f.items, clearColor, clearColor);
         if (present) renderer_->Present();
     }
     f.drawn.swap(f.items);

@@ -80,10 +80,12 @@ void Renderer::Background(Color clear, Color letterbox) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
     }
-    // The canvas background: a soft vertical gradient down to the clear
-    // colour (a flat fill on the software renderer, where it costs much).
+    // The background: a soft vertical gradient down to the clear colour
+    // (a flat fill on the software renderer, where it costs much). It runs
+    // over the whole output, so the bars beside or above a canvas of another
+    // shape than the screen continue the page instead of showing black.
     SDL_Color ct = ToSdl(Color::Hex("#1F2430")), cb = ToSdl(clear);
-    Vec2 tl = CanvasToPixel({0, kCanvasH}), br = CanvasToPixel({720, 0});
+    Vec2 tl{0, 0}, br{static_cast<float>(outW_), static_cast<float>(outH_)};
     if (software_) {
         SDL_SetRenderDrawColor(renderer_, cb.r, cb.g, cb.b, 255);
         SDL_FRect all{tl.x, tl.y, br.x - tl.x, br.y - tl.y};

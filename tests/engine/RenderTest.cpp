@@ -247,6 +247,18 @@ TEST_F(RenderTest, LetterboxedCanvasMapsWindowPixelsBack) {
     eng::Vec2 centre = engine.WindowToCanvas(450, 400);
     EXPECT_NEAR(centre.x, 360, 1e-3);
     EXPECT_NEAR(centre.y, 640, 1e-3);
+    // The bars continue the page's background instead of showing black.
+    fs::path dir = TempDir("engine-letterbox");
+    ASSERT_TRUE(engine.Screenshot((dir / "bars.png").string()));
+    SDL_Surface* shot = IMG_Load((dir / "bars.png").string().c_str());
+    ASSERT_NE(shot, nullptr);
+    const SDL_Color page = PixelAt(shot, 450, 790), bar = PixelAt(shot, 20, 790);
+    EXPECT_GT(page.r + page.g + page.b, 0);
+    EXPECT_EQ(bar.r, page.r);
+    EXPECT_EQ(bar.g, page.g);
+    EXPECT_EQ(bar.b, page.b);
+    SDL_FreeSurface(shot);
+    fs::remove_all(dir);
 }
 
 int Shell(const std::string& command) {
