@@ -273,6 +273,7 @@ constexpr float kLogViewW = kLogRight - kLogLeft + 2 * kLogMargin;
 constexpr float kLogContentW = kLogRight - kLogLeft;
 constexpr float kLogLineH = 50, kLogType = 40;
 constexpr float kLogPicture = 40;
+constexpr float kLogTileRadius = 8;
 // Once the log scrolls, the line above the first whole one has only its last
 // few units in the 480-unit window: the view starts that much lower, so that
 // the first line shown is always whole.
@@ -486,6 +487,17 @@ Node* AddLogRow(Node* content) {
     row->anchorMin = row->anchorMax = {0.5f, 1};
     row->pivot = {0, 0.5f};
     row->sizeDelta = {MoveLogCtrl::ColumnPitch - MoveLogCtrl::ColumnGap, GamePageMng::LogHeight};
+    // Light tiles drawn under black's pictures, which would be dark on the
+    // dark card; the entry places and shows them with its pictures.
+    for (const char* name : {"Tile1", "Tile2"}) {
+        Node* tile = row->AddChild(name);
+        tile->anchorMin = tile->anchorMax = {0, 0.5f};
+        auto& img = tile->AddImage();
+        img.color = Color::Hex(kTrayLightTile);
+        img.cornerRadius = kLogTileRadius;
+        img.raycastTarget = false;
+        tile->SetActive(false);
+    }
     Node* index = row->AddChild("Index");
     index->anchorMin = index->anchorMax = {0, 0.5f};
     index->pivot = {1, 0.5f};

@@ -9,22 +9,22 @@
 
 void MoveLogCtrl::Awake() {
     mTransform = node();
-    auto child = [this](size_t i) { return mTransform->GetChild(i); };
-    if (child(0)) index = &child(0)->AddText();
-    if (child(1)) Piece1 = &child(1)->AddImage();
-    if (child(2)) Piece2 = &child(2)->AddImage();
-    if (child(3)) Log = &child(3)->AddText();
+    auto child = [this](const char* name) { return mTransform->Find(name); };
+    if (child("Index")) index = &child("Index")->AddText();
+    if (child("Piece1")) Piece1 = &child("Piece1")->AddImage();
+    if (child("Piece2")) Piece2 = &child("Piece2")->AddImage();
+    if (child("Log")) Log = &child("Log")->AddText();
 }
 
 void MoveLogCtrl::Reskin(bool isWhite, char piece1, char piece2) {
     eng::Vec2 size = GameData::Instance().IsTheme3D() ? eng::Vec2{32, 64} : eng::Vec2{40, 40};
     if (Piece1) {
         Piece1->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(piece1, isWhite));
-        mTransform->GetChild(1)->sizeDelta = size;
+        mTransform->Find("Piece1")->sizeDelta = size;
     }
     if (Piece2 && piece2 != '\0') {
         Piece2->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(piece2, !isWhite));
-        mTransform->GetChild(2)->sizeDelta = size;
+        mTransform->Find("Piece2")->sizeDelta = size;
     }
     Layout();
 }
@@ -46,7 +46,7 @@ void MoveLogCtrl::Fill(const std::string& moveIndex, bool isWhite, char piece1, 
     moveIndexText = moveIndex;
     text = log;
     if (index) index->text = moveIndex;
-    if (eng::Node* second = mTransform->GetChild(2)) second->SetActive(piece2 != '\0');
+    if (eng::Node* second = mTransform->Find("Piece2")) second->SetActive(piece2 != '\0');
     Reskin(isWhite, piece1, piece2);
     if (Log) Log->text = log;
 }
@@ -59,8 +59,8 @@ void MoveLogCtrl::SetText(const std::string& log) {
 void MoveLogCtrl::Layout() {
     const float shift = white ? 0.0f : ColumnPitch - RowStep;
     const float lift = GameData::Instance().IsTheme3D() ? TallPictureLift : 0.0f;
-    if (eng::Node* first = mTransform->GetChild(1)) first->anchoredPosition = {shift + PictureSlot / 2, lift};
-    eng::Node* textNode = mTransform->GetChild(3);
+    if (eng::Node* first = mTransform->Find("Piece1")) first->anchoredPosition = {shift + PictureSlot / 2, lift};
+    eng::Node* textNode = mTransform->Find("Log");
     if (textNode) textNode->anchoredPosition.x = shift + PictureSlot;
     // The captured piece follows the text, inside the column.
     float textW = TextWidth;
@@ -69,6 +69,21 @@ void MoveLogCtrl::Layout() {
                                                                 1, false).x;
         if (measured > 0) textW = std::min(measured, TextWidth);
     }
-    if (eng::Node* second = mTransform->GetChild(2))
+    if (eng::Node* second = mTransform->Find("Piece2"))
         second->anchoredPosition = {shift + PictureSlot + textW + CapturedGap + PictureSlot / 2, lift};
+    PlaceTile("Tile1", "Piece1", !white);
+    PlaceTile("Tile2", "Piece2", white && captured != '\0');
+}
+
+void MoveLogCtrl::PlaceTile(const char* tileName, const char* pictureName, bool show) {
+    eng::Node* tile = mTransform->Find(tileName);
+    eng::Node* picture = mTransform->Find(pictureName);
+    if (!tile || !picture) return;
+    tile->SetActive(show);
+    // Around the piece's art: a square under a flat piece, a taller shape
+    // under a three-dimensional one.
+    const bool tall = picture->sizeDelta.y > picture->sizeDelta.x;
+    tile->sizeDelta = tall ? eng::Vec2{TallTileWidth, TileSize + TallPictureLift} : eng::Vec2{TileSize, TileSize};
+    tile->anchoredPosition = {picture->anchoredPosition.x, tall ? picture->anchoredPosition.y - TallPictureLift
+                                                                  : picture->anchoredPosition.y};
 }

@@ -31,6 +31,8 @@ public:
     // The three-dimensional pieces stand a little higher: their art fills
     // the lower part of their 32 x 64 pictures.
     static constexpr float TallPictureLift = 5;
+    // The light tile under black's pictures.
+    static constexpr float TileSize = 36, TallTileWidth = 28;
 
     eng::Text* index = nullptr;
     eng::Image* Piece1 = nullptr;
@@ -58,4 +60,5 @@ public:
 private:
     void Fill(const std::string& moveIndex, bool isWhite, char piece1, char piece2, const std::string& log);
     void Layout();
+    void PlaceTile(const char* tileName, const char* pictureName, bool show);
 };

@@ -278,14 +278,32 @@ TEST_F(Board, MoveLogColumnsHoldTheLongestMoveAndTheFirstLineShownIsWhole) {
         std::optional<float> textLeft[2];
         for (const MoveLogCtrl* e : page().Entries()) {
             const eng::Node* row = e->mTransform;
-            const Box text = textBox(row->GetChild(3)), first = box(row->GetChild(1)), index = textBox(row->GetChild(0));
+            const Box text = textBox(row->Find("Log")), first = box(row->Find("Piece1")), index = textBox(row->Find("Index"));
             float right = text.right;
-            if (row->GetChild(2)->activeSelf()) {
-                const Box second = box(row->GetChild(2));
+            if (row->Find("Piece2")->activeSelf()) {
+                const Box second = box(row->Find("Piece2"));
                 EXPECT_GE(second.left, text.right) << e->text;
                 right = second.right;
             }
             EXPECT_GE(text.left, first.right) << e->text;
+            // Black's pictures, dark on the dark card, stand on light tiles.
+            const struct {
+                const char* tile;
+                const char* picture;
+                bool black;
+            } pictures[] = {{"Tile1", "Piece1", !e->white}, {"Tile2", "Piece2", e->white}};
+            for (const auto& p : pictures) {
+                const eng::Node* tile = row->Find(p.tile);
+                const eng::Node* picture = row->Find(p.picture);
+                const bool shown = picture->activeSelf() && p.black;
+                EXPECT_EQ(tile->activeSelf(), shown) << "theme " << theme << " " << e->text << " " << p.tile;
+                if (!shown) continue;
+                const Box under = box(tile), over = box(picture);
+                const float x = (over.left + over.right) / 2, y = (over.top + over.bottom) / 2;
+                EXPECT_TRUE(under.left < x && x < under.right && under.top < y && y < under.bottom)
+                    << "theme " << theme << " " << e->text << " " << p.tile;
+                EXPECT_LT(tile->SiblingIndex(), picture->SiblingIndex()) << "the tile is drawn first";
+            }
             // One column per side: the text starts at the same place in every line.
             float& left = textLeft[e->white ? 0 : 1].emplace(textLeft[e->white ? 0 : 1].value_or(text.left));
             EXPECT_NEAR(text.left, left, 0.01f) << "theme " << theme << " " << e->text;
@@ -297,9 +315,9 @@ TEST_F(Board, MoveLogColumnsHoldTheLongestMoveAndTheFirstLineShownIsWhole) {
         for (size_t i = 0; i + 1 < page().Entries().size(); i += 2) {
             const eng::Node* w = page().Entries()[i]->mTransform;
             const eng::Node* b = page().Entries()[i + 1]->mTransform;
-            const float whiteEnd = std::max(textBox(w->GetChild(3)).right,
-                                            w->GetChild(2)->activeSelf() ? box(w->GetChild(2)).right : 0.0f);
-            EXPECT_LT(whiteEnd, box(b->GetChild(1)).left) << "theme " << theme << " line " << i / 2 + 1;
+            const float whiteEnd = std::max(textBox(w->Find("Log")).right,
+                                            w->Find("Piece2")->activeSelf() ? box(w->Find("Piece2")).right : 0.0f);
+            EXPECT_LT(whiteEnd, box(b->Find("Piece1")).left) << "theme " << theme << " line " << i / 2 + 1;
         }
         // Scrolled: every line that shows at all shows whole.
         const Box v = box(view);
@@ -433,7 +451,7 @@ TEST_F(Board, ThemeButtonCyclesAndReskinsEverything) {
     EXPECT_FALSE(At("e1")->mTransform->GetChild(0)->activeSelf());
     EXPECT_EQ(n.ShowPiece[0]->sizeDelta, (eng::Vec2{36, 72}));
     EXPECT_EQ(n.CapturedUIArr[0]->sizeDelta, (eng::Vec2{32, 64}));
-    EXPECT_EQ(page().Entries()[0]->mTransform->GetChild(1)->sizeDelta, (eng::Vec2{32, 64}));
+    EXPECT_EQ(page().Entries()[0]->mTransform->Find("Piece1")->sizeDelta, (eng::Vec2{32, 64}));
     page().ClickTheme();
     EXPECT_EQ(data().Theme, 1);
     EXPECT_EQ(n.ShowPiece[0]->sizeDelta, (eng::Vec2{60, 60}));
