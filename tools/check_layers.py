@@ -19,6 +19,7 @@ LEVELS = [
     ["rules", "localization"],
     ["storage", "notation"],
     ["ai", "resources"],
+    ["context"],
     ["panelcore"],
     ["game"],
     ["screens"],

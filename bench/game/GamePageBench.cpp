@@ -17,6 +17,7 @@
 #include "game/BoardUIMng.h"
 #include "game/GameScene.h"
 #include "rules/ChessMng.h"
+#include "context/AppContext.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
 
@@ -26,15 +27,14 @@ namespace {
 // 1. e4 its own search is replaced by one without a depth limit, so that it
 // runs for the whole measurement.
 struct SearchingGame {
+    std::unique_ptr<AppContext> context;
     std::unique_ptr<eng::Engine> engine;
     explicit SearchingGame(bool render) {
         eng::Log::SetEcho(false);
         eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
         auto store = std::make_shared<eng::MemoryKeyValueStore>();
         store->SetInt("First", 1);
-        eng::KeyValueStore::SetInstance(store);
-        GameData::Refresh();
-        PlayerData::Refresh();
+        context = std::make_unique<AppContext>(store);
         eng::EngineOptions options;
         options.render = render;
         options.width = 720;

@@ -19,6 +19,7 @@
 #include "game/BoardUIMng.h"
 #include "game/GameScene.h"
 #include "rules/ChessMng.h"
+#include "context/AppContext.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
 
@@ -32,10 +33,8 @@ void SaveAfterMove(benchmark::State& state, bool onDisk) {
     std::shared_ptr<eng::KeyValueStore> store =
         onDisk ? eng::SqliteKeyValueStore::OpenOrMemory(folder) : std::make_shared<eng::MemoryKeyValueStore>();
     store->SetInt("First", 1);
-    eng::KeyValueStore::SetInstance(store);
-    GameData::Refresh();
-    PlayerData::Refresh();
     {
+        const AppContext context(store);
         eng::Engine engine;
         AddGameScene(&engine.Root(), nullptr);
         BoardUIMng& board = BoardUIMng::Instance();
@@ -68,7 +67,6 @@ void SaveAfterMove(benchmark::State& state, bool onDisk) {
         }
         state.counters["plies"] = static_cast<double>(chess.History.size());
     }
-    eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
     std::filesystem::remove_all(folder);
 }
 

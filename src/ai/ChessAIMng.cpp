@@ -67,19 +67,18 @@ void QuickSort(T* array, int low, int high, int* scratch) {
 
 // ---- construction ------------------------------------------------------------
 
-ChessAIMng& ChessAIMng::Instance() {
-    // The engine is made first, so it outlives the computer player and the
-    // worker is joined before the position goes away.
-    static ChessAIMng* instance = [] {
-        ChessMng::Instance();
-        GameData::Instance();
-        static ChessAIMng player;
-        return &player;
-    }();
-    return *instance;
+namespace {
+ChessAIMng* g_installed = nullptr;
 }
 
-ChessAIMng::ChessAIMng() : chessMng(&ChessMng::Instance()), gameData(nullptr) { Construct(); }
+ChessAIMng& ChessAIMng::Instance() {
+    if (!g_installed) eng::NoneInstalled("ChessAIMng");
+    return *g_installed;
+}
+
+void ChessAIMng::Install(ChessAIMng* player) { g_installed = player; }
+
+ChessAIMng::ChessAIMng(ChessMng& engine) : chessMng(&engine), gameData(nullptr) { Construct(); }
 
 ChessAIMng::ChessAIMng(ChessMng& engine, GameData& data) : chessMng(&engine), gameData(&data) { Construct(); }
 

@@ -41,10 +41,14 @@ public:
     static constexpr int DepthSet[5] = {0, 1, 2, 4, 5};
     static constexpr int QSearchPly[5] = {0, 0, 3, 6, 10};
 
-    // The one computer player of the process, playing on ChessMng::Instance()
-    // and reading GameData::Instance().
+    // The computer player of the game in use (the application context's);
+    // with none installed the process stops with a message.
     static ChessAIMng& Instance();
-    ChessAIMng();
+    // Makes player the one Instance() answers (nullptr: none).
+    static void Install(ChessAIMng* player);
+    // A player on engine, reading the installed GameData::Instance() (the
+    // application context's player).
+    explicit ChessAIMng(ChessMng& engine);
     // A player of its own (tests, tools).
     ChessAIMng(ChessMng& engine, GameData& data);
     // Stops a running search (ForceQuit) and waits for its thread.

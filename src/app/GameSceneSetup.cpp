@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "app/SplashManager.h"
+#include "context/AppContext.h"
 #include "engine/Advertising.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/FontSet.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/GameScene.h"
@@ -81,6 +84,9 @@ void CheckLanguageOverride() {
 
 void SetupApplication(eng::Engine& engine) {
     CurrentLanguage::SetDeviceLanguageProvider([] { return eng::Device::SystemLanguage(); });
+    // The one context of the run, on the store the runner opened; it lives as
+    // long as the engine, past the scene objects that use it.
+    engine.KeepUntilEnd(std::make_shared<AppContext>(eng::KeyValueStore::Shared()));
     CheckLanguageOverride();
     RegisterGameScripting();
     RegisterScreenScripting();

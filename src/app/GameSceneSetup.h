@@ -10,6 +10,8 @@ void BuildSplashScene(eng::Engine& engine, eng::Node& root);
 // The game scene "Game": the game page (board, strips, log, buttons), the
 // screens over it, the sound player and the advertising pacer.
 void BuildGameScene(eng::Engine& engine, eng::Node& root);
-// Registers both scenes, the language provider and the dump keys `scene`,
-// `panels` and `result`; then starts with the splash.
+// Makes the application context on the store in use (kept by engine until it
+// ends), registers both scenes, the language provider and the dump keys
+// `scene`, `panels` and `result`; then starts with the splash. The game scene
+// needs the context: a caller of BuildGameScene alone makes one first.
 void SetupApplication(eng::Engine& engine);

@@ -125,6 +125,7 @@ Engine::~Engine() {
     sceneRoot_.reset();
     persistentRoot_.reset();
     TweenManager::Instance().KillAll(false);
+    while (!kept_.empty()) kept_.pop_back();
     renderer_.reset();
     if (offscreen_) SDL_FreeSurface(offscreen_);
     if (window_) SDL_DestroyWindow(window_);
@@ -152,6 +153,10 @@ Engine& Engine::Instance() {
 void Engine::DontDestroyOnLoad(Node* node) {
     if (!node || !node->parent() || persistentRoot_->IsAncestorOf(node)) return;
     node->SetParent(persistentRoot_.get(), true);
+}
+
+void Engine::KeepUntilEnd(std::shared_ptr<void> object) {
+    if (object) kept_.push_back(std::move(object));
 }
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }

@@ -98,6 +98,10 @@ public:
     Node& PersistentRoot() { return *persistentRoot_; }
     // Moves a node (with its subtree) to the persistent root.
     void DontDestroyOnLoad(Node* node);
+    // Keeps object alive as long as the engine: released after the scene
+    // objects are gone (what they use at their end, such as the
+    // application's context, outlives them), the last kept first.
+    void KeepUntilEnd(std::shared_ptr<void> object);
     using SceneBuilder = std::function<void(Engine&, Node& root)>;
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
@@ -226,6 +230,7 @@ private:
     std::string sceneName_;
     std::map<std::string, SceneBuilder> scenes_;
     std::shared_ptr<AsyncOperation> pendingLoad_;
+    std::vector<std::shared_ptr<void>> kept_;
 
     std::vector<SceneObject*> objects_;
     std::size_t removedObjects_ = 0;

@@ -14,6 +14,15 @@ namespace eng {
     std::abort();
 }
 
+// A process-wide object asked for with none installed: its owner (the
+// application context for the game's records, language service and engines;
+// the scene for its scene objects) is not made yet or is already gone.
+// Checked in every build: going on would read through a null pointer.
+[[noreturn]] inline void NoneInstalled(const char* name) {
+    std::fprintf(stderr, "%s::Instance(): none is installed (its owner is not made yet, or is gone)\n", name);
+    std::abort();
+}
+
 }  // namespace eng
 
 #ifndef NDEBUG

@@ -10,6 +10,8 @@ std::shared_ptr<KeyValueStore>& Current() {
 
 KeyValueStore& KeyValueStore::Instance() { return *Current(); }
 
+std::shared_ptr<KeyValueStore> KeyValueStore::Shared() { return Current(); }
+
 void KeyValueStore::SetInstance(std::shared_ptr<KeyValueStore> store) {
     Current() = store ? std::move(store) : std::make_shared<MemoryKeyValueStore>();
 }

@@ -27,6 +27,8 @@ public:
     // The store the game uses. Starts as an in-memory store until the
     // application installs another one.
     static KeyValueStore& Instance();
+    // The same store, shared (the application context keeps the one it is handed).
+    static std::shared_ptr<KeyValueStore> Shared();
     static void SetInstance(std::shared_ptr<KeyValueStore> store);
 };
 

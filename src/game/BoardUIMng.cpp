@@ -13,6 +13,7 @@
 #include "ai/ChessMngBackup.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Time.h"
@@ -50,7 +51,7 @@ BoardUIMng::~BoardUIMng() {
 }
 
 BoardUIMng& BoardUIMng::Instance() {
-    if (!instance) AddGameScene(&eng::Engine::Instance().Root(), nullptr);
+    if (!instance) eng::NoneInstalled("BoardUIMng");
     return *instance;
 }
 

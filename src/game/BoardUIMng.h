@@ -76,8 +76,8 @@ public:
     explicit BoardUIMng(const Nodes& nodes);
     ~BoardUIMng() override;
 
-    // The controller of the running scene; when no scene made one, the game
-    // page is built on the current engine's root first.
+    // The controller of the running scene (AddGameScene makes it); with none
+    // the process stops with a message.
     static BoardUIMng& Instance();
     static BoardUIMng* instance;
 

@@ -4,6 +4,7 @@
 
 #include "ai/ChessAIMng.h"
 #include "engine/Engine.h"
+#include "engine/Invariant.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
 #include "game/GameScene.h"
@@ -24,7 +25,7 @@ GamePageMng::~GamePageMng() {
 }
 
 GamePageMng& GamePageMng::Instance() {
-    if (!instance) AddGameScene(&eng::Engine::Instance().Root(), nullptr);
+    if (!instance) eng::NoneInstalled("GamePageMng");
     return *instance;
 }
 

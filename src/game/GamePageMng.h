@@ -21,8 +21,8 @@ public:
     GamePageMng(eng::Node* logContent = nullptr, eng::Node* rowTemplate = nullptr);
     ~GamePageMng() override;
 
-    // The page of the running scene; when no scene made one, the game page is
-    // built on the current engine's root first.
+    // The page of the running scene (AddGameScene makes it); with none the
+    // process stops with a message.
     static GamePageMng& Instance();
     static GamePageMng* instance;
 

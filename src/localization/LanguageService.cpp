@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
 #include "localization/CurrentLanguage.h"
@@ -13,10 +14,7 @@
 using nlohmann::ordered_json;
 
 namespace {
-std::unique_ptr<LanguageService>& InstanceRef() {
-    static std::unique_ptr<LanguageService> instance;
-    return instance;
-}
+LanguageService* g_installed = nullptr;
 
 // A member's value as text: strings as they are, anything else in JSON form.
 std::string ValueText(const ordered_json& value) {
@@ -43,12 +41,13 @@ ordered_json ParseObject(const std::string& text, std::string& repeatedKey) {
 }  // namespace
 
 LanguageService& LanguageService::Instance() {
-    auto& instance = InstanceRef();
-    if (!instance) instance = std::make_unique<LanguageService>();
-    return *instance;
+    if (!g_installed) eng::NoneInstalled("LanguageService");
+    return *g_installed;
 }
 
-void LanguageService::Refresh() { InstanceRef().reset(); }
+void LanguageService::Install(LanguageService* service) { g_installed = service; }
+
+void LanguageService::Refresh() { Instance() = LanguageService(); }
 
 LanguageService::LanguageService() {
     Languages.push_back(LanguageInfo::English);

@@ -13,10 +13,14 @@ class TextField;
 
 class LanguageService {
 public:
-    // The service; first use reads the configuration, picks the language
-    // from the device language and loads its files.
+    // The installed service (the application context's); with none installed
+    // the process stops with a message.
     static LanguageService& Instance();
-    // Drops the service; the next Instance() builds it anew.
+    // Makes service the one Instance() answers (nullptr: none).
+    static void Install(LanguageService* service);
+    // Builds the installed service anew, in place (references stay valid):
+    // the configuration read again, the language picked again from the
+    // device language.
     static void Refresh();
 
     // The text of key in file groupId, formatted with args ({0}, {1}, ...)
@@ -41,6 +45,8 @@ public:
     std::map<std::string, std::map<std::string, std::string>> StringsByFile;
     std::map<std::string, std::string> Strings;
 
+    // Reads the configuration, picks the language from the device language
+    // and loads its files.
     LanguageService();
 
 private:

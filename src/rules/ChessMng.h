@@ -82,8 +82,11 @@ public:
     std::int64_t CurrentHash = 0;             // hash of the current position
 
     ChessMng();
-    // The one engine of the process, created on first use.
+    // The engine of the game in use (the application context's); with none
+    // installed the process stops with a message.
     static ChessMng& Instance();
+    // Makes engine the one Instance() answers (nullptr: none).
+    static void Install(ChessMng* engine);
 
     // ---- squares ------------------------------------------------------------
     static constexpr int Row(int index) { return Helper::Row(index); }

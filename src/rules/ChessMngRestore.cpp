@@ -3,6 +3,8 @@
 
 #include "rules/ChessMng.h"
 
+#include "engine/Invariant.h"
+
 ChessMng::ChessMng() {
     History.reserve(256);
     Init();
@@ -12,10 +14,16 @@ void ChessMng::Init() {
     // The tables are static and built before first use; nothing to do per engine.
 }
 
-ChessMng& ChessMng::Instance() {
-    static ChessMng instance;
-    return instance;
+namespace {
+ChessMng* g_installed = nullptr;
 }
+
+ChessMng& ChessMng::Instance() {
+    if (!g_installed) eng::NoneInstalled("ChessMng");
+    return *g_installed;
+}
+
+void ChessMng::Install(ChessMng* engine) { g_installed = engine; }
 
 bool ChessMng::Restore(const std::string& fen, std::int64_t hash, const std::string& hashDict,
                        std::vector<HistoryMove> history) {

@@ -1,7 +1,9 @@
 #include "storage/GameData.h"
 
-#include <memory>
+#include <optional>
+#include <utility>
 
+#include "engine/Invariant.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "rules/ChessMng.h"
@@ -10,42 +12,43 @@
 #include "storage/StoredText.h"
 
 namespace {
-std::unique_ptr<GameData>& InstanceRef() {
-    static std::unique_ptr<GameData> instance;
-    return instance;
-}
+GameData* g_installed = nullptr;
 
 const char* const kKey = "GameData";
 }  // namespace
 
 GameData& GameData::Instance() {
-    auto& instance = InstanceRef();
-    if (instance) return *instance;
+    if (!g_installed) eng::NoneInstalled("GameData");
+    return *g_installed;
+}
+
+void GameData::Install(GameData* record) { g_installed = record; }
+
+GameData GameData::Read() {
+    std::optional<GameData> record;
     const std::string text = eng::KeyValueStore::Instance().GetString(kKey);
     if (!text.empty()) {
         int unreadFields = 0;
-        if (auto read = SerializerManager::Deserialize<GameData>(text, &unreadFields)) {
-            instance = std::make_unique<GameData>(std::move(*read));
-        }
+        record = SerializerManager::Deserialize<GameData>(text, &unreadFields);
         // The text as it was stays beside a record read with some fields
         // at their initial values, as beside one that could not be read.
-        if (!instance || unreadFields > 0) storage_detail::KeepUnreadableCopy(kKey, text);
+        if (!record || unreadFields > 0) storage_detail::KeepUnreadableCopy(kKey, text);
     }
-    if (!instance) {
-        instance = std::make_unique<GameData>();
-        instance->Init();
+    if (!record) {
+        record.emplace();
+        record->Init();
     }
-    if (instance->CanRestore) {
+    if (record->CanRestore) {
         std::string reason;
-        if (!CheckSavedGame(*instance, &reason)) {
+        if (!CheckSavedGame(*record, &reason)) {
             eng::Log::Error("The saved game can not be resumed: " + reason);
-            instance->CanRestore = false;
+            record->CanRestore = false;
         }
     }
-    return *instance;
+    return std::move(*record);
 }
 
-void GameData::Refresh() { InstanceRef().reset(); }
+void GameData::Refresh() { Instance() = Read(); }
 
 int GameData::CurMove() const { return ChessMng::Instance().Round; }
 bool GameData::CurPlayer() const { return ChessMng::Instance().Turn; }

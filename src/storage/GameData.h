@@ -1,6 +1,7 @@
 #pragma once
-// The settings and saved-game record. One per process (Instance()), read from
-// the key-value store entry "GameData" on first use and written back by Save().
+// The settings and saved-game record. One in use (Instance()): the application
+// context reads it from the key-value store entry "GameData" at start-up and
+// installs it; Save() writes it back.
 // Stored as XML text by SerializerManager: the public fields below in this
 // order (GameState excepted), then the four read-write properties
 // TimerSetting, AddTimeSetting, Difficulty and PlayerColor through their
@@ -15,11 +16,19 @@
 
 class GameData {
 public:
-    // The record of the process: on first use it is read from the store entry
-    // "GameData" (a new record with Init() applied when the entry is empty or
-    // unreadable). Nothing is written to the store at that point.
+    // The installed record; with none installed the process stops with a
+    // message (a fault of the start-up, never of input).
     static GameData& Instance();
-    // Drops the record; the next Instance() reads the store again.
+    // Makes record the one Instance() answers (nullptr: none). The
+    // application context installs its own.
+    static void Install(GameData* record);
+    // The record of the store entry "GameData" in use: a new record with
+    // Init() applied when the entry is empty or unreadable (the text is kept
+    // aside), a saved game that cannot be resumed dropped with an error line.
+    // Nothing is written to the store.
+    static GameData Read();
+    // Reads the installed record again from the store (in place: references
+    // to it stay valid).
     static void Refresh();
 
     int Theme = 1;  // board and piece theme 1..4; 4 has three-dimensional pieces

@@ -6,9 +6,11 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/Invariant.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "storage/GameData.h"
@@ -16,10 +18,7 @@
 #include "storage/StoredText.h"
 
 namespace {
-std::unique_ptr<PlayerData>& InstanceRef() {
-    static std::unique_ptr<PlayerData> instance;
-    return instance;
-}
+PlayerData* g_installed = nullptr;
 
 const char* const kKey = "PlayerData";
 
@@ -80,31 +79,37 @@ void ChallengeDictionary::Add(int id, bool value) {
 // ---- PlayerData --------------------------------------------------------------------
 
 PlayerData& PlayerData::Instance() {
-    auto& instance = InstanceRef();
-    if (instance) return *instance;
+    if (!g_installed) eng::NoneInstalled("PlayerData");
+    return *g_installed;
+}
+
+void PlayerData::Install(PlayerData* record) { g_installed = record; }
+
+PlayerData PlayerData::Read() {
+    std::optional<PlayerData> record;
     const std::string text = eng::KeyValueStore::Instance().GetString(kKey);
     if (!text.empty()) {
         try {
             int unreadFields = 0;
             std::optional<PlayerData> read = SerializerManager::Deserialize<PlayerData>(text, &unreadFields);
             if (!read) throw std::runtime_error("The stored PlayerData could not be read");
-            instance = std::make_unique<PlayerData>(std::move(*read));
-            instance->ChallengeData = ChallengeDictionary();
+            record = std::move(*read);
+            record->ChallengeData = ChallengeDictionary();
             if (unreadFields > 0) storage_detail::KeepUnreadableCopy(kKey, text);
-            instance->LoadChallengeData();
+            record->LoadChallengeData();
         } catch (const std::exception& e) {
             eng::Log::Error(e.what());
             storage_detail::KeepUnreadableCopy(kKey, text);
         }
     }
-    if (!instance) {
-        instance = std::make_unique<PlayerData>();
-        instance->Init();
+    if (!record) {
+        record.emplace();
+        record->Init();
     }
-    return *instance;
+    return std::move(*record);
 }
 
-void PlayerData::Refresh() { InstanceRef().reset(); }
+void PlayerData::Refresh() { Instance() = Read(); }
 
 void PlayerData::Init() {
     launchCount = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// The player's statistics and puzzle progress. One per process (Instance()),
-// read from the key-value store entry "PlayerData" on first use and written
-// back by Save(). XML order: isFirstGame, launchCount, ChallengeForRestore,
+// The player's statistics and puzzle progress. One in use (Instance()): the
+// application context reads it from the key-value store entry "PlayerData" at
+// start-up and installs it; Save() writes it back. XML order: isFirstGame, launchCount, ChallengeForRestore,
 // the four arrays (five elements each, no wrapper), Player2TotalGame,
 // ChallengeTotalGame, userID, IsRated. ChallengeData is stored through
 // ChallengeForRestore only.
@@ -43,11 +43,16 @@ public:
     static constexpr int LevelCount = 5;
     using LevelCounts = std::array<int, LevelCount>;  // element d - 1 for level d
 
-    // The record of the process: on first use it is read from the store entry
-    // "PlayerData" (a new record with Init() applied when the entry is empty or
-    // unreadable).
+    // The installed record; with none installed the process stops with a
+    // message (a fault of the start-up, never of input).
     static PlayerData& Instance();
-    // Drops the record; the next Instance() reads the store again.
+    // Makes record the one Instance() answers (nullptr: none).
+    static void Install(PlayerData* record);
+    // The record of the store entry "PlayerData": a new record with Init()
+    // applied when the entry is empty or unreadable (an error line, the text
+    // kept aside).
+    static PlayerData Read();
+    // Reads the installed record again from the store, in place.
     static void Refresh();
 
     bool isFirstGame = true;

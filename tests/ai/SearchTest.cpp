@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/TestContext.h"
 #include "ai/ChessAIMng.h"
 #include "ai/ChessMngBackup.h"
 #include "rules/ChessMng.h"
@@ -363,6 +364,8 @@ TEST_F(Search, DestroyingDuringASearchStopsIt) {
 }
 
 TEST(SearchSingletons, SavingDuringASearchWritesTheBackup) {
+    TestContext context;
+    context.Start();
     ChessMng& engine = ChessMng::Instance();
     GameData& data = GameData::Instance();
     ChessAIMng& ai = ChessAIMng::Instance();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/TestContext.h"
 #include "app/GameSceneSetup.h"
 #include "engine/Engine.h"
 #include "engine/FontSet.h"
@@ -115,14 +116,11 @@ protected:
         eng::Log::SetEcho(false);
         eng::Log::Clear();
         eng::Time::Reset();
-        eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
-        eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
-        eng::KeyValueStore::Instance().SetInt("First", 1);
-        GameData::Refresh();
-        PlayerData::Refresh();
+        auto store = std::make_shared<eng::MemoryKeyValueStore>();
+        store->SetInt("First", 1);
         CurrentLanguage::Reset();
         CurrentLanguage::SetDeviceLanguage(GetParam());
-        LanguageService::Refresh();
+        context.Start(store);
         engine = std::make_unique<eng::Engine>();
         BuildGameScene(*engine, engine->Root());
         engine->AdvanceSeconds(0.5);
@@ -130,9 +128,9 @@ protected:
     void TearDown() override {
         eng::Tweens::KillAll();
         engine.reset();
+        context.Stop();
         CurrentLanguage::Reset();
         CurrentLanguage::SetDeviceLanguage("English");
-        LanguageService::Refresh();
     }
 
     // Checks every shown text under root; `where` names the screen.
@@ -239,6 +237,7 @@ protected:
         return true;
     }
 
+    TestContext context;
     std::unique_ptr<eng::Engine> engine;
 };
 

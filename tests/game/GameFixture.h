@@ -1,11 +1,13 @@
 #pragma once
-// A headless engine with the game page built on it, a fresh in-memory store
-// and fresh records, for driving BoardUIMng directly.
+// A headless engine with the game page built on it, on an application context
+// of its own (fresh in-memory store and records), for driving BoardUIMng
+// directly.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "../common/TestContext.h"
 #include "ai/ChessAIMng.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
@@ -32,12 +34,9 @@ protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
         eng::Log::Clear();
-        eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
         store_ = std::make_shared<eng::MemoryKeyValueStore>();
-        eng::KeyValueStore::SetInstance(store_);
         store_->SetInt("First", 1);  // keep theme 1 and the stored defaults
-        GameData::Refresh();
-        PlayerData::Refresh();
+        context_.Start(store_);
         engine_ = std::make_unique<eng::Engine>();
         AddGameScene(&engine_->Root(), nullptr);
         board().Init();
@@ -54,7 +53,7 @@ protected:
         }
         eng::Tweens::KillAll();
         engine_.reset();
-        eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
+        context_.Stop();
     }
 
     // A new scene on the same store, as a new process would make it.
@@ -65,9 +64,7 @@ protected:
         ai().ForceQuit = false;
         eng::Tweens::KillAll();
         engine_.reset();
-        GameData::Refresh();
-        PlayerData::Refresh();
-        chess().GameStart(ChessMng::DefaultPos);
+        context_.Restart();
         engine_ = std::make_unique<eng::Engine>();
         AddGameScene(&engine_->Root(), nullptr);
         board().Init();
@@ -116,5 +113,6 @@ protected:
     }
 
     std::shared_ptr<eng::MemoryKeyValueStore> store_;
+    TestContext context_;
     std::unique_ptr<eng::Engine> engine_;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "../common/TestContext.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "game/Config.h"
@@ -31,13 +32,10 @@ protected:
         eng::Log::SetEcho(false);
         eng::Log::Clear();
         store_ = std::make_shared<eng::MemoryKeyValueStore>();
-        eng::KeyValueStore::SetInstance(store_);
         store_->SetInt("First", 1);
-        GameData::Refresh();
-        PlayerData::Refresh();
+        context_.Start(store_);
         session_ = std::make_unique<GameSession>(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance());
     }
-    void TearDown() override { eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>()); }
 
     GameSession& session() { return *session_; }
     GameData& data() { return GameData::Instance(); }
@@ -46,6 +44,7 @@ protected:
     void Play(const char* coordinate) { ASSERT_TRUE(chess().ExecuteMove(*chess().MoveFromCoordinate(coordinate), true)); }
 
     std::shared_ptr<eng::MemoryKeyValueStore> store_;
+    TestContext context_;
     std::unique_ptr<GameSession> session_;
 };
 

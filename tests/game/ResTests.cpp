@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "../common/TestContext.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
@@ -16,12 +17,11 @@ class Resources : public testing::Test {
 protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
+        context_.Start();
         eng::Log::Clear();
-        eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
-        eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
-        GameData::Refresh();
         Res::Reset();
     }
+    TestContext context_;
 };
 
 TEST_F(Resources, PieceImageNamesFollowThemeAndColourNotLetterCase) {

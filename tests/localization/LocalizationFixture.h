@@ -3,25 +3,29 @@
 
 #include <string>
 
+#include "../common/TestContext.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
 #include "localization/TextField.h"
 
-// Points the text resources at one fixture folder and builds the service for a
-// given device language.
+// Points the text resources at one fixture folder and builds the service of
+// the test's context again for a given device language.
 class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
+        context.Start();
         eng::Log::Clear();
     }
     void TearDown() override {
-        LanguageService::Refresh();
+        context.Stop();
         CurrentLanguage::Reset();
         eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
     }
+    TestContext context;
+
     static LanguageService& Build(const std::string& fixture, const std::string& device) {
         eng::TextResources::SetRoot(std::string(CHESS_SOURCE_DIR) + "/tests/localization/fixtures/" + fixture);
         CurrentLanguage::Reset();

@@ -17,7 +17,8 @@ TEST(ConcurrentReplay, WritingTheGameLeavesTheSharedEngineAlone) {
     const auto moves = notation_test::Played(ChessMng::DefaultPos, notation_test::kKnownGame);
     const std::string quiet = PgnWriter::Write(ChessMng::DefaultPos, moves, {});
 
-    ChessMng& shared = ChessMng::Instance();
+    ChessMng shared;
+    ChessMng::Install(&shared);
     ASSERT_TRUE(shared.GameStart(ChessMng::DefaultPos));
     std::atomic<bool> stop{false};
     std::atomic<int> searches{0};
@@ -38,6 +39,7 @@ TEST(ConcurrentReplay, WritingTheGameLeavesTheSharedEngineAlone) {
     while (searches.load(std::memory_order_acquire) == 0) std::this_thread::yield();
     stop.store(true, std::memory_order_release);
     search.join();
+    ChessMng::Install(nullptr);
     EXPECT_TRUE(same);
     EXPECT_EQ(shared.GenerateFEN(), ChessMng::DefaultPos);
 }

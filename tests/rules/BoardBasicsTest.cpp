@@ -121,10 +121,12 @@ TEST(UndoRecords, KeepTheirOwnKingSquares) {
     EXPECT_EQ(e.History.back().kings[0], 4);
     EXPECT_TRUE(r.SameAs(e.History.back()));
 
-    // The one-argument form reads the process-wide engine.
-    ChessMng& one = ChessMng::Instance();
+    // The one-argument form reads the installed engine.
+    ChessMng one;
+    ChessMng::Install(&one);
     one.GameStart(ChessMng::DefaultPos);
     HistoryMove fromInstance(m);
+    ChessMng::Install(nullptr);
     EXPECT_EQ(fromInstance.kings[0], one.Kings[0]);
     EXPECT_EQ(fromInstance.Round, 1);
     EXPECT_TRUE(fromInstance.turn);

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChallengeTest, SelectionMovesAndReopensOnTheFirstPuzzleToSolve) {
     PlayerData::Instance().ChallengeData.Set(101, true);
-    BuildScreens();
+    BuildScreensOverGamePage();
     ASSERT_TRUE(Press("HomePanel/ClickChallenge"));
     auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
     EXPECT_EQ(panel->selectIndex, 100);

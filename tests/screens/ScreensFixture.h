@@ -1,17 +1,20 @@
 #pragma once
-// A headless engine with the shipped assets, an in-memory store, fresh
-// records and a chosen language; optionally the full set of screens.
+// A headless engine with the shipped assets on an application context of its
+// own (in-memory store, fresh records) in a chosen language; optionally the
+// full set of screens.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "../common/TestContext.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TextResources.h"
 #include "engine/Time.h"
+#include "game/GameScene.h"
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
 #include "panelcore/PanelUIMng.h"
@@ -25,16 +28,15 @@ protected:
         eng::Log::SetEcho(false);
         eng::Log::Clear();
         eng::Time::Reset();
-        eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
-        eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
-        GameData::Refresh();
-        PlayerData::Refresh();
-        UseLanguage("English");
+        CurrentLanguage::Reset();
+        CurrentLanguage::SetDeviceLanguage("English");
+        context.Start();
         engine = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine.reset();
         PanelUIMng::instance = nullptr;
+        context.Stop();
     }
 
     static void UseLanguage(const std::string& name) {
@@ -48,6 +50,18 @@ protected:
         auto* n = engine->Root().AddChild("PanelCanvas");
         InstallScreens();
         mng = n->AddSceneObject<PanelUIMng>();
+        engine->Step();
+        return *mng;
+    }
+    // The same over the game page, as the game scene has them: for the
+    // screens that start, save or resume a game through BoardUIMng.
+    PanelUIMng& BuildScreensOverGamePage() {
+        auto* board = engine->Root().AddChild("BoardCanvas");
+        board->Stretch();
+        auto* n = engine->Root().AddChild("PanelCanvas");
+        InstallScreens();
+        mng = n->AddSceneObject<PanelUIMng>();
+        AddGameScene(board, n);
         engine->Step();
         return *mng;
     }
@@ -76,6 +90,7 @@ protected:
 
     std::vector<std::string> Stack() const { return mng->StackNames(); }
 
+    TestContext context;
     std::unique_ptr<eng::Engine> engine;
     PanelUIMng* mng = nullptr;
 };

@@ -26,8 +26,10 @@ TEST(StatisticFigures, SharesAndTheRunningGame) {
 
 class StatisticsTest : public ScreensTest {
 protected:
-    Setting_StatisticPanel* Open() {
-        BuildScreens();
+    // The reset saves through the game page: overGamePage builds it under the screens.
+    Setting_StatisticPanel* Open(bool overGamePage = false) {
+        if (overGamePage) BuildScreensOverGamePage();
+        else BuildScreens();
         mng->Show(PanelType::SettingPanel);
         mng->Show(PanelType::StatisticPanel);
         return Panel<Setting_StatisticPanel>(PanelType::StatisticPanel);
@@ -89,8 +91,9 @@ TEST_F(StatisticsTest, ResetZeroesCountersAndKeepsPuzzles) {
     pd.P1LvTotalGame[0] = 3;
     pd.Player2TotalGame = 4;
     pd.ChallengeData.Set(105, true);
-    auto* s = Open();
+    auto* s = Open(true);
     EXPECT_EQ(Text(s->P1TotalData[0]), "3");
+    eng::Log::Clear();  // the new record's own reset at start-up is not the one looked for
     ASSERT_TRUE(Press("StatisticPanel/ResetData"));
     EXPECT_EQ(Stack().back(), "ConfirmPanel");
     ASSERT_TRUE(Press("ConfirmPanel/ClickReset"));

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "ScriptChecker.h"
+#include "context/AppContext.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/SqliteKeyValueStore.h"
@@ -355,11 +356,9 @@ TEST(KilledDuringPlay, TheStoreHoldsTheGameBeforeOrAfterTheLastMoveAndCountsEach
         if (!fs::exists(data / "store.sqlite")) continue;  // killed before the store was made
         auto store = eng::SqliteKeyValueStore::Open((data / "store.sqlite").string());
         ASSERT_TRUE(store) << "kill " << kill;
-        eng::KeyValueStore::SetInstance(store);
-        GameData::Refresh();
-        PlayerData::Refresh();
-        const GameData& game = GameData::Instance();
-        const int counted = PlayerData::Instance().Player2TotalGame;
+        const AppContext context(store);  // the records as the next start reads them
+        const GameData& game = context.Data();
+        const int counted = context.Player().Player2TotalGame;
         const int stored = game.CanRestore ? static_cast<int>(game.MoveStackforRestore.size()) : 0;
         const std::string where = "kill " + std::to_string(kill) + ": " + std::to_string(ended) + " games ended, " +
                                   std::to_string(moves) + " moves since; stored " + std::to_string(stored) +
@@ -379,9 +378,6 @@ TEST(KilledDuringPlay, TheStoreHoldsTheGameBeforeOrAfterTheLastMoveAndCountsEach
         }
     }
     EXPECT_GT(killedInPlay, 40) << "most kills should fall during the games";
-    GameData::Refresh();
-    PlayerData::Refresh();
-    eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
     fs::remove_all(work);
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "../common/TestContext.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
@@ -15,23 +16,21 @@
 #include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
 
-// Every test starts with an empty in-memory store, no records read yet, the
-// engine at the standard start and an empty log.
+// Every test starts on an application context of its own: an empty in-memory
+// store, records read from it, the engine at the standard start and an empty
+// log.
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
         eng::Log::Clear();
         store = std::make_shared<eng::MemoryKeyValueStore>();
-        eng::KeyValueStore::SetInstance(store);
-        GameData::Refresh();
-        PlayerData::Refresh();
+        context.Start(store);
         ShowGameLogHook() = nullptr;
         ChessMng::Instance().GameStart(ChessMng::DefaultPos);
     }
     void TearDown() override {
-        GameData::Refresh();
-        PlayerData::Refresh();
+        context.Stop();
         ShowGameLogHook() = nullptr;
         eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
     }
@@ -65,4 +64,5 @@ protected:
     }
 
     std::shared_ptr<eng::MemoryKeyValueStore> store;
+    TestContext context;
 };
