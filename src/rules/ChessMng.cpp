@@ -348,65 +348,6 @@ bool ChessMng::LeavesKingSafe(const Move& move) {
     return !LineOpenedToKing(Turn, move, occupied);
 }
 
-ChessMng::KingSafety ChessMng::KingSafetyOfPosition() {
-    KingSafety safety;
-    safety.inCheck = PositionMemo().inCheck;
-    // The moves' positions are new at the next ply (as LeavesKingSafe notes).
-    const std::size_t depth = History.size() + 1;
-    checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
-    if (safety.inCheck) return safety;
-    const bool us = Turn;
-    const int k = Kings[us ? 0 : 1];
-    // (A king square off the board, from a damaged record, is never attacked.)
-    if (!OnBoard(k)) return safety;
-    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
-    const Piece* board = Board.data();
-    // A piece of ours first on a line from the king, with an enemy piece
-    // that moves along that line next behind it.
-#pragma GCC unroll 8
-    for (int d = 0; d < 8; ++d) {
-        const int s = FirstOnLine(k, d, occupied);
-        if (s < 0 || board[s].Color != us) continue;
-        const int t = FirstOnLine(s, d, occupied);
-        if (t < 0) continue;
-        const Piece p = board[t];
-        const char slider = (d & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
-        if (p.Color != us && (p.Type == slider || p.Type == Queen)) SetBit(safety.pinned, s);
-    }
-    return safety;
-}
-
-bool ChessMng::LeavesKingSafe(const Move& move, const KingSafety& safety) {
-    if (safety.inCheck || NeedsWholeTestMade(move)) {
-        MakeMove(move);
-        const bool attacked = CheckKingAttacked(!Turn);
-        TakeBack();
-        return !attacked;
-    }
-    if (move.Piece == King) {
-        std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
-        ClearBit(occupied, move.from);
-        return !AttackedAlongRays(!Turn, move.to, occupied);
-    }
-    const int from = move.from;
-    if (((safety.pinned[(from >> 6) & 1] >> (from & 63)) & 1) == 0) return true;
-    // A pinned piece stays on its line: the target lies on the same line
-    // from the king (between it and the pinning piece, or on that piece).
-    const int k = Kings[Turn ? 0 : 1];
-    return LINES[static_cast<std::size_t>(move.to - k + 119)] == LINES[static_cast<std::size_t>(from - k + 119)];
-}
-
-std::size_t ChessMng::CountLeavingKingSafe(const MoveList& moves, const unsigned char* skip) {
-    const KingSafety safety = KingSafetyOfPosition();
-    std::size_t n = 0;
-    const std::size_t count = moves.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (skip && skip[i]) continue;
-        n += LeavesKingSafe(moves[i], safety);
-    }
-    return n;
-}
-
 // ---- making and taking back -----------------------------------------------------
 
 // The side to move and the four rights, and the en passant square with the

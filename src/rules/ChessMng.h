@@ -150,12 +150,19 @@ public:
     // move nor en passant); the position is the same afterwards.
     [[nodiscard]] bool LeavesKingSafe(const Move& move);
     // What LeavesKingSafe needs about one position, for many of its moves:
-    // whether the side to move is in check and which of its pieces stand
-    // pinned to its king (cells as two 64-bit words, bit i of word w for
-    // board index w * 64 + i). Valid while the position stays.
+    // whether the side to move is in check, which of its pieces stand
+    // pinned to its king and, in check, the cells a move of another piece
+    // must reach to answer it: the checking piece's and, for a line piece,
+    // those between it and the king (none in a double check). Cells as two
+    // 64-bit words, bit i of word w for board index w * 64 + i. lines false:
+    // a position the line tests do not cover (a king off the board, a king
+    // next to the other), whose moves are made to be tested. Valid while the
+    // position stays.
     struct KingSafety {
         bool inCheck = false;
+        bool lines = true;
         std::uint64_t pinned[2] = {0, 0};
+        std::uint64_t answers[2] = {0, 0};
     };
     KingSafety KingSafetyOfPosition();
     // LeavesKingSafe(move), from the position's KingSafety.

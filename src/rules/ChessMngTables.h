@@ -1,9 +1,10 @@
 #pragma once
-// The fixed tables and small board helpers of ChessMng.cpp: move offsets in
-// generation order, the kind and key tables, the colour masks' bit helpers,
-// the sliding and stepping walks and the lines of attack. Included by
-// ChessMng.cpp alone, where they are inlined into the generation, attack and
-// hashing loops; a header of its own keeps that file readable.
+// The fixed tables and small board helpers of the rules engine's move
+// generation and legality tests: move offsets in generation order, the kind
+// and key tables, the colour masks' bit helpers, the sliding and stepping
+// walks and the lines of attack. Included by ChessMng.cpp and
+// ChessMngLegality.cpp alone, where they are inlined into the generation,
+// attack and hashing loops; a header of its own keeps those files readable.
 #include <array>
 #include <cstddef>
 #include <cstdint>

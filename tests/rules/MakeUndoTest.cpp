@@ -201,6 +201,9 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                 // So does the test from the pins found once for the position.
                 int made = 0;
                 const MoveList pseudo = e.GetMove(false, -1);
+                // A random part of the list left out of the count.
+                std::vector<unsigned char> skip(pseudo.size());
+                std::size_t keptSafe = 0;
                 const ChessMng::KingSafety safety = e.KingSafetyOfPosition();
                 for (const Move& p : pseudo) {
                     const bool safe = e.LeavesKingSafe(p);
@@ -209,6 +212,8 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                     ASSERT_EQ(Capture(e), before) << e.GenerateFEN() << " " << p.ToCoordinate();
                     const bool accepted = e.ExecuteMove(p, true);
                     ASSERT_EQ(safe, accepted) << e.GenerateFEN() << " " << p.ToCoordinate();
+                    skip[static_cast<std::size_t>(&p - pseudo.begin())] = rng() % 3 == 0;
+                    keptSafe += safe && !skip[static_cast<std::size_t>(&p - pseudo.begin())];
                     if (accepted) {
                         ++made;
                         e.UndoMove();
@@ -216,6 +221,7 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                 }
                 ASSERT_EQ(made, static_cast<int>(legal.size()));
                 ASSERT_EQ(e.CountLeavingKingSafe(pseudo, nullptr), legal.size()) << e.GenerateFEN();
+                ASSERT_EQ(e.CountLeavingKingSafe(pseudo, skip.data()), keptSafe) << e.GenerateFEN();
                 ASSERT_EQ(Capture(e), before) << e.GenerateFEN();
                 ASSERT_TRUE(e.ExecuteMove(m, true)) << m.ToCoordinate();
                 path.push_back(e.CurrentHash);
