@@ -46,6 +46,10 @@ int Partition(T* array, int low, int high) {
 // high + 1 ints; scratch[i] is the smallest score after i in the range.
 template <class T>
 int SortStep(T* array, int& low, int high, int* scratch) {
+    // An element below the pivot close after it: the step is a partition.
+    const int near = std::min(high, low + 8);
+    for (int i = low + 1; i <= near; ++i)
+        if (array[i].score < array[low].score) return Partition(array, low, high);
     scratch[high] = array[high].score;
     for (int i = high - 1; i > low; --i) scratch[i] = std::min(scratch[i + 1], array[i].score);
     while (low < high && array[low].score <= scratch[low + 1]) ++low;
