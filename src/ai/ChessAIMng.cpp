@@ -413,78 +413,101 @@ int ChessAIMng::FrontierNode(int alpha, int beta) {
     return CaptureChildren<true>(list, alpha, beta, at, searched);
 }
 
+void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end) {
+    // (Locals: the stores through half and after could otherwise be members
+    // of this object for all the compiler knows.)
+    int* __restrict half = childHalfUnits[ply];
+    int* __restrict after = afterEval[ply];
+    const bool white = chessMng->Turn;
+    const int base = evalStack[ply];
+    const Move* moves = list.data();
+    for (int i = begin; i < end; ++i) {
+        const int h = base + MoveDelta(moves[i]);
+        half[i] = h;
+        // The child's stand-pat, negated: ChildStand.
+        after[i] = (white ? h : -h) / 2;
+    }
+}
+
 template <bool kFullWidth>
 int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst, bool searched) {
     const int count = static_cast<int>(list.size());
-    const bool white = chessMng->Turn;
-    int* __restrict half = childHalfUnits[ply];
-    int* __restrict after = afterEval[ply];
-    {
-        // (Locals: the stores through half and after could otherwise be
-        // members of this object for all the compiler knows.)
-        const int base = evalStack[ply];
-        const Move* moves = list.data();
-        for (int i = 0; i < count; ++i) {
-            const int h = base + MoveDelta(moves[i]);
-            half[i] = h;
-            // The child's stand-pat, negated: ChildStand.
-            after[i] = (white ? h : -h) / 2;
+    const int* half = childHalfUnits[ply];
+    const int* after = afterEval[ply];
+    // The evaluations after the moves, worked out in list order up to the
+    // first move not handed out that is above alpha: filled of them. The
+    // rest is worked out when it is needed (most such nodes cut off at
+    // their first move).
+    int filled = 0;
+    int above = 0;
+    while (filled < count) {
+        const int i = filled++;
+        WorkOutAfter(list, i, filled);
+        if (after[i] > alpha && i != handedFirst) {
+            above = -1;  // some, how many not yet known
+            break;
         }
     }
     // At the ply limit every child answers its evaluation.
     const bool atLimit = ply + 1 >= qsearchLimit;
     unsigned char* handed = nullptr;
-    if (handedFirst >= 0) {
+    if (handedFirst >= 0 || above != 0) {
         handed = handedOut[ply];
         std::memset(handed, 0, list.size());
-        handed[handedFirst] = 1;
+        if (handedFirst >= 0) handed[handedFirst] = 1;
     }
-    int above = MovesAbove(count, handed, alpha);
     if (above == 0) {
         // What ordering the list would do to followPV (SortPV), without the order.
         if (followPV) followPV = PVIndex(list) >= 0;
-        searched = CountLeafChildren(list, handed) || searched;
-    } else {
-        if (!handed) {
-            handed = handedOut[ply];
-            std::memset(handed, 0, list.size());
+        return CaptureChildrenEnd<kFullWidth>(CountLeafChildren(list, handed) || searched, alpha);
+    }
+    MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
+    if (handedFirst >= 0) order.FirstHandedOut(handedFirst);
+    for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
+        handed[i] = 1;
+        if (i >= filled) WorkOutAfter(list, i, i + 1);
+        const Move move = list[static_cast<std::size_t>(i)];
+        const bool raises = after[i] > alpha;
+        if (above > 0) above -= raises;
+        int g;
+        if (!raises || atLimit) {
+            if (!chessMng->LeavesKingSafe(move)) continue;
+            g = LeafChild(move, half[i], alpha);
+        } else {
+            if (!chessMng->ExecuteMove(move, true)) continue;
+            evalStack[ply + 1] = half[i];
+            ++ply;
+            g = kFullWidth ? Negamax(-beta, -alpha, 0) : QuiescenceSearch(-beta, -alpha);
+            if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
+            --ply;
         }
-        MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
-        if (handedFirst >= 0) order.FirstHandedOut(handedFirst);
-        for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
-            handed[i] = 1;
-            const Move move = list[static_cast<std::size_t>(i)];
-            const bool raises = after[i] > alpha;
-            above -= raises;
-            int g;
-            if (!raises || atLimit) {
-                if (!chessMng->LeavesKingSafe(move)) continue;
-                g = LeafChild(move, half[i], alpha);
-            } else {
-                if (!chessMng->ExecuteMove(move, true)) continue;
-                evalStack[ply + 1] = half[i];
-                ++ply;
-                g = kFullWidth ? Negamax(-beta, -alpha, 0) : QuiescenceSearch(-beta, -alpha);
-                if (!ForceQuit.load(std::memory_order_acquire)) chessMng->UndoMove();
-                --ply;
-            }
-            searched = true;
-            if (-g > alpha) {
-                if (-g >= beta) {
-                    if constexpr (kFullWidth) RaiseHistory(move, 1);
-                    return beta;
-                }
-                alpha = -g;
+        searched = true;
+        if (-g > alpha) {
+            if (-g >= beta) {
                 if constexpr (kFullWidth) RaiseHistory(move, 1);
-                RecordLine(move);
-                above = MovesAbove(count, handed, alpha);
+                return beta;
             }
-            if (above == 0) {
-                searched = CountLeafChildren(list, handed) || searched;
-                break;
-            }
+            alpha = -g;
+            if constexpr (kFullWidth) RaiseHistory(move, 1);
+            RecordLine(move);
+            above = -1;
+        }
+        if (above < 0) {
+            // The moves not handed out above alpha, counted afresh.
+            WorkOutAfter(list, filled, count);
+            filled = count;
+            above = MovesAbove(count, handed, alpha);
+        }
+        if (above == 0) {
+            searched = CountLeafChildren(list, handed) || searched;
+            break;
         }
     }
+    return CaptureChildrenEnd<kFullWidth>(searched, alpha);
+}
+
+template <bool kFullWidth>
+int ChessAIMng::CaptureChildrenEnd(bool searched, int alpha) const {
     if constexpr (kFullWidth) return searched ? (chessMng->HalfRound >= 100 ? 0 : alpha) : 0;
     return alpha;
 }

@@ -209,6 +209,12 @@ private:
     // legal), and alpha is the node's after it.
     template <bool kFullWidth>
     int CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst = -1, bool searched = false);
+    // What CaptureChildren answers after its moves: searched, whether a
+    // legal move was.
+    template <bool kFullWidth>
+    int CaptureChildrenEnd(bool searched, int alpha) const;
+    // childHalfUnits and afterEval of the moves of list at places begin to end.
+    void WorkOutAfter(const MoveList& list, int begin, int end);
     // The full-width node at depth 1 out of check (not the root, not held):
     // when the first move of the order is a capture or promotion alone at
     // the top, it is found from the capture list and tried first, and the
