@@ -429,6 +429,23 @@ void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end) {
     }
 }
 
+int ChessAIMng::WorkOutAfterUntilAbove(const MoveList& list, int& filled, int alpha, int skip) {
+    int* __restrict half = childHalfUnits[ply];
+    int* __restrict after = afterEval[ply];
+    const bool white = chessMng->Turn;
+    const int base = evalStack[ply];
+    const Move* moves = list.data();
+    const int count = static_cast<int>(list.size());
+    while (filled < count) {
+        const int i = filled++;
+        const int h = base + MoveDelta(moves[i]);
+        half[i] = h;
+        after[i] = (white ? h : -h) / 2;
+        if (after[i] > alpha && i != skip) return i;
+    }
+    return -1;
+}
+
 template <bool kFullWidth>
 int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst, bool searched) {
     const int count = static_cast<int>(list.size());
@@ -439,15 +456,8 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int h
     // rest is worked out when it is needed (most such nodes cut off at
     // their first move).
     int filled = 0;
-    int above = 0;
-    while (filled < count) {
-        const int i = filled++;
-        WorkOutAfter(list, i, filled);
-        if (after[i] > alpha && i != handedFirst) {
-            above = -1;  // some, how many not yet known
-            break;
-        }
-    }
+    // -1: some, how many not yet known.
+    int above = WorkOutAfterUntilAbove(list, filled, alpha, handedFirst) >= 0 ? -1 : 0;
     // At the ply limit every child answers its evaluation.
     const bool atLimit = ply + 1 >= qsearchLimit;
     unsigned char* handed = nullptr;

@@ -214,7 +214,12 @@ private:
     template <bool kFullWidth>
     int CaptureChildrenEnd(bool searched, int alpha) const;
     // childHalfUnits and afterEval of the moves of list at places begin to end.
-    void WorkOutAfter(const MoveList& list, int begin, int end);
+    [[gnu::always_inline]] inline void WorkOutAfter(const MoveList& list, int begin, int end);
+    // WorkOutAfter from filled on, up to the first move not at place skip
+    // whose evaluation after it is above alpha: answers its place or -1;
+    // filled is then past it, or at the end.
+    [[gnu::always_inline]] inline int WorkOutAfterUntilAbove(const MoveList& list, int& filled, int alpha,
+                                                             int skip);
     // The full-width node at depth 1 out of check (not the root, not held):
     // when the first move of the order is a capture or promotion alone at
     // the top, it is found from the capture list and tried first, and the
