@@ -42,9 +42,16 @@ using namespace boardui;
 
 BoardUIMng* BoardUIMng::instance = nullptr;
 
-BoardUIMng::BoardUIMng() = default;
+BoardUIMng::BoardUIMng() : BoardUIMng(Nodes{}, AppContext::Current()) {}
 
-BoardUIMng::BoardUIMng(const Nodes& nodes) : nodes_(nodes) {}
+BoardUIMng::BoardUIMng(const Nodes& nodes) : BoardUIMng(nodes, AppContext::Current()) {}
+
+BoardUIMng::BoardUIMng(const Nodes& nodes, AppContext& context)
+    : nodes_(nodes),
+      context_(&context),
+      chessMng(&context.Chess()),
+      session_(context.Chess(), context.Data(), context.Player()),
+      review_(context.Chess()) {}
 
 BoardUIMng::~BoardUIMng() {
     if (instance == this) instance = nullptr;
@@ -55,12 +62,16 @@ BoardUIMng& BoardUIMng::Instance() {
     return *instance;
 }
 
+GamePageMng& BoardUIMng::Page() const {
+    if (!page_) eng::NoneInstalled("BoardUIMng's GamePageMng");
+    return *page_;
+}
+
 // ---------------------------------------------------------------- scene object
 
 void BoardUIMng::Awake() {
     instance = this;
-    PlayerData::Increment(PlayerData::Instance().launchCount);
-    chessMng = &ChessMng::Instance();
+    PlayerData::Increment(Players().launchCount);
     ShowGameLogHook() = [](const Move& move, const std::string& label) {
         if (instance) instance->ShowGameLog(move, label);
     };
@@ -83,11 +94,10 @@ void BoardUIMng::Awake() {
 }
 
 void BoardUIMng::Start() {
-    thinkingText_ = LanguageService::Instance().GetFromFile("Game", "Game.Thinking", "Thinking…");
-    hintText_ = LanguageService::Instance().GetFromFile("Game", "Game.HintThinking", "Finding a hint…");
+    thinkingText_ = Language().GetFromFile("Game", "Game.Thinking", "Thinking…");
+    hintText_ = Language().GetFromFile("Game", "Game.HintThinking", "Finding a hint…");
     if (AdManager::instance) AdManager::instance->ShowBanner();
-    GameData::Instance().ApplyFirstStart();
-    chessMng = &ChessMng::Instance();
+    Data().ApplyFirstStart();
     if (eng::Node* fade = nodes_.Fade) {
         fade->SetActive(true);
         eng::Tweens::Fade(fade, 0, 3.0f)->OnComplete([fade] { fade->SetActive(false); });
@@ -98,8 +108,8 @@ void BoardUIMng::Update() {
     UpdateTimer(eng::Time::deltaTime);
     ApplyDrawOrder();
     if (nodes_.ThinkingMark) {
-        bool searching = ChessAIMng::Instance().thinking.load(std::memory_order_acquire) &&
-                         GameData::Instance().GameState == GameState::Playing;
+        bool searching = AI().thinking.load(std::memory_order_acquire) &&
+                         Data().GameState == GameState::Playing;
         if (nodes_.ThinkingMark->activeSelf() != searching) {
             nodes_.ThinkingMark->SetActive(searching);
             // The same mark tells a hint search from the computer's own.
@@ -109,7 +119,7 @@ void BoardUIMng::Update() {
 }
 
 void BoardUIMng::OnApplicationPause(bool paused) {
-    GameData& gd = GameData::Instance();
+    GameData& gd = Data();
     if (paused) {
         gameStateForPause_ = gd.GameState;
         StartTask(DataSave(true));
@@ -152,7 +162,7 @@ void BoardUIMng::Init() {
     session_.ClearCaptured();
     if (nodes_.chessBoardUI && nodes_.chessBoardUI->image()) {
         nodes_.chessBoardUI->image()->sprite =
-            Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(GameData::Instance().Theme));
+            Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(Data().Theme));
     }
     UpdateLogUIRes();
     ApplyColumnLayout();
@@ -179,7 +189,7 @@ void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, boo
     StopSearchNow();
     CancelTurnTasks();
     StopReview();
-    GamePageMng::Instance().DeleteAllLog();
+    Page().DeleteAllLog();
     session_.BeginNewGame(dif, isWhite, timer, addTime, isOnePlayer);
     GameInit();
     ChangePlayer();
@@ -197,7 +207,7 @@ bool BoardUIMng::StartCustomizedGame(const std::string& fen, const std::vector<M
     StopSearchNow();
     CancelTurnTasks();
     StopReview();
-    GamePageMng::Instance().DeleteAllLog();
+    Page().DeleteAllLog();
     if (!session_.BeginCustomizedGame(fen)) return false;
     // The pasted game's moves: made on the engine and written to the log as
     // if played; the board is laid out from the position after them.
@@ -236,7 +246,7 @@ bool BoardUIMng::StartChallengeGame(const std::string& fen) {
     CancelTurnTasks();
     StopReview();
     if (!session_.BeginChallengeGame(fen)) return false;
-    GamePageMng::Instance().DeleteAllLog();
+    Page().DeleteAllLog();
     GameInit();
     ChangePlayer();
     return true;
@@ -257,13 +267,13 @@ void BoardUIMng::GameInit() {
     hintThinking_ = false;
     session_.ForgetEnd();
     PiecesBlock(true);
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     BoardRotate(gd.IsOnePlayer && !gd.PlayerColor());
 }
 
 void BoardUIMng::InitGameInfo() {
     last2Move_ = {'k', 'k'};
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     const std::string player = UiText("Play.Player", "Player");
     const std::string com = UiText("Play.COM", "Computer");
     auto show = [](eng::Node* n, bool on) {
@@ -294,7 +304,7 @@ void BoardUIMng::InitGameInfo() {
         show(nodes_.PvPTransform, false);
         int d = gd.Difficulty();
         SetText(nodes_.ComLevel, UiText("Play.Level", "DIFFICULTY") + " " + std::to_string(d));
-        const PlayerData& pd = PlayerData::Instance();
+        const PlayerData& pd = Players();
         int total = pd.P1LvTotalGame[d - 1];
         double rate = total == 0 ? 0.0 : static_cast<double>(pd.P1LvGameWon[d - 1]) / total;
         SetText(nodes_.LevelWinRate,
@@ -310,8 +320,8 @@ void BoardUIMng::StartDataSave() { StartTask(DataSave(false)); }
 eng::Task BoardUIMng::DataSave(bool pausing) {
     if (moveSaveTask_) StopTask(moveSaveTask_);  // this save takes the last move too
     moveSaveTask_ = {};
-    GameData& gd = GameData::Instance();
-    ChessAIMng& ai = ChessAIMng::Instance();
+    GameData& gd = Data();
+    ChessAIMng& ai = AI();
     if (ai.thinking.load(std::memory_order_acquire)) {
         ai.ForceQuit.store(true, std::memory_order_release);
         SaveToDataFromBackup(*chessMng);
@@ -349,7 +359,7 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
 }
 
 void BoardUIMng::SaveSettings() {
-    if (GameData::Instance().GameState == GameState::Playing) {
+    if (Data().GameState == GameState::Playing) {
         FlushMoveSave();
         SaveProgress();
     } else {
@@ -358,9 +368,9 @@ void BoardUIMng::SaveSettings() {
 }
 
 bool BoardUIMng::SaveProgress() {
-    GameData& gd = GameData::Instance();
+    GameData& gd = Data();
     if (gd.GameState == GameState::Playing) {
-        if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) {
+        if (AI().thinking.load(std::memory_order_acquire)) {
             // The search's copy is the position it started from; the search
             // itself goes on.
             SaveToDataFromBackup(*chessMng);
@@ -403,7 +413,7 @@ bool BoardUIMng::ReportSave(const std::string& error) {
     eng::Log::Error("the game could not be saved: " + error);
     PanelUIMng::Instance().Show(
         PanelType::AlertPanel,
-        LanguageService::Instance().GetFromFile("Game", "Game.SaveFailed",
+        Language().GetFromFile("Game", "Game.SaveFailed",
                                                 "The game could not be saved ({0}). What was saved before is kept.",
                                                 {error}));
     return false;
@@ -415,9 +425,9 @@ bool BoardUIMng::LoadGame() {
     CancelTurnTasks();
     StopReview();
     session_.BeginResumedGame();  // counted when it first started
-    GameData& gd = GameData::Instance();
+    GameData& gd = Data();
     gd.GameState = GameState::Playing;
-    GamePageMng::Instance().DeleteAllLog();
+    Page().DeleteAllLog();
     bool refused = false;
     try {
         LoadData(*chessMng);
@@ -431,7 +441,7 @@ bool BoardUIMng::LoadGame() {
     }
     if (refused || !CheckSavedFen(chessMng->GenerateFEN())) {
         eng::Log::Error("saved game cannot be read: " + chessMng->GenerateFEN());
-        GamePageMng::Instance().DeleteAllLog();
+        Page().DeleteAllLog();
         gd.CanRestore = false;
         gd.GameState = GameState::GameStart;
         return false;
@@ -450,7 +460,7 @@ void BoardUIMng::RewriteRestoredLog() {
     // The restored entries were written against the final position, so their
     // check marks describe it rather than the position each move made. Replay
     // the game on a copy of the engine and write each text as it was played.
-    const auto& entries = GamePageMng::Instance().Entries();
+    const auto& entries = Page().Entries();
     if (entries.size() != chessMng->History.size()) return;
     // An engine of its own with the same position, repetition table and
     // undo records, taken back to the start.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "context/AppContext.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
@@ -30,6 +31,7 @@ class Node;
 }
 class PieceUI;
 class ChessMng;
+class GamePageMng;
 
 class BoardUIMng : public eng::SceneObject {
 public:
@@ -72,9 +74,15 @@ public:
         eng::Node* ReviewBar = nullptr;          // the review's steps and ways out, buttons "GameReview/..."
     };
 
+    // On the running application context (AppContext::Current()).
     BoardUIMng();
     explicit BoardUIMng(const Nodes& nodes);
+    // On context: its records, engine, computer player and language service
+    // are the ones this controller uses.
+    BoardUIMng(const Nodes& nodes, AppContext& context);
     ~BoardUIMng() override;
+    // The page controller of the same page (AddGameScene hands it in).
+    void SetPage(GamePageMng* page) { page_ = page; }
 
     // The controller of the running scene (AddGameScene makes it); with none
     // the process stops with a message.
@@ -331,7 +339,19 @@ private:
     void ResetCell(int viewIndex);
     float BudgetSeconds() const;
 
+    GameData& Data() const { return context_->Data(); }
+    PlayerData& Players() const { return context_->Player(); }
+    ChessAIMng& AI() const { return context_->AI(); }
+    LanguageService& Language() const { return context_->Language(); }
+    // A text of the language file "UI".
+    std::string UiText(const std::string& key, const std::string& fallback) const {
+        return Language().GetFromFile("UI", key, fallback);
+    }
+    GamePageMng& Page() const;
+
     Nodes nodes_;
+    AppContext* context_;
+    GamePageMng* page_ = nullptr;
     ChessMng* chessMng = nullptr;
     // The game's state and flow that need no scene node.
     GameSession session_;

@@ -27,15 +27,8 @@ namespace {
 // Game time between the moves of a puzzle's solution.
 constexpr float kSolutionStep = 1.2f;
 
-std::string Text(const char* file, const char* key, const char* fallback) {
-    return LanguageService::Instance().GetFromFile(file, key, fallback);
-}
-
 // A two-player game whose pieces turn to face the side to move.
-bool PiecesTurn() {
-    const GameData& gd = GameData::Instance();
-    return !gd.IsOnePlayer && gd.IsFlip;
-}
+bool PiecesTurn(const GameData& gd) { return !gd.IsOnePlayer && gd.IsFlip; }
 
 void SetCaption(eng::Node* bar, const char* name, const std::string& text) {
     if (eng::Node* c = UiKit::CaptionOf(bar ? bar->Find(name) : nullptr); c && c->text()) c->text()->text = text;
@@ -73,21 +66,22 @@ void BoardUIMng::ShowReviewBar(bool shown) {
     if (!shown) return;
     // A puzzle's ways out are its retry and the puzzle list; a game's are a
     // new game and home. Captions in the language of now.
-    const bool puzzle = GameData::Instance().IsChallenge;
+    const bool puzzle = Data().IsChallenge;
+    const LanguageService& lang = Language();
     for (const char* n : {"GameReview/ClickNewGame", "GameReview/ClickHome"})
         if (eng::Node* b = bar->Find(n)) b->SetActive(!puzzle);
     for (const char* n : {"GameReview/ClickRetry", "GameReview/ClickPuzzleList"})
         if (eng::Node* b = bar->Find(n)) b->SetActive(puzzle);
-    SetCaption(bar, "GameReview/ClickNewGame", Text("Screens", "Result.NewGame", "New Game"));
-    SetCaption(bar, "GameReview/ClickHome", Text("Screens", "Result.Home", "Home"));
-    SetCaption(bar, "GameReview/ClickRetry", Text("UI", "UI.Retry", "Retry"));
-    SetCaption(bar, "GameReview/ClickPuzzleList", Text("Screens", "Result.PuzzleList", "All Puzzles"));
+    SetCaption(bar, "GameReview/ClickNewGame", lang.GetFromFile("Screens", "Result.NewGame", "New Game"));
+    SetCaption(bar, "GameReview/ClickHome", lang.GetFromFile("Screens", "Result.Home", "Home"));
+    SetCaption(bar, "GameReview/ClickRetry", lang.GetFromFile("UI", "UI.Retry", "Retry"));
+    SetCaption(bar, "GameReview/ClickPuzzleList", lang.GetFromFile("Screens", "Result.PuzzleList", "All Puzzles"));
 }
 
 // ---------------------------------------------------------------- starting and ending
 
 void BoardUIMng::StartReview() {
-    if (!isInit_ || review_.Active() || GameData::Instance().GameState != GameState::GameEnd) return;
+    if (!isInit_ || review_.Active() || Data().GameState != GameState::GameEnd) return;
     if (!review_.Begin()) return;
     session_.BeginReview();
     EnterReview();
@@ -97,14 +91,14 @@ void BoardUIMng::EnterReview() {
     ShowReviewBar(true);
     // A two-player game whose pieces turn ends with them facing the side that
     // moved last; the review reads from the board's own side throughout.
-    if (PiecesTurn()) {
+    if (PiecesTurn(Data())) {
         if (flipTask_) StopTask(flipTask_);
         flipTask_ = {};
         if (isColumnRotated_ != BoardRotated()) ChangeColumnOrder();
     }
     // Every row of the log becomes a button that jumps to its move.
     ClearReviewRows();
-    const auto& entries = GamePageMng::Instance().Entries();
+    const auto& entries = Page().Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         eng::Node* row = entries[i]->mTransform;
         if (!row) continue;
@@ -142,7 +136,7 @@ void BoardUIMng::ReviewShow(int ply) {
     ClearChessBoard();
     ClearRange();
     InitChessPiece();
-    if (PiecesTurn()) FlipPiecesNow(!BoardRotated());
+    if (PiecesTurn(Data())) FlipPiecesNow(!BoardRotated());
     UpdateBoardMarks();
     PiecesInactive();
     const std::vector<Move>& moves = review_.Moves();
@@ -157,7 +151,7 @@ std::optional<int> BoardUIMng::ReviewRow() const {
 }
 
 void BoardUIMng::MarkReviewRow() {
-    const auto& entries = GamePageMng::Instance().Entries();
+    const auto& entries = Page().Entries();
     auto text = [&](int row) -> eng::Text* {
         if (row < 0 || row >= static_cast<int>(entries.size())) return nullptr;
         return entries[static_cast<std::size_t>(row)]->Log;
@@ -176,7 +170,7 @@ void BoardUIMng::MarkReviewRow() {
     t->color = UiKit::Accent();
     t->bold = true;
     // The log scrolls so that the row stands in its window.
-    eng::Node* content = GamePageMng::Instance().MoveLogContent;
+    eng::Node* content = Page().MoveLogContent;
     eng::Node* node = entries[static_cast<std::size_t>(row)]->mTransform;
     if (content && node) {
         const float height = content->sizeDelta.y;
@@ -191,7 +185,7 @@ void BoardUIMng::ClearReviewRows() {
     reviewRowButtons_.clear();
     MarkReviewRow();
     // The log shows its end again.
-    if (eng::Node* content = GamePageMng::Instance().MoveLogContent)
+    if (eng::Node* content = Page().MoveLogContent)
         content->anchoredPosition.y = std::max(0.0f, content->sizeDelta.y - GamePageMng::ViewHeight);
 }
 
@@ -206,7 +200,7 @@ void BoardUIMng::ClickReviewForward() { ReviewShow(review_.Ply() + 1); }
 void BoardUIMng::ClickReviewEnd() { ReviewShow(review_.Plies()); }
 
 void BoardUIMng::ClickReviewNewGame() {
-    const GameData& d = GameData::Instance();
+    const GameData& d = Data();
     StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(), d.IsOnePlayer);
 }
 
@@ -220,7 +214,7 @@ void BoardUIMng::ClickReviewRetry() {
     AdManager::Instance().ShowInt();
     std::string fen;
     try {
-        fen = Helper::GetChallengeFEN(GameData::Instance().ChallengeID);
+        fen = Helper::GetChallengeFEN(Data().ChallengeID);
     } catch (const std::exception&) {
         return;  // logged by GetChallengeFEN; the review stays
     }
@@ -236,7 +230,7 @@ void BoardUIMng::ClickReviewPuzzleList() {
 // ---------------------------------------------------------------- a puzzle's solution
 
 void BoardUIMng::ShowSolution() {
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     if (!isInit_ || !gd.IsChallenge || gd.GameState != GameState::GameEnd) return;
     std::string fen;
     try {
@@ -254,7 +248,7 @@ void BoardUIMng::ShowSolution() {
     CancelTurnTasks();
     StopReview();
     if (!session_.BeginSolution(fen)) return;
-    GamePageMng::Instance().DeleteAllLog();
+    Page().DeleteAllLog();
     StopShakeAll(false, false);
     ClearChessBoard();
     ClearRange();

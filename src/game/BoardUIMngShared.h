@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Math.h"
-#include "localization/LanguageService.h"
 #include "rules/Helper.h"
 #include "rules/Move.h"
 
@@ -14,10 +13,6 @@ namespace boardui {
 inline const eng::Color kSelectColor{227 / 255.0f, 174 / 255.0f, 0 / 255.0f, 255 / 255.0f};
 inline const eng::Color kMoveColor{0 / 255.0f, 146 / 255.0f, 146 / 255.0f, 160 / 255.0f};
 inline const eng::Color kNoTint{1, 1, 1, 0};
-
-inline std::string UiText(const std::string& key, const std::string& fallback) {
-    return LanguageService::Instance().GetFromFile("UI", key, fallback);
-}
 
 inline bool Has(const Move& m, int type) { return Helper::CheckMoveType(m, type); }
 

@@ -41,8 +41,8 @@ using namespace boardui;
 // ---------------------------------------------------------------- move input
 
 void BoardUIMng::ShowMove(PieceUI* piece) {
-    if (!piece || ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) return;
-    if (GameData::Instance().GameState != GameState::Playing) return;
+    if (!piece || AI().thinking.load(std::memory_order_acquire)) return;
+    if (Data().GameState != GameState::Playing) return;
     int view = Helper::Index128ToUIBoard(piece->Index);
     PieceUI* first = nullptr;
     if (eng::Node* cell = nodes_.ChessGridTrans[view]; cell && cell->childCount() > 0) {
@@ -74,7 +74,7 @@ void BoardUIMng::HideDropTarget() {
 }
 
 void BoardUIMng::ClickMovableGrid(int index) {
-    if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) return;
+    if (AI().thinking.load(std::memory_order_acquire)) return;
     auto it = moveDic_.find(index);
     if (it != moveDic_.end()) {
         Move move = it->second;
@@ -179,7 +179,7 @@ void BoardUIMng::UndoShowMove(const Move& move) {
             UpdatePiece(rook, BoardIndex(rookHome));
         }
     }
-    GamePageMng::Instance().DeleteLastLog();
+    Page().DeleteLastLog();
     UpdateBoardMarks();
     if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
     AdjustTimer(false);
@@ -187,7 +187,7 @@ void BoardUIMng::UndoShowMove(const Move& move) {
 }
 
 void BoardUIMng::ChangePlayer() {
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     if (gd.GameState != GameState::Playing) return;
     isWhiteMove_ = chessMng->Turn;
     if (!gd.IsOnePlayer && gd.IsFlip) {
@@ -210,7 +210,7 @@ void BoardUIMng::ChangePlayer() {
 }
 
 bool BoardUIMng::CheckComputerPlay() const {
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     return gd.IsOnePlayer && gd.PlayerColor() != chessMng->Turn;
 }
 
@@ -234,8 +234,8 @@ float BoardUIMng::BudgetSeconds() const {
 
 eng::Task BoardUIMng::ComputerMove() {
     co_await eng::WaitForSeconds(MoveTime);
-    if (GameData::Instance().GameState != GameState::Playing || !CheckComputerPlay()) co_return;
-    ChessAIMng& ai = ChessAIMng::Instance();
+    if (Data().GameState != GameState::Playing || !CheckComputerPlay()) co_return;
+    ChessAIMng& ai = AI();
     if (ai.thinking.load(std::memory_order_acquire)) co_return;  // never two searches at once
     ai.ForceQuit.store(false, std::memory_order_release);
     // The player's move is written before the search starts, not while it
@@ -247,7 +247,7 @@ eng::Task BoardUIMng::ComputerMove() {
         if (ai.ForceQuit.load(std::memory_order_acquire)) co_return;
     }
     if (ai.ForceQuit.load(std::memory_order_acquire)) co_return;
-    if (GameData::Instance().GameState != GameState::Playing) co_return;
+    if (Data().GameState != GameState::Playing) co_return;
     Move move = ai.resultMove;
     if (move.IsEmpty()) {
         // Waiting on would leave the game at the computer's turn for ever.
@@ -270,7 +270,7 @@ eng::Task BoardUIMng::ShowShake(bool isWhite) {
     if (!king || generation != shakeGeneration_) co_return;
     // While a search runs the position is the search's; nothing has been
     // played since the check was seen, so it still holds.
-    if (!ChessAIMng::Instance().thinking.load(std::memory_order_acquire) &&
+    if (!AI().thinking.load(std::memory_order_acquire) &&
         !chessMng->CheckKingAttacked(chessMng->Turn)) {
         co_return;
     }
@@ -283,7 +283,7 @@ eng::Task BoardUIMng::ShowShake(bool isWhite) {
 
 void BoardUIMng::StopShakeAll(bool checkFlip, bool isUndo) {
     ++shakeGeneration_;
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     float angle = 0;
     if (!gd.IsOnePlayer && gd.IsFlip) angle = isUndo == chessMng->Turn ? 0.0f : 180.0f;
     for (PieceUI* p : pieceArr_) {
@@ -308,7 +308,7 @@ std::string BoardUIMng::FormatTimer(float seconds) {
 }
 
 void BoardUIMng::ShowTimer(bool white) {
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     eng::Node* field = white ? nodes_.TimerUI1 : nodes_.TimerUI2;
     float value = white ? gd.Timer1 : gd.Timer2;
     bool noClock = gd.TimerSetting() == 1;
@@ -329,7 +329,7 @@ void BoardUIMng::InitTimer() {
 }
 
 void BoardUIMng::UpdateTimer(float deltaTime) {
-    GameData& gd = GameData::Instance();
+    GameData& gd = Data();
     if (gd.GameState != GameState::Playing) return;
     bool inFront = PanelUIMng::Instance().CheckInPlayPanel();
     CheckIconRotate(inFront);
@@ -340,7 +340,7 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
     // when the clock passes the next whole second.
     if (float clock = isWhiteMove_ ? gd.Timer1 : gd.Timer2; clock > 0)
         eng::Engine::Instance().RequestFrameIn(clock - std::floor(clock) + 1e-3);
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = AI();
     if (ai.thinking.load(std::memory_order_acquire)) ai.SyncClock();
     if (gd.Timer1 <= 0 || gd.Timer2 <= 0) {
         // No computer move may follow: the search stops and its position is
@@ -363,9 +363,9 @@ void BoardUIMng::AdjustTimer(bool add) {
 // ---------------------------------------------------------------- hints, take-back
 
 void BoardUIMng::GetHint() {
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     if (gd.GameState != GameState::Playing) return;
-    if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) return;
+    if (AI().thinking.load(std::memory_order_acquire)) return;
     // One search at a time, and a hint only for a human to move: not during
     // the computer's turn (its pause included) nor during a take-back.
     if (hintThinking_ || ComputerTurnPending() || IsTaskRunning(undoTask_) || CheckComputerPlay()) return;
@@ -373,19 +373,19 @@ void BoardUIMng::GetHint() {
 }
 
 bool BoardUIMng::CanHint() const {
-    if (GameData::Instance().GameState != GameState::Playing) return false;
+    if (Data().GameState != GameState::Playing) return false;
     // While a search runs the side to move is the search's: nothing more is read.
-    if (ChessAIMng::Instance().thinking.load(std::memory_order_acquire)) return false;
+    if (AI().thinking.load(std::memory_order_acquire)) return false;
     return !(hintThinking_ || ComputerTurnPending() || IsTaskRunning(undoTask_) || CheckComputerPlay());
 }
 
 bool BoardUIMng::CanUndo() const {
-    const GameState state = GameData::Instance().GameState;
+    const GameState state = Data().GameState;
     if (IsTaskRunning(undoTask_) || (state != GameState::Playing && state != GameState::GameEnd)) return false;
     // A game under review (or a puzzle's solution) is over for good.
     if (Reviewing()) return false;
     // During a search its copy of the history stands for the game's.
-    const ChessAIMng& ai = ChessAIMng::Instance();
+    const ChessAIMng& ai = AI();
     if (ai.thinking.load(std::memory_order_acquire)) return !ai.HistoryBackup.empty();
     return !chessMng->History.empty();
 }
@@ -393,7 +393,7 @@ bool BoardUIMng::CanUndo() const {
 eng::Task BoardUIMng::TryGetMove() {
     hintThinking_ = true;
     PiecesBlock(false);
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = AI();
     ai.ForceQuit.store(false, std::memory_order_release);
     ai.GetMove(BudgetSeconds(), false);
     while (ai.thinking.load(std::memory_order_acquire)) co_await eng::NextFrame();
@@ -405,7 +405,7 @@ eng::Task BoardUIMng::TryGetMove() {
 }
 
 void BoardUIMng::RecoverFromFailedSearch() {
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = AI();
     if (!ai.searchFailed) return;
     // The error left the position wherever the search was: put back the
     // one it started from.
@@ -423,7 +423,7 @@ void BoardUIMng::UndoOnePly() {
 }
 
 void BoardUIMng::ClickUndo() {
-    GameData& gd = GameData::Instance();
+    GameData& gd = Data();
     if (IsTaskRunning(undoTask_)) return;
     // A game under review (or a puzzle's solution) is over for good.
     if (Reviewing()) return;
@@ -439,7 +439,7 @@ void BoardUIMng::ClickUndo() {
         ReportSave(session_.WriteRecords());
     }
     if (gd.GameState != GameState::Playing) return;
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = AI();
     if (hintThinking_) {
         StopSearchNow();
         if (hintTask_) StopTask(hintTask_);
@@ -464,7 +464,7 @@ void BoardUIMng::ClickUndo() {
 }
 
 eng::Task BoardUIMng::ComputeThinkingUndo() {
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = AI();
     if (ai.HistoryBackup.empty()) co_return;
     ai.ForceQuit.store(true, std::memory_order_release);
     eng::Log::Info(std::string("think: ") + (ai.thinking.load() ? "True" : "False"));
@@ -484,7 +484,7 @@ eng::Task BoardUIMng::ComputeThinkingUndo() {
 }
 
 void BoardUIMng::StopSearchNow() {
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = AI();
     if (!ai.thinking.load(std::memory_order_acquire)) return;
     ai.ForceQuit.store(true, std::memory_order_release);
     ai.Join();
@@ -507,7 +507,7 @@ void BoardUIMng::CancelTurnTasks() {
 bool BoardUIMng::ComputerTurnPending() const { return computerTask_ && IsTaskRunning(computerTask_); }
 
 bool BoardUIMng::Busy() const {
-    return ChessAIMng::Instance().thinking.load(std::memory_order_acquire) || ComputerTurnPending() ||
+    return AI().thinking.load(std::memory_order_acquire) || ComputerTurnPending() ||
            hintThinking_ || (undoTask_ && IsTaskRunning(undoTask_));
 }
 
@@ -547,10 +547,10 @@ void BoardUIMng::StartShowGameEnd(GameEndInfo info) {
 }
 
 eng::Task BoardUIMng::ShowGameEnd(GameEndInfo info) {
-    GameData::Instance().GameState = GameState::GameEnd;
+    Data().GameState = GameState::GameEnd;
     PiecesInactive();
     eng::Log::Info("game end: " + std::to_string(static_cast<int>(info)));
     co_await eng::WaitForSeconds(MoveTime + 0.2f);
-    if (GameData::Instance().GameState != GameState::GameEnd) co_return;
+    if (Data().GameState != GameState::GameEnd) co_return;
     PanelUIMng::Instance().Show(PanelType::WinPanel, info);
 }

@@ -91,9 +91,9 @@ void BoardUIMng::ChangeTheme() {
 void BoardUIMng::UpdateUIRes() {
     if (nodes_.chessBoardUI && nodes_.chessBoardUI->image()) {
         nodes_.chessBoardUI->image()->sprite =
-            Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(GameData::Instance().Theme));
+            Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(Data().Theme));
     }
-    GameSceneApplyTheme(nodes_, GameData::Instance().Theme);
+    GameSceneApplyTheme(nodes_, Data().Theme);
     for (PieceUI* p : pieceArr_) {
         if (p) p->UpdateUI(p->pieceType);
     }
@@ -101,18 +101,18 @@ void BoardUIMng::UpdateUIRes() {
 
 void BoardUIMng::UpdateLogUIRes() {
     UpdateIcons();
-    bool is3D = GameData::Instance().IsTheme3D();
+    bool is3D = Data().IsTheme3D();
     for (int i = 0; i < 10; ++i) {
         eng::Node* slot = nodes_.CapturedUIArr[i];
         if (!slot || !slot->image()) continue;
         slot->image()->sprite = Res::GetSprite("ChessPiece", GetPieceUIPath(TypeIndex[i], i >= 5));
         slot->sizeDelta = is3D ? eng::Vec2{32, 64} : eng::Vec2{44, 44};
     }
-    GamePageMng::Instance().UpdateLogUI();
+    Page().UpdateLogUI();
 }
 
 void BoardUIMng::UpdateIcons() {
-    bool is3D = GameData::Instance().IsTheme3D();
+    bool is3D = Data().IsTheme3D();
     for (int side = 0; side < 2; ++side) {
         eng::Node* icon = nodes_.ShowPiece[side];
         if (!icon) continue;
@@ -205,7 +205,7 @@ void BoardUIMng::ApplyColumnLayout() {
             label->rotation = 0;
         }
     }
-    GameSceneApplyTheme(nodes_, GameData::Instance().Theme);
+    GameSceneApplyTheme(nodes_, Data().Theme);
 }
 
 void BoardUIMng::ApplyStripLayout() {
@@ -296,7 +296,7 @@ void BoardUIMng::CheckIconRotate(bool isStart) {
 // ---------------------------------------------------------------- move log
 
 void BoardUIMng::ShowGameLog(const Move& move) {
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = Data();
     ShowGameLog(move, gd.CurPlayer() ? std::string() : std::to_string(gd.CurMove()));
 }
 
@@ -306,9 +306,9 @@ void BoardUIMng::ShowGameLog(const Move& played, const std::string& moveIndex) {
     const Move move = played;
     std::string log = chessMng->MoveToSan(move);
     if (Has(move, MoveType::Capture)) {
-        GamePageMng::Instance().ShowLog(move.color, moveIndex, move.Piece, move.CapturePiece, log);
+        Page().ShowLog(move.color, moveIndex, move.Piece, move.CapturePiece, log);
     } else {
-        GamePageMng::Instance().ShowLog(move.color, moveIndex, move.Piece, log);
+        Page().ShowLog(move.color, moveIndex, move.Piece, log);
     }
 }
 
@@ -328,7 +328,7 @@ void BoardUIMng::ShowRangeInBoard(const std::vector<Move>& targets) {
         if (cell->image()) cell->image()->raycastTarget = true;
         cell->tag = "BoardGrid_error";
     }
-    bool tips = GameData::Instance().MoveTips;
+    bool tips = Data().MoveTips;
     for (const Move& m : targets) {
         int key = Helper::Index128ToUIBoard(m.to);
         if (moveDic_.count(key)) continue;

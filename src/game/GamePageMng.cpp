@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/ChessAIMng.h"
+#include "context/AppContext.h"
 #include "engine/Engine.h"
 #include "engine/Invariant.h"
 #include "engine/Node.h"
@@ -18,7 +19,10 @@
 GamePageMng* GamePageMng::instance = nullptr;
 
 GamePageMng::GamePageMng(eng::Node* logContent, eng::Node* rowTemplate)
-    : MoveLogContent(logContent), rowTemplate_(rowTemplate) {}
+    : GamePageMng(AppContext::Current(), logContent, rowTemplate) {}
+
+GamePageMng::GamePageMng(AppContext& context, eng::Node* logContent, eng::Node* rowTemplate)
+    : MoveLogContent(logContent), context_(&context), rowTemplate_(rowTemplate) {}
 
 GamePageMng::~GamePageMng() {
     if (instance == this) instance = nullptr;
@@ -27,6 +31,11 @@ GamePageMng::~GamePageMng() {
 GamePageMng& GamePageMng::Instance() {
     if (!instance) eng::NoneInstalled("GamePageMng");
     return *instance;
+}
+
+BoardUIMng& GamePageMng::Board() const {
+    if (!board_) eng::NoneInstalled("GamePageMng's BoardUIMng");
+    return *board_;
 }
 
 void GamePageMng::Awake() {
@@ -56,7 +65,7 @@ void ShowEnabled(eng::Node* button, bool enabled) {
 }  // namespace
 
 void GamePageMng::Update() {
-    const BoardUIMng* board = BoardUIMng::instance;
+    const BoardUIMng* board = board_;
     const bool ready = board && board->IsInit();
     ShowEnabled(hintButton_, ready && board->CanHint());
     ShowEnabled(undoButton_, ready && board->CanUndo());
@@ -114,7 +123,7 @@ void GamePageMng::DeleteLastLog() {
         row->mTransform->SetActive(false);
         spareRows_.push_back(row);
     }
-    if (GameData::Instance().CurPlayer()) {
+    if (context_->Data().CurPlayer()) {
         curHeight += LogHeight;
         if (MoveLogContent) MoveLogContent->sizeDelta.y = std::fabs(curHeight);
     }
@@ -136,14 +145,14 @@ void GamePageMng::DeleteAllLog() {
 
 void GamePageMng::UpdateLogUI() {
     if (gameLogStack_.empty()) return;
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = context_->AI();
     // While a search runs the live history is the search's: use its copy,
     // which is newest first; the engine's own stack has its newest last.
     std::vector<Move> newestFirst;
     if (ai.thinking.load(std::memory_order_acquire)) {
         for (const auto& h : ai.HistoryBackup) newestFirst.push_back(h.move);
     } else {
-        const auto& history = ChessMng::Instance().History;
+        const auto& history = context_->Chess().History;
         for (auto it = history.rbegin(); it != history.rend(); ++it) newestFirst.push_back(it->move);
     }
     size_t n = std::min(newestFirst.size(), gameLogStack_.size());
@@ -157,27 +166,27 @@ void GamePageMng::UpdateLogUI() {
 // ---------------------------------------------------------------- buttons
 
 void GamePageMng::ClickHint() {
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = context_->Data();
     if (gd.GameState != GameState::Playing) return;
     if (gd.IsChallenge) {
         StartTask(GetHintWithAds());
         return;
     }
-    BoardUIMng::Instance().GetHint();
+    Board().GetHint();
 }
 
 eng::Task GamePageMng::GetHintWithAds() {
-    BoardUIMng::Instance().GetHint();
-    while (BoardUIMng::Instance().HintThinking()) co_await eng::NextFrame();
+    Board().GetHint();
+    while (Board().HintThinking()) co_await eng::NextFrame();
 }
 
-void GamePageMng::ClickUndo() { BoardUIMng::Instance().ClickUndo(); }
+void GamePageMng::ClickUndo() { Board().ClickUndo(); }
 
 void GamePageMng::ClickTheme() {
-    GameData& gd = GameData::Instance();
+    GameData& gd = context_->Data();
     gd.Theme = gd.Theme % 4 + 1;
-    BoardUIMng::Instance().ChangeTheme();
-    BoardUIMng::Instance().SaveSettings();
+    Board().ChangeTheme();
+    Board().SaveSettings();
 }
 
 void GamePageMng::ClickHistoryButton() { PanelUIMng::Instance().Show(PanelType::HistoryPanel); }

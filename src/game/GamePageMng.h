@@ -8,6 +8,8 @@
 
 #include "engine/SceneObject.h"
 
+class AppContext;
+class BoardUIMng;
 class MoveLogCtrl;
 
 namespace eng {
@@ -18,8 +20,12 @@ class GamePageMng : public eng::SceneObject {
 public:
     // logContent: the scrolled content of the move log; rowTemplate: one log
     // entry (index text, moving piece, captured piece, move text).
+    // On the running application context (AppContext::Current()).
     GamePageMng(eng::Node* logContent = nullptr, eng::Node* rowTemplate = nullptr);
+    GamePageMng(AppContext& context, eng::Node* logContent, eng::Node* rowTemplate);
     ~GamePageMng() override;
+    // The board controller of the same page (AddGameScene hands it in).
+    void SetBoard(BoardUIMng* board) { board_ = board; }
 
     // The page of the running scene (AddGameScene makes it); with none the
     // process stops with a message.
@@ -60,6 +66,10 @@ private:
     void AddEntry(bool color, const std::string& moveIndex, char piece1, char piece2, const std::string& log);
     void Scroll();
 
+    BoardUIMng& Board() const;
+
+    AppContext* context_;
+    BoardUIMng* board_ = nullptr;
     eng::Node* rowTemplate_ = nullptr;
     eng::Node* hintButton_ = nullptr;
     eng::Node* undoButton_ = nullptr;

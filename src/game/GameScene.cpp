@@ -559,9 +559,12 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
 // The page's scene objects, and the bar's handlers on the page controller.
 void AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log) {
     Node* objects = page->AddChild("Managers");
+    AppContext& context = AppContext::Current();
     objects->AddSceneObject<AudioMng>();
-    objects->AddSceneObject<BoardUIMng>(n);
-    GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(log.content, log.row);
+    BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
+    GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
+    board->SetPage(pageMng);
+    pageMng->SetBoard(board);
     pageMng->SetBarButtons(page->Find("GamePageMng/ClickHint"), page->Find("GamePageMng/ClickUndo"));
     page->Find("GamePageMng/ClickHint")->button()->AddListener([pageMng] { pageMng->ClickHint(); });
     page->Find("GamePageMng/ClickUndo")->button()->AddListener([pageMng] { pageMng->ClickUndo(); });
