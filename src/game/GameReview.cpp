@@ -8,8 +8,6 @@
 #include "notation/GameReplay.h"
 #include "rules/ChessMng.h"
 
-ChessMng& GameReview::Chess() const { return chess_ ? *chess_ : ChessMng::Instance(); }
-
 bool GameReview::Begin() {
     const GameReplay game = GameReplay::FromEngine(Chess());
     if (!game.Complete()) {

@@ -14,8 +14,7 @@ class ChessMng;
 
 class GameReview {
 public:
-    // On the process's rules engine, looked up at each use, or on chess.
-    GameReview() = default;
+    // On chess (the game's rules engine), which outlives the review.
     explicit GameReview(ChessMng& chess) : chess_(&chess) {}
 
     // Takes the game the engine holds (its start and its moves) and stands on
@@ -39,9 +38,9 @@ public:
     int Show(int ply);
 
 private:
-    ChessMng& Chess() const;
+    ChessMng& Chess() const { return *chess_; }
 
-    ChessMng* chess_ = nullptr;
+    ChessMng* chess_;
     bool active_ = false;
     int ply_ = 0;
     std::string startFen_;

@@ -557,9 +557,8 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
 }
 
 // The page's scene objects, and the bar's handlers on the page controller.
-void AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log) {
+BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log, AppContext& context) {
     Node* objects = page->AddChild("Managers");
-    AppContext& context = AppContext::Current();
     objects->AddSceneObject<AudioMng>();
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
@@ -572,13 +571,14 @@ void AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log
     page->Find("GamePageMng/ClickTheme")->button()->AddListener([pageMng] { pageMng->ClickTheme(); });
     page->Find("GamePageMng/ClickSettingPanel")->button()->AddListener([pageMng] { pageMng->ClickSettingPanel(); });
     page->Find("GamePageMng/ClickGameMenu")->button()->AddListener([pageMng] { pageMng->ClickGameMenu(); });
+    return board;
 }
 
 // The two screens of the game page, registered with the screen manager.
-void AddGamePanels(Node* panelParent) {
+void AddGamePanels(Node* panelParent, AppContext& context, BoardUIMng& board) {
     Node* promotion = panelParent->AddChild("PromotionPanel");
     promotion->Stretch();
-    auto* promotionPanel = promotion->AddSceneObject<PromotionPanel>();
+    auto* promotionPanel = promotion->AddSceneObject<PromotionPanel>(context, board);
     Node* history = panelParent->AddChild("HistoryPanel");
     history->Stretch();
     auto* historyPanel = history->AddSceneObject<HistoryPanel>();
@@ -604,9 +604,10 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     // The cover that fades out when the scene starts.
     n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
     n.Fade->AddCanvasGroup().blocksRaycasts = false;
-    AddManagers(page, n, log);
-    GameSceneApplyTheme(n, GameData::Instance().Theme);
-    AddGamePanels(panelParent);
+    AppContext& context = AppContext::Current();
+    BoardUIMng* board = AddManagers(page, n, log, context);
+    GameSceneApplyTheme(n, context.Data().Theme);
+    AddGamePanels(panelParent, context, *board);
     return page;
 }
 

@@ -17,10 +17,6 @@
 GameSession::GameSession(ChessMng& chess, GameData& data, PlayerData& players)
     : chess_(&chess), data_(&data), players_(&players) {}
 
-ChessMng& GameSession::Chess() const { return chess_ ? *chess_ : ChessMng::Instance(); }
-GameData& GameSession::Data() const { return data_ ? *data_ : GameData::Instance(); }
-PlayerData& GameSession::Players() const { return players_ ? *players_ : PlayerData::Instance(); }
-
 // ---------------------------------------------------------------- starting
 
 void GameSession::BeginNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {

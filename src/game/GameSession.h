@@ -23,14 +23,13 @@ class PlayerData;
 
 class GameSession {
 public:
-    // On the process's rules engine and records, looked up at each use (a
-    // test may make the records afresh).
-    GameSession() = default;
+    // On a rules engine and the records (the application context's in the
+    // game), which outlive the session.
     GameSession(ChessMng& chess, GameData& data, PlayerData& players);
 
-    ChessMng& Chess() const;
-    GameData& Data() const;
-    PlayerData& Players() const;
+    ChessMng& Chess() const { return *chess_; }
+    GameData& Data() const { return *data_; }
+    PlayerData& Players() const { return *players_; }
 
     // ---- starting a game of each kind ----
     // The record's part of a start; the caller has stopped any search and lays
@@ -143,9 +142,9 @@ public:
     void LoadCapturedDict();
 
 private:
-    ChessMng* chess_ = nullptr;
-    GameData* data_ = nullptr;
-    PlayerData* players_ = nullptr;
+    ChessMng* chess_;
+    GameData* data_;
+    PlayerData* players_;
     // Whether the running game is in the statistics (a game from the
     // clipboard is not), and whether a save at the starting position took it
     // off them: a game that goes on after that pause is counted again.

@@ -1,5 +1,6 @@
 #include "game/PromotionPanel.h"
 
+#include "context/AppContext.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
@@ -14,7 +15,8 @@ const char* kKeys[4] = {"Game.Knight", "Game.Bishop", "Game.Rook", "Game.Queen"}
 const char* kNames[4] = {"Knight", "Bishop", "Rook", "Queen"};
 }  // namespace
 
-PromotionPanel::PromotionPanel() : BasePanel(PanelType::PromotionPanel, "PromotionPanel") {}
+PromotionPanel::PromotionPanel(AppContext& context, BoardUIMng& board)
+    : BasePanel(PanelType::PromotionPanel, "PromotionPanel"), context_(&context), board_(&board) {}
 
 void PromotionPanel::Awake() {
     eng::Node* root = node();
@@ -43,8 +45,8 @@ void PromotionPanel::Awake() {
 }
 
 void PromotionPanel::Init() {
-    bool white = ChessMng::Instance().Turn;
-    bool is3D = GameData::Instance().IsTheme3D();
+    bool white = context_->Chess().Turn;
+    bool is3D = context_->Data().IsTheme3D();
     for (int i = 0; i < 4; ++i) {
         if (!PieceImage[i]) continue;
         PieceImage[i]->image()->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(kLetters[i], white));
@@ -70,7 +72,7 @@ void PromotionPanel::ClickPiece(int index) {
         case 4: move.promotion = 'q'; break;
         default: break;
     }
-    BoardUIMng& board = BoardUIMng::Instance();
+    BoardUIMng& board = *board_;
     board.ShowMove(move);
     board.ClearRange();
     Hide();

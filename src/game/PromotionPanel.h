@@ -12,9 +12,13 @@ class Image;
 class Node;
 }  // namespace eng
 
+class AppContext;
+class BoardUIMng;
+
 class PromotionPanel : public BasePanel {
 public:
-    PromotionPanel();
+    // The chooser of board's game, on context's engine and records.
+    PromotionPanel(AppContext& context, BoardUIMng& board);
 
     void Awake() override;
     void Show(std::any arg) override;
@@ -26,4 +30,8 @@ public:
 
     std::array<eng::Node*, 4> PieceImage{};
     Move move{};
+
+private:
+    AppContext* context_;
+    BoardUIMng* board_;
 };
