@@ -205,13 +205,13 @@ void BoardUIMng::ClickReviewNewGame() {
 }
 
 void BoardUIMng::ClickReviewHome() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     StopReview();
     PanelUIMng::Instance().Show(PanelType::HomePanel, {});
 }
 
 void BoardUIMng::ClickReviewRetry() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     std::string fen;
     try {
         fen = Helper::GetChallengeFEN(Data().ChallengeID);
@@ -222,7 +222,7 @@ void BoardUIMng::ClickReviewRetry() {
 }
 
 void BoardUIMng::ClickReviewPuzzleList() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     StopReview();
     PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
 }

@@ -589,7 +589,6 @@ void AddGamePanels(Node* panelParent, AppContext& context, BoardUIMng& board) {
 }  // namespace
 
 Node* AddGameScene(Node* parent, Node* panelParent) {
-    if (!panelParent) panelParent = parent;
     Node* page = parent->AddChild("GamePage");
     page->Stretch();
     AddBackground(page);
@@ -607,6 +606,13 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     AppContext& context = AppContext::Current();
     BoardUIMng* board = AddManagers(page, n, log, context);
     GameSceneApplyTheme(n, context.Data().Theme);
+    if (!panelParent) {
+        // The page alone: its two panels get a screen manager of their own,
+        // above the page, without the installed screens.
+        panelParent = parent->AddChild("PanelCanvas");
+        panelParent->Stretch();
+        panelParent->AddSceneObject<PanelUIMng>(false);
+    }
     AddGamePanels(panelParent, context, *board);
     return page;
 }

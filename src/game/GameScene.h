@@ -11,10 +11,12 @@ class Engine;
 class Node;
 }  // namespace eng
 
-// Builds the game page under `parent` (normally the scene's canvas root) and
-// the PromotionPanel and HistoryPanel under `panelParent` (the layer of the
-// screens; `parent` when null), registering both with PanelUIMng. Answers
-// the page's root node. Call once per scene.
+// Builds the game page under `parent` (normally the scene's canvas root) on
+// the running application context, and the PromotionPanel and HistoryPanel
+// under `panelParent` (the layer of the screens, whose PanelUIMng is made),
+// registering both with PanelUIMng. With no `panelParent` (the page alone) a
+// "PanelCanvas" above the page gets a PanelUIMng of its own for the two.
+// Answers the page's root node. Call once per scene.
 eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent);
 
 // Runs frames until the board has nothing in progress (the computer's turn,

@@ -5,6 +5,7 @@
 
 #include "engine/Advertising.h"
 #include "engine/Engine.h"
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "panelcore/WaitExtantion.h"
@@ -18,12 +19,12 @@ AdManager::~AdManager() {
 }
 
 AdManager& AdManager::Instance() {
-    if (!instance) {
-        static std::unique_ptr<AdManager> standalone;
-        standalone = std::make_unique<AdManager>();
-        instance = standalone.get();
-    }
+    if (!instance) eng::NoneInstalled("AdManager");
     return *instance;
+}
+
+void AdManager::RequestInt() {
+    if (instance) instance->ShowInt();
 }
 
 void AdManager::Awake() {

@@ -12,10 +12,13 @@ public:
     AdManager();
     ~AdManager() override;
 
-    // The pacer of the run (the first one made); a standalone one when none
-    // was made (it never shows before its first frame).
+    // The pacer of the run (the first one made); with none the process stops
+    // with a message.
     static AdManager& Instance();
     static AdManager* instance;
+    // ShowInt() of the running pacer; nothing when the scene has none (a page
+    // or screens built without advertising, as in tests).
+    static void RequestInt();
 
     void Awake() override;  // takes the instance, survives scene loads, initialises the service
     void Start() override;  // interstitials may be shown from now on

@@ -5,6 +5,7 @@
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -12,16 +13,14 @@ PanelUIMng* PanelUIMng::instance = nullptr;
 
 PanelUIMng::PanelUIMng() = default;
 
+PanelUIMng::PanelUIMng(bool withScreenSet) : withScreenSet_(withScreenSet) {}
+
 PanelUIMng::~PanelUIMng() {
     if (instance == this) instance = nullptr;
 }
 
 PanelUIMng& PanelUIMng::Instance() {
-    if (!instance) {
-        static std::unique_ptr<PanelUIMng> standalone;
-        standalone = std::make_unique<PanelUIMng>();
-        instance = standalone.get();
-    }
+    if (!instance) eng::NoneInstalled("PanelUIMng");
     return *instance;
 }
 
@@ -41,7 +40,7 @@ void PanelUIMng::BuildPanels() {
     eng::Node* root = node();
     if (!root) return;
     root->Stretch();
-    if (const ScreenSetBuilder& build = ScreenSet()) build(*this, *root);
+    if (const ScreenSetBuilder& build = ScreenSet(); build && withScreenSet_) build(*this, *root);
 }
 
 void PanelUIMng::Init() {

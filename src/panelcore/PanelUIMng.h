@@ -6,8 +6,9 @@
 // Made as a scene object (node->AddSceneObject<PanelUIMng>()), it builds the
 // screen set installed in ScreenSet() under its node (every screen of
 // src/screens once InstallScreens() of screens/Screens.h ran); the game adds
-// its own panels (promotion chooser, move history) with AddPanel. Made on its
-// own (tests), or with no screen set installed, it starts with an empty table.
+// its own panels (promotion chooser, move history) with AddPanel. Made without
+// the screen set (the game page built alone), on its own (tests), or with no
+// screen set installed, it starts with an empty table.
 //
 // It knows the screens by kind only: whatever opens one (the game's result
 // screen, a screen's next screen) calls Show(PanelType, arg).
@@ -33,10 +34,13 @@ public:
     static constexpr int ScreenHeight = 1280;
 
     PanelUIMng();
+    // withScreenSet false: the installed screen set is not built (a page with
+    // only its own panels).
+    explicit PanelUIMng(bool withScreenSet);
     ~PanelUIMng() override;
 
-    // The manager of the running scene (set when it is created); a standalone
-    // one is made on first use when no scene made one.
+    // The manager of the running scene (set when it is created); with none
+    // the process stops with a message.
     static PanelUIMng& Instance();
     static PanelUIMng* instance;
 
@@ -104,6 +108,7 @@ private:
     void Init();
     void BuildPanels();
 
+    bool withScreenSet_ = true;
     std::vector<PanelContainer> panels_;
     std::map<PanelType, BasePanel*> panelDict_;
 };

@@ -118,28 +118,28 @@ void GameMenuPanel::ClickFlipBoard() {
 }
 
 void GameMenuPanel::Click1playerGame() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     BasePanel::Hide();
     BoardUIMng::Instance().StartDataSave();
     PanelUIMng::Instance().Show(PanelType::PvEstartPanel, {});
 }
 
 void GameMenuPanel::Click2playerGame() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     BasePanel::Hide();
     BoardUIMng::Instance().StartDataSave();
     PanelUIMng::Instance().Show(PanelType::PvPstartPanel, {});
 }
 
 void GameMenuPanel::ClickChallenge() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     BasePanel::Hide();
     BoardUIMng::Instance().StartDataSave();
     PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
 }
 
 void GameMenuPanel::ClickBacktoHomePanel() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     BoardUIMng::Instance().StartDataSave();
     BasePanel::Hide();
     PanelUIMng::Instance().Show(PanelType::HomePanel, {});

@@ -348,7 +348,7 @@ void StartPanel::ClickPvEStart() {
     // The remembered choices are written before the game starts.
     BoardUIMng::Instance().SaveSettings();
     BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, true);
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
 }
 
 void StartPanel::ClickPvPStart() {
@@ -359,5 +359,5 @@ void StartPanel::ClickPvPStart() {
     data.PvPAddTimeSetting = addTime;
     BoardUIMng::Instance().SaveSettings();
     BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, false);
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
 }

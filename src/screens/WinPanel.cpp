@@ -273,13 +273,13 @@ void WinPanel::ClickNewGame() {
 }
 
 void WinPanel::ClickMainMenu() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     Hide();
     PanelUIMng::Instance().Show(PanelType::HomePanel, {});
 }
 
 void WinPanel::ClickRetry() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     ReloadGame();
     Hide();
 }
@@ -291,7 +291,7 @@ void WinPanel::ClickReview() {
 
 void WinPanel::ClickNextPuzzle() {
     if (!nextPuzzle_) return;
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     auto* list = PanelUIMng::Instance().GetPanelAs<ChallengePanel>(PanelType::ChallengePanel);
     if (!list || !list->LoadLocalChallenge(nextPuzzle_)) return;
     list->selectIndex = nextPuzzle_;
@@ -304,7 +304,7 @@ void WinPanel::ClickShowSolution() {
 }
 
 void WinPanel::ClickOK() {
-    AdManager::Instance().ShowInt();
+    AdManager::RequestInt();
     Hide();
     PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
 }

@@ -2,6 +2,7 @@
 // driven through the headless engine without the computer player.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "GameFixture.h"
@@ -13,6 +14,7 @@
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
 #include "game/PromotionPanel.h"
+#include "panelcore/AdManager.h"
 
 namespace {
 
@@ -690,6 +692,23 @@ TEST_F(Board, DraggedPieceIsLargerOnTopAndTheTargetUnderTheFingerIsOutlined) {
     EXPECT_EQ(knight->mTransform->scale.x, 1.0f);
     ASSERT_EQ(page().Entries().size(), 1u);
     EXPECT_EQ(LogText(0), "g1-f3");
+}
+
+// The scene's objects are the scene's: asked for with no scene, or once the
+// scene is gone, they are refused instead of being made on the spot.
+TEST_F(Board, SceneObjectsAreRefusedWithoutTheScene) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine_.reset();
+    const std::pair<const char*, std::function<void()>> accessors[] = {
+        {"BoardUIMng", [] { (void)BoardUIMng::Instance(); }},
+        {"GamePageMng", [] { (void)GamePageMng::Instance(); }},
+        {"PanelUIMng", [] { (void)PanelUIMng::Instance(); }},
+        {"AdManager", [] { (void)AdManager::Instance(); }},
+    };
+    for (const auto& [name, call] : accessors)
+        EXPECT_DEATH(call(), std::string(name) + "::Instance\\(\\): none is installed") << name;
+    AdManager::RequestInt();  // no pacer: nothing asked, nothing made
+    EXPECT_EQ(AdManager::instance, nullptr);
 }
 
 }  // namespace

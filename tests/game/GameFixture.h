@@ -38,10 +38,12 @@ protected:
         store_->SetInt("First", 1);  // keep theme 1 and the stored defaults
         context_.Start(store_);
         engine_ = std::make_unique<eng::Engine>();
-        AddGameScene(&engine_->Root(), nullptr);
+        BuildScene(engine_->Root());
         board().Init();
         engine_->Step();
     }
+    // The game page alone (with its own screen manager for its two panels).
+    virtual void BuildScene(eng::Node& root) { AddGameScene(&root, nullptr); }
     void TearDown() override {
         ChessAIMng& ai = ChessAIMng::Instance();
         ai.ReleaseSearch();
@@ -49,7 +51,8 @@ protected:
         ai.Join();
         ai.ForceQuit = false;
         for (PanelType t : {PanelType::PromotionPanel, PanelType::HistoryPanel}) {
-            if (BasePanel* panel = PanelUIMng::Instance().GetPanel(t); panel && panel->IsActive()) panel->Hide();
+            BasePanel* panel = PanelUIMng::instance ? PanelUIMng::instance->GetPanel(t) : nullptr;
+            if (panel && panel->IsActive()) panel->Hide();
         }
         eng::Tweens::KillAll();
         engine_.reset();
@@ -66,7 +69,7 @@ protected:
         engine_.reset();
         context_.Restart();
         engine_ = std::make_unique<eng::Engine>();
-        AddGameScene(&engine_->Root(), nullptr);
+        BuildScene(engine_->Root());
         board().Init();
         engine_->Step();
     }

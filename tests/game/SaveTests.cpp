@@ -25,14 +25,19 @@ public:
 
 class Saving : public GameFixture {
 protected:
-    // With the screens, for the notices and the settings screens.
+    // With the screens over the page, as the game scene has them, for the
+    // notices and the settings screens.
     void SetUp() override {
         GameFixture::SetUp();
-        auto* canvas = engine().Root().AddChild("PanelCanvas");
-        InstallScreens();
-        canvas->AddSceneObject<PanelUIMng>();
-        engine().Step();
         PanelUIMng::Instance().Hide(PanelType::HomePanel);  // the board takes the touches
+    }
+    void BuildScene(eng::Node& root) override {
+        eng::Node* boardCanvas = root.AddChild("BoardCanvas");
+        boardCanvas->Stretch();
+        eng::Node* panelCanvas = root.AddChild("PanelCanvas");
+        InstallScreens();
+        panelCanvas->AddSceneObject<PanelUIMng>();
+        AddGameScene(boardCanvas, panelCanvas);
     }
     // The settings and saved-game record as it is in the store now.
     GameData Stored() {
