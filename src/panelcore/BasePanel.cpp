@@ -1,5 +1,7 @@
 #include "panelcore/BasePanel.h"
 
+#include "context/AppContext.h"
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
@@ -13,7 +15,17 @@ struct BasePanel::Binding {
     LanguageText text;
 };
 
-BasePanel::BasePanel(PanelType type, std::string className) : type_(type), className_(std::move(className)) {}
+BasePanel::BasePanel(PanelType type, std::string className)
+    : type_(type), className_(std::move(className)), context_(AppContext::Installed()) {}
+
+AppContext& BasePanel::Context() const {
+    if (!context_) eng::NoneInstalled("AppContext (of a panel)");
+    return *context_;
+}
+
+GameData& BasePanel::Data() const { return Context().Data(); }
+PlayerData& BasePanel::Players() const { return Context().Player(); }
+LanguageService& BasePanel::Language() const { return Context().Language(); }
 
 BasePanel::~BasePanel() = default;
 

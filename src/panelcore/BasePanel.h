@@ -22,7 +22,11 @@
 namespace eng {
 class Node;
 }
+class AppContext;
+class GameData;
+class LanguageService;
 class LanguageText;
+class PlayerData;
 
 class BasePanel : public eng::SceneObject {
 public:
@@ -54,6 +58,14 @@ public:
     void RefreshTexts();
 
 protected:
+    // The application context the panel was made on (the one running then)
+    // and its records and language service; a panel made with none stops the
+    // process with a message at the first use.
+    AppContext& Context() const;
+    GameData& Data() const;
+    PlayerData& Players() const;
+    LanguageService& Language() const;
+
     // Whether Show fades the panel in (a panel that animates itself says no).
     virtual bool FadesIn() const { return true; }
     void FadeIn();
@@ -67,6 +79,7 @@ private:
     struct Binding;
     PanelType type_;
     std::string className_;
+    AppContext* context_;
     bool activeWithoutNode_ = false;
     std::vector<std::unique_ptr<Binding>> bindings_;
 };

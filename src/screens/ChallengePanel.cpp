@@ -140,9 +140,9 @@ void ChallengePanel::Init() {
     Unlock2MoveItem(open, std::min(run, 10), true);
 
     if (progress_) {
-        progress_->text()->text = LanguageService::Instance().GetFromFile(
+        progress_->text()->text = Language().GetFromFile(
             "Screens", "Puzzles.Progress", "Solved {0} of {1}",
-            {std::to_string(PlayerData::Instance().GetChallengeFinished()),
+            {std::to_string(Players().GetChallengeFinished()),
              std::to_string(Config::Challenge1MoveCount + Config::Challenge2MoveCount)});
     }
 }
@@ -191,7 +191,7 @@ void ChallengePanel::ClickStartChallenge() {
 bool ChallengePanel::LoadLocalChallenge(int index) {
     const std::string path = "ChallengeData/" + std::to_string(index / 100) + "/" + std::to_string(index % 100);
     auto text = eng::Resources::LoadText(path);
-    auto& lang = LanguageService::Instance();
+    auto& lang = Language();
     if (!text) {
         eng::Log::Error("Load text error in : " + path);
         PanelUIMng::Instance().Show(
@@ -208,7 +208,7 @@ bool ChallengePanel::LoadLocalChallenge(int index) {
             lang.GetFromFile("Screens", "Puzzles.Bad", "This puzzle cannot be started:\n{0}", {problem}));
         return false;
     }
-    GameData& data = GameData::Instance();
+    GameData& data = Data();
     data.ChallengeID = index;
     data.ChallengeMovecount = index / 100;
     return BoardUIMng::Instance().StartChallengeGame(*text);

@@ -25,7 +25,7 @@ void ConfirmPanel::Awake() {
 }
 
 void ConfirmPanel::ClickReset() {
-    PlayerData::Instance().ResetData();
+    Players().ResetData();
     BoardUIMng::Instance().SaveSettings();  // the reset reaches the store at once
     // The statistics below show the new figures at once.
     if (auto* stats = PanelUIMng::Instance().GetPanelAs<Setting_StatisticPanel>(PanelType::StatisticPanel))

@@ -62,7 +62,7 @@ void GameMenuPanel::Show(std::any) {
     // one of a finished game (a review or a puzzle's solution), which leaves
     // nothing to resume.
     if (savedCaption_ && savedCaption_->text()) {
-        auto& lang = LanguageService::Instance();
+        auto& lang = Language();
         auto& board = BoardUIMng::Instance();
         savedCaption_->text()->text =
             board.Session().Data().GameState == GameState::GameEnd

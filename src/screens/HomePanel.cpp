@@ -133,7 +133,7 @@ void HomePanel::Show(std::any args) {
 
 void HomePanel::Register() { PanelUIMng::Instance().PanelOpen(this, false); }
 
-void HomePanel::Init() { Realign(GameData::Instance().CanRestore); }
+void HomePanel::Init() { Realign(Data().CanRestore); }
 
 void HomePanel::Realign(bool restore) {
     if (!ResumeBtn) return;
@@ -187,7 +187,7 @@ void HomePanel::ClickSetting() {
 }
 
 void HomePanel::ClickResumeGame() {
-    if (!GameData::Instance().CanRestore) return;
+    if (!Data().CanRestore) return;
     DelayInitBoard();
     StartTask(StartLoadGame());
 }
@@ -202,7 +202,7 @@ eng::Task HomePanel::StartLoadGame() {
         PanelUIMng::Instance().Show(PanelType::HomePanel, {});
         PanelUIMng::Instance().Show(
             PanelType::AlertPanel,
-            LanguageService::Instance().GetFromFile("Screens", "Resume.Failed",
+            Language().GetFromFile("Screens", "Resume.Failed",
                                                     "The saved game could not be read back. Start a new game."));
     }
 }
@@ -275,6 +275,6 @@ void HomePanel::StartFromClipboard(const std::string& text) {
         PanelUIMng::Instance().Show(PanelType::HomePanel, {});
         PanelUIMng::Instance().Show(
             PanelType::AlertPanel,
-            LanguageService::Instance().GetFromFile("Game", "Game.BadPosition", "That position cannot be played."));
+            Language().GetFromFile("Game", "Game.BadPosition", "That position cannot be played."));
     }
 }

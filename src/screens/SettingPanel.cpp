@@ -110,7 +110,7 @@ void SettingPanel::UpdateUIAll() {
 }
 
 void SettingPanel::UpdateUI(SettingType settingType) {
-    const GameData& data = GameData::Instance();
+    const GameData& data = Data();
     switch (settingType) {
         case SettingType::Sound:
             if (soundBtn1) soundBtn1->SetActive(data.SoundOpen);
@@ -124,7 +124,7 @@ void SettingPanel::UpdateUI(SettingType settingType) {
             const int t = data.Theme >= 1 && data.Theme <= 4 ? data.Theme : 1;
             if (ThemeImage) ThemeImage->image()->sprite = theme[static_cast<size_t>(t)];
             if (themeName_)
-                themeName_->text()->text = LanguageService::Instance().GetFromFile(
+                themeName_->text()->text = Language().GetFromFile(
                     "Screens", "Themes.Name" + std::to_string(t), "Theme " + std::to_string(t));
             break;
         }
@@ -132,13 +132,13 @@ void SettingPanel::UpdateUI(SettingType settingType) {
 }
 
 void SettingPanel::ClickSoundOpen(bool isOpen) {
-    GameData::Instance().SoundOpen = isOpen;
+    Data().SoundOpen = isOpen;
     BoardUIMng::Instance().SaveSettings();
     UpdateUI(SettingType::Sound);
 }
 
 void SettingPanel::ClickMoveTipsOpen(bool isOpen) {
-    GameData::Instance().MoveTips = isOpen;
+    Data().MoveTips = isOpen;
     BoardUIMng::Instance().SaveSettings();
     UpdateUI(SettingType::MoveTips);
 }

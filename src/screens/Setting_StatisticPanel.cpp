@@ -118,7 +118,7 @@ void Setting_StatisticPanel::Awake() {
     UiKit::Button(this, root, "StatisticPanel/ResetData", 48, 1120, 624, 96, UiKit::Style::Danger, "Screens",
                   "Stats.Reset", "Reset Statistics", [this] { ResetData(); });
 
-    playerData = &PlayerData::Instance();
+    playerData = &Players();
     Init();
 }
 
@@ -129,14 +129,14 @@ void Setting_StatisticPanel::Init() {
 }
 
 void Setting_StatisticPanel::InitUiText() {
-    const std::string word = LanguageService::Instance().GetFromFile("UI", "Play.Difficulty", "Difficulty");
+    const std::string word = Language().GetFromFile("UI", "Play.Difficulty", "Difficulty");
     for (int i = 0; i < 5; ++i)
         if (DifficulText[static_cast<size_t>(i)]) DifficulText[static_cast<size_t>(i)]->text()->text = word + ": " + std::to_string(i + 1);
 }
 
 void Setting_StatisticPanel::Show(std::any args) {
     BasePanel::Show(std::move(args));
-    playerData = &PlayerData::Instance();  // the record of now, should it have been read anew
+    playerData = &Players();  // the record of now, should it have been read anew
     InitStatistics();
 }
 
@@ -159,7 +159,7 @@ std::array<std::string, 4> Setting_StatisticPanel::Figures(int T, int W, int D, 
 
 void Setting_StatisticPanel::InitStatistics() {
     if (!playerData) return;
-    const GameData& game = GameData::Instance();
+    const GameData& game = Data();
     const bool playing = game.GameState == GameState::Playing;
     const int k = playing && game.IsOnePlayer ? 1 : 0;
     auto set = [](eng::Node* n, const std::string& text) {

@@ -50,7 +50,7 @@ void Setting_ThemePanel::Show(std::any arg) {
     Init();
 }
 
-void Setting_ThemePanel::Init() { UpdateTheme(GameData::Instance().Theme); }
+void Setting_ThemePanel::Init() { UpdateTheme(Data().Theme); }
 
 void Setting_ThemePanel::UpdateTheme(int index) {
     if (index < 1 || index > 4 || !SelectMark) return;
@@ -67,7 +67,7 @@ void Setting_ThemePanel::UpdateTheme(int index) {
 void Setting_ThemePanel::ClickThemeBtn(int index) {
     if (index < 1 || index > 4) return;
     UpdateTheme(index);
-    GameData::Instance().Theme = index;
+    Data().Theme = index;
     BoardUIMng::Instance().ChangeTheme();
     BoardUIMng::Instance().SaveSettings();
     if (auto* settings = PanelUIMng::Instance().GetPanelAs<SettingPanel>(PanelType::SettingPanel))

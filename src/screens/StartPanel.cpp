@@ -48,7 +48,7 @@ void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosen
     float first = equal;
     if (subCaptions.empty() && n > 1) {
         eng::Text probe;
-        probe.text = LanguageService::Instance().GetFromFile("Screens", captions[0].first, captions[0].second);
+        probe.text = Language().GetFromFile("Screens", captions[0].first, captions[0].second);
         probe.fontSize = UiKit::CaptionSize;
         probe.bold = true;
         first = std::max(equal, probe.PreferredSize(0).x + 2 * kSegmentPad);
@@ -167,7 +167,7 @@ void StartPanel::NumberCaptions(eng::Node* row, const std::vector<std::string>& 
     // Choices 2 to 5 are filled in from one pattern ("{0} min").
     for (int i = 2; i <= 5; ++i) {
         const std::string text =
-            LanguageService::Instance().GetFromFile("Screens", key, pattern, {std::to_string(number(i))});
+            Language().GetFromFile("Screens", key, pattern, {std::to_string(number(i))});
         auto* seg = row->Find(names[static_cast<std::size_t>(i - 1)]);
         UiKit::CaptionOf(seg)->text()->text = text;
         seg->Find(chosen)->text()->text = text;
@@ -249,7 +249,7 @@ void StartPanel::Hide() {
 }
 
 void StartPanel::Init() {
-    const GameData& data = GameData::Instance();
+    const GameData& data = Data();
     difficult = data.PvEDifficultySetting;
     timer = IsOnePlayer ? data.PvETimerSetting : data.PvPTimerSetting;
     addTime = IsOnePlayer ? data.PvEAddTimeSetting : data.PvPAddTimeSetting;
@@ -268,7 +268,7 @@ void StartPanel::Init() {
 }
 
 void StartPanel::UpdateUserIcon() {
-    const bool is3D = GameData::Instance().Theme == 4;
+    const bool is3D = Data().Theme == 4;
     const eng::Vec2 size = is3D ? eng::Vec2{40, 80} : eng::Vec2{60, 60};
     for (int side = 0; side < 2; ++side) {
         const bool white = side == 0;
@@ -339,7 +339,7 @@ void StartPanel::SetFlip(bool isFlip) {
 
 void StartPanel::ClickPvEStart() {
     BasePanel::Hide();
-    GameData& data = GameData::Instance();
+    GameData& data = Data();
     data.IsFlip = flipUI;
     data.PvETimerSetting = timer;
     data.PvEDifficultySetting = difficult;
@@ -353,7 +353,7 @@ void StartPanel::ClickPvEStart() {
 
 void StartPanel::ClickPvPStart() {
     BasePanel::Hide();
-    GameData& data = GameData::Instance();
+    GameData& data = Data();
     data.IsFlip = flipUI;
     data.PvPTimerSetting = timer;
     data.PvPAddTimeSetting = addTime;

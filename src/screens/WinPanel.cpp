@@ -123,11 +123,11 @@ void WinPanel::Show(std::any info) {
 void WinPanel::Register() { RegisterNotClosable(); }
 
 std::string WinPanel::GetText(const std::string& text1, const std::string& text2, const std::string& text3) const {
-    return LanguageService::Instance().GetFromFile(text1, text2, text3);
+    return Language().GetFromFile(text1, text2, text3);
 }
 
 int WinPanel::GameResult(GameEndInfo info, std::string& title, std::string& detail) const {
-    const GameData& data = GameData::Instance();
+    const GameData& data = Data();
     const bool playerToMove = data.IsPlayerRound();
     const bool whiteToMove = data.CurPlayer();
     auto winner = [&] {
@@ -187,7 +187,7 @@ int WinPanel::GameResult(GameEndInfo info, std::string& title, std::string& deta
 }
 
 int WinPanel::PuzzleResult(GameEndInfo info, std::string& title, std::string& detail) {
-    const GameData& data = GameData::Instance();
+    const GameData& data = Data();
     const int id = data.ChallengeID;
     if (info == GameEndInfo::Win && !data.IsPlayerRound()) {
         const int level = id < 200 ? id % 100 + 1 : id % 100 + 11;
@@ -212,7 +212,7 @@ int WinPanel::PuzzleResult(GameEndInfo info, std::string& title, std::string& de
 }
 
 void WinPanel::Init(GameEndInfo info) {
-    GameData& data = GameData::Instance();
+    GameData& data = Data();
     const bool challenge = data.IsChallenge;
     nextPuzzle_ = 0;
     if (!challenge) LayoutButtons({NewGameButton, MainMenuButton, ReviewButton});
@@ -255,7 +255,7 @@ std::string WinPanel::Title() const { return WinInfo && WinInfo->text() ? WinInf
 std::string WinPanel::Detail() const { return PlayerInfo && PlayerInfo->text() ? PlayerInfo->text()->text : ""; }
 
 void WinPanel::ReloadGame() {
-    const int id = GameData::Instance().ChallengeID;
+    const int id = Data().ChallengeID;
     const std::string path = "ChallengeData/" + std::to_string(id / 100) + "/" + std::to_string(id % 100);
     auto text = eng::Resources::LoadText(path);
     if (!text) {
@@ -267,7 +267,7 @@ void WinPanel::ReloadGame() {
 
 void WinPanel::ClickNewGame() {
     Hide();
-    const GameData& d = GameData::Instance();
+    const GameData& d = Data();
     BoardUIMng::Instance().StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(),
                                         d.IsOnePlayer);
 }
