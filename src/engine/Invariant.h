@@ -23,6 +23,13 @@ namespace eng {
     std::abort();
 }
 
+// An object that its owner hands in at construction was never handed in
+// (what names both: "the GamePageMng of BoardUIMng"). Checked in every build.
+[[noreturn]] inline void NotHandedIn(const char* what) {
+    std::fprintf(stderr, "%s was not handed in\n", what);
+    std::abort();
+}
+
 }  // namespace eng
 
 #ifndef NDEBUG

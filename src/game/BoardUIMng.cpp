@@ -63,7 +63,7 @@ BoardUIMng& BoardUIMng::Instance() {
 }
 
 GamePageMng& BoardUIMng::Page() const {
-    if (!page_) eng::NoneInstalled("BoardUIMng's GamePageMng");
+    if (!page_) eng::NotHandedIn("the GamePageMng of BoardUIMng");
     return *page_;
 }
 

@@ -34,7 +34,7 @@ GamePageMng& GamePageMng::Instance() {
 }
 
 BoardUIMng& GamePageMng::Board() const {
-    if (!board_) eng::NoneInstalled("GamePageMng's BoardUIMng");
+    if (!board_) eng::NotHandedIn("the BoardUIMng of GamePageMng");
     return *board_;
 }
 

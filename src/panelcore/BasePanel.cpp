@@ -19,7 +19,7 @@ BasePanel::BasePanel(PanelType type, std::string className)
     : type_(type), className_(std::move(className)), context_(AppContext::Installed()) {}
 
 AppContext& BasePanel::Context() const {
-    if (!context_) eng::NoneInstalled("AppContext (of a panel)");
+    if (!context_) eng::NotHandedIn("the application context of a panel (none was running when it was made)");
     return *context_;
 }
 
