@@ -62,6 +62,11 @@ BoardUIMng& BoardUIMng::Instance() {
     return *instance;
 }
 
+PanelUIMng& BoardUIMng::Panels() const {
+    if (!panels_) eng::NotHandedIn("the PanelUIMng of BoardUIMng");
+    return *panels_;
+}
+
 GamePageMng& BoardUIMng::Page() const {
     if (!page_) eng::NotHandedIn("the GamePageMng of BoardUIMng");
     return *page_;
@@ -411,7 +416,7 @@ bool BoardUIMng::ReportSave(const std::string& error) {
     lastSaveError_ = error;
     if (error.empty() || wasFailing) return error.empty();
     eng::Log::Error("the game could not be saved: " + error);
-    PanelUIMng::Instance().Show(
+    Panels().Show(
         PanelType::AlertPanel,
         Language().GetFromFile("Game", "Game.SaveFailed",
                                                 "The game could not be saved ({0}). What was saved before is kept.",

@@ -32,6 +32,7 @@ class Node;
 class PieceUI;
 class ChessMng;
 class GamePageMng;
+class PanelUIMng;
 
 class BoardUIMng : public eng::SceneObject {
 public:
@@ -81,8 +82,10 @@ public:
     // are the ones this controller uses.
     BoardUIMng(const Nodes& nodes, AppContext& context);
     ~BoardUIMng() override;
-    // The page controller of the same page (AddGameScene hands it in).
+    // The page controller of the same page and the screen manager of the
+    // scene (AddGameScene hands both in).
     void SetPage(GamePageMng* page) { page_ = page; }
+    void SetPanels(PanelUIMng* panels) { panels_ = panels; }
 
     // The controller of the running scene (AddGameScene makes it); with none
     // the process stops with a message.
@@ -348,10 +351,12 @@ private:
         return Language().GetFromFile("UI", key, fallback);
     }
     GamePageMng& Page() const;
+    PanelUIMng& Panels() const;
 
     Nodes nodes_;
     AppContext* context_;
     GamePageMng* page_ = nullptr;
+    PanelUIMng* panels_ = nullptr;
     ChessMng* chessMng = nullptr;
     // The game's state and flow that need no scene node.
     GameSession session_;

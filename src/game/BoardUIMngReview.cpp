@@ -207,7 +207,7 @@ void BoardUIMng::ClickReviewNewGame() {
 void BoardUIMng::ClickReviewHome() {
     AdManager::RequestInt();
     StopReview();
-    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+    Panels().Show(PanelType::HomePanel, {});
 }
 
 void BoardUIMng::ClickReviewRetry() {
@@ -224,7 +224,7 @@ void BoardUIMng::ClickReviewRetry() {
 void BoardUIMng::ClickReviewPuzzleList() {
     AdManager::RequestInt();
     StopReview();
-    PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+    Panels().Show(PanelType::ChallengePanel, {});
 }
 
 // ---------------------------------------------------------------- a puzzle's solution

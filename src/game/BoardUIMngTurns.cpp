@@ -79,7 +79,7 @@ void BoardUIMng::ClickMovableGrid(int index) {
     if (it != moveDic_.end()) {
         Move move = it->second;
         if (Has(move, MoveType::Promotion)) {
-            PanelUIMng::Instance().Show(PanelType::PromotionPanel, move);
+            Panels().Show(PanelType::PromotionPanel, move);
             return;
         }
         ShowMove(move);
@@ -331,7 +331,7 @@ void BoardUIMng::InitTimer() {
 void BoardUIMng::UpdateTimer(float deltaTime) {
     GameData& gd = Data();
     if (gd.GameState != GameState::Playing) return;
-    bool inFront = PanelUIMng::Instance().CheckInPlayPanel();
+    bool inFront = Panels().CheckInPlayPanel();
     CheckIconRotate(inFront);
     if (!inFront || !session_.HasClocks()) return;
     session_.RunClock(isWhiteMove_, deltaTime);
@@ -552,5 +552,5 @@ eng::Task BoardUIMng::ShowGameEnd(GameEndInfo info) {
     eng::Log::Info("game end: " + std::to_string(static_cast<int>(info)));
     co_await eng::WaitForSeconds(MoveTime + 0.2f);
     if (Data().GameState != GameState::GameEnd) co_return;
-    PanelUIMng::Instance().Show(PanelType::WinPanel, info);
+    Panels().Show(PanelType::WinPanel, info);
 }

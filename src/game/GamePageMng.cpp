@@ -33,6 +33,11 @@ GamePageMng& GamePageMng::Instance() {
     return *instance;
 }
 
+PanelUIMng& GamePageMng::Panels() const {
+    if (!panels_) eng::NotHandedIn("the PanelUIMng of GamePageMng");
+    return *panels_;
+}
+
 BoardUIMng& GamePageMng::Board() const {
     if (!board_) eng::NotHandedIn("the BoardUIMng of GamePageMng");
     return *board_;
@@ -189,8 +194,8 @@ void GamePageMng::ClickTheme() {
     Board().SaveSettings();
 }
 
-void GamePageMng::ClickHistoryButton() { PanelUIMng::Instance().Show(PanelType::HistoryPanel); }
+void GamePageMng::ClickHistoryButton() { Panels().Show(PanelType::HistoryPanel); }
 
-void GamePageMng::ClickSettingPanel() { PanelUIMng::Instance().Show(PanelType::SettingPanel); }
+void GamePageMng::ClickSettingPanel() { Panels().Show(PanelType::SettingPanel); }
 
-void GamePageMng::ClickGameMenu() { PanelUIMng::Instance().Show(PanelType::GameMenuPanel); }
+void GamePageMng::ClickGameMenu() { Panels().Show(PanelType::GameMenuPanel); }

@@ -11,6 +11,7 @@
 class AppContext;
 class BoardUIMng;
 class MoveLogCtrl;
+class PanelUIMng;
 
 namespace eng {
 class Node;
@@ -24,8 +25,10 @@ public:
     GamePageMng(eng::Node* logContent = nullptr, eng::Node* rowTemplate = nullptr);
     GamePageMng(AppContext& context, eng::Node* logContent, eng::Node* rowTemplate);
     ~GamePageMng() override;
-    // The board controller of the same page (AddGameScene hands it in).
+    // The board controller of the same page and the screen manager of the
+    // scene (AddGameScene hands both in).
     void SetBoard(BoardUIMng* board) { board_ = board; }
+    void SetPanels(PanelUIMng* panels) { panels_ = panels; }
 
     // The page of the running scene (AddGameScene makes it); with none the
     // process stops with a message.
@@ -67,9 +70,11 @@ private:
     void Scroll();
 
     BoardUIMng& Board() const;
+    PanelUIMng& Panels() const;
 
     AppContext* context_;
     BoardUIMng* board_ = nullptr;
+    PanelUIMng* panels_ = nullptr;
     eng::Node* rowTemplate_ = nullptr;
     eng::Node* hintButton_ = nullptr;
     eng::Node* undoButton_ = nullptr;

@@ -557,13 +557,16 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
 }
 
 // The page's scene objects, and the bar's handlers on the page controller.
-BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log, AppContext& context) {
+BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log, AppContext& context,
+                        PanelUIMng& panels) {
     Node* objects = page->AddChild("Managers");
     objects->AddSceneObject<AudioMng>();
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
     board->SetPage(pageMng);
+    board->SetPanels(&panels);
     pageMng->SetBoard(board);
+    pageMng->SetPanels(&panels);
     pageMng->SetBarButtons(page->Find("GamePageMng/ClickHint"), page->Find("GamePageMng/ClickUndo"));
     page->Find("GamePageMng/ClickHint")->button()->AddListener([pageMng] { pageMng->ClickHint(); });
     page->Find("GamePageMng/ClickUndo")->button()->AddListener([pageMng] { pageMng->ClickUndo(); });
@@ -575,15 +578,15 @@ BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogPar
 }
 
 // The two screens of the game page, registered with the screen manager.
-void AddGamePanels(Node* panelParent, AppContext& context, BoardUIMng& board) {
+void AddGamePanels(Node* panelParent, AppContext& context, BoardUIMng& board, PanelUIMng& panels) {
     Node* promotion = panelParent->AddChild("PromotionPanel");
     promotion->Stretch();
     auto* promotionPanel = promotion->AddSceneObject<PromotionPanel>(context, board);
     Node* history = panelParent->AddChild("HistoryPanel");
     history->Stretch();
     auto* historyPanel = history->AddSceneObject<HistoryPanel>();
-    PanelUIMng::Instance().AddPanel(PanelType::PromotionPanel, promotionPanel);
-    PanelUIMng::Instance().AddPanel(PanelType::HistoryPanel, historyPanel);
+    panels.AddPanel(PanelType::PromotionPanel, promotionPanel);
+    panels.AddPanel(PanelType::HistoryPanel, historyPanel);
 }
 
 }  // namespace
@@ -603,9 +606,6 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     // The cover that fades out when the scene starts.
     n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
     n.Fade->AddCanvasGroup().blocksRaycasts = false;
-    AppContext& context = AppContext::Current();
-    BoardUIMng* board = AddManagers(page, n, log, context);
-    GameSceneApplyTheme(n, context.Data().Theme);
     if (!panelParent) {
         // The page alone: its two panels get a screen manager of their own,
         // above the page, without the installed screens.
@@ -613,7 +613,14 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
         panelParent->Stretch();
         panelParent->AddSceneObject<PanelUIMng>(false);
     }
-    AddGamePanels(panelParent, context, *board);
+    // The screen manager sits on the screens' layer; one made elsewhere is
+    // found as the running one.
+    PanelUIMng* panels = panelParent->GetSceneObject<PanelUIMng>();
+    if (!panels) panels = &PanelUIMng::Instance();
+    AppContext& context = AppContext::Current();
+    BoardUIMng* board = AddManagers(page, n, log, context, *panels);
+    GameSceneApplyTheme(n, context.Data().Theme);
+    AddGamePanels(panelParent, context, *board, *panels);
     return page;
 }
 

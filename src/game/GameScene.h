@@ -14,7 +14,8 @@ class Node;
 // Builds the game page under `parent` (normally the scene's canvas root) on
 // the running application context, and the PromotionPanel and HistoryPanel
 // under `panelParent` (the layer of the screens, whose PanelUIMng is made),
-// registering both with PanelUIMng. With no `panelParent` (the page alone) a
+// registering both with that PanelUIMng, which the board and the page
+// controllers are handed too. With no `panelParent` (the page alone) a
 // "PanelCanvas" above the page gets a PanelUIMng of its own for the two.
 // Answers the page's root node. Call once per scene.
 eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent);
