@@ -52,6 +52,8 @@ ChessMng::KingSafety ChessMng::KingSafetyOfPosition() {
     // ours with such a piece of theirs next behind it, it is pinned.
 #pragma GCC unroll 8
     for (int d = 0; d < 8; ++d) {
+        // (A line without a piece of theirs holds neither.)
+        if (((kRays.v[k][d][0] & theirs[0]) | (kRays.v[k][d][1] & theirs[1])) == 0) continue;
         const int s = FirstOnLine(k, d, occupied);
         if (s < 0) continue;
         const char slider = (d & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
