@@ -101,6 +101,29 @@ inline void ChessMng::GeneratePawn(int i, const std::uint64_t takeable[2], MoveL
     capture(i + P[3]);
 }
 
+void ChessMng::LeaveOutIdlePawns(bool us, const std::uint64_t takeable[2], std::uint64_t own[2]) const {
+    // The cells from which a pawn takes on a cell of takeable: a white pawn
+    // on i takes on i + 15 and i + 17, a black one on i - 15 and i - 17 (the
+    // two words as one 128-bit number; cells off the board take nothing).
+    const std::uint64_t lo = takeable[0], hi = takeable[1];
+    std::uint64_t from[2];
+    if (us) {
+        from[0] = (lo >> 15 | hi << 49) | (lo >> 17 | hi << 47);
+        from[1] = (hi >> 15) | (hi >> 17);
+    } else {
+        from[0] = (lo << 15) | (lo << 17);
+        from[1] = (hi << 15 | lo >> 49) | (hi << 17 | lo >> 47);
+    }
+    // And the rank from which a step promotes: 7 for white, 2 for black.
+    if (us)
+        from[1] |= std::uint64_t{0xFF} << 32;
+    else
+        from[0] |= std::uint64_t{0xFF} << 16;
+    const std::uint64_t* pawns = pawnMask_[us ? 1 : 0];
+    own[0] &= ~pawns[0] | from[0];
+    own[1] &= ~pawns[1] | from[1];
+}
+
 template <bool attacksOnly>
 void ChessMng::Generate(int boardIndex, MoveList& out) const {
     out.clear();
@@ -119,6 +142,7 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
     // What a pawn can take on: their pieces and the en passant square.
     std::uint64_t takeable[2] = {theirs[0], theirs[1]};
     if (OnBoard(EnPassant)) SetBit(takeable, EnPassant);
+    if constexpr (attacksOnly) LeaveOutIdlePawns(us, takeable, own);
     // Squares in ascending board index: the low word first, bits upwards.
     for (int w = 0; w < 2; ++w) {
         for (std::uint64_t bits = own[w]; bits; bits &= bits - 1) {
@@ -362,6 +386,10 @@ static_assert(offsetof(HistoryMove, Round) == offsetof(HistoryMove, EnPassant) +
 void ChessMng::RebuildMasks() {
     OwnPieces(Board, false, pieceMask_[0]);
     OwnPieces(Board, true, pieceMask_[1]);
+    for (auto& mask : pawnMask_) mask[0] = mask[1] = 0;
+    for (int i = 0; i < 128; ++i)
+        if (OnBoard(i) && Board[static_cast<std::size_t>(i)].Type == Pawn)
+            SetBit(pawnMask_[Board[static_cast<std::size_t>(i)].Color ? 1 : 0], i);
 }
 
 void ChessMng::PutCell(int index, Piece p) {
@@ -372,6 +400,9 @@ void ChessMng::PutCell(int index, Piece p) {
     pieceMask_[0][w] &= ~bit;
     pieceMask_[1][w] &= ~bit;
     pieceMask_[p.Color ? 1 : 0][w] |= bit & (std::uint64_t{0} - static_cast<std::uint64_t>(p.Type != '\0'));
+    pawnMask_[0][w] &= ~bit;
+    pawnMask_[1][w] &= ~bit;
+    pawnMask_[p.Color ? 1 : 0][w] |= bit & (std::uint64_t{0} - static_cast<std::uint64_t>(p.Type == Pawn));
 }
 
 void ChessMng::PushMove(const Move& move) { History.emplace_back(move, *this); }
@@ -428,6 +459,10 @@ void ChessMng::MakeMove(const Move& move) {
         ClearBit(mine, from);
         SetBit(mine, to);
         ClearBit(theirs, to);
+        std::uint64_t* myPawns = pawnMask_[mover.Color ? 1 : 0];
+        ClearBit(myPawns, from);
+        if (moved.Type == Pawn) SetBit(myPawns, to);
+        ClearBit(pawnMask_[mover.Color ? 0 : 1], to);
     }
     if (move.moveType & MoveType::EnPassant) {
         const int behind = w ? to - 16 : to + 16;
@@ -493,6 +528,10 @@ Move ChessMng::TakeBack() {
         SetBit(mine, from);
         ClearBit(mine, to);
         if (capture) SetBit(pieceMask_[Turn ? 0 : 1], to);
+        std::uint64_t* myPawns = pawnMask_[color ? 1 : 0];
+        ClearBit(myPawns, to);
+        if (m.Piece == Pawn) SetBit(myPawns, from);
+        if (capture && m.CapturePiece == Pawn) SetBit(pawnMask_[Turn ? 0 : 1], to);
     }
     if (m.moveType & MoveType::EnPassant) {
         const int behind = Turn ? to - 16 : to + 16;

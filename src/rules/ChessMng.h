@@ -251,6 +251,9 @@ private:
     template <bool attacksOnly>
     [[gnu::always_inline]] inline void GeneratePawn(int i, const std::uint64_t takeable[2], MoveList& out) const;
     void GenerateCastlings(int boardIndex, MoveList& out) const;
+    // Takes out of own the pawns of us that neither take on a cell of
+    // takeable nor step to the last rank.
+    void LeaveOutIdlePawns(bool us, const std::uint64_t takeable[2], std::uint64_t own[2]) const;
     // CheckAttack's work: the first piece on each line from the square, the
     // knights and pawns around it.
     bool AttackedAlongRays(bool turn, int square) const;
@@ -305,9 +308,12 @@ private:
     // words (bit i of word w for board index w * 64 + i): worked out from
     // Board here, then kept in step by the moves and their take-backs.
     void RebuildMasks();
-    // Writes a board cell and its bits in pieceMask_.
+    // Writes a board cell and its bits in pieceMask_ and pawnMask_.
     [[gnu::always_inline]] inline void PutCell(int index, Piece p);
     std::uint64_t pieceMask_[2][2]{};
+    // The same for the pawns alone: the capture generator passes over the
+    // pawns that have nothing to take and no step to the last rank.
+    std::uint64_t pawnMask_[2][2]{};
 
     static constexpr std::size_t kCheckMemoPlies = 256;
     mutable std::array<CheckMemo, kCheckMemoPlies + 1> checkMemo_{};

@@ -1,6 +1,7 @@
 // Move lists and their order, castling conditions and the attack test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
@@ -117,6 +118,53 @@ TEST(MoveGeneration, EnPassantOnlyRightAfterTheDoubleStep) {
     ASSERT_TRUE(e.ExecuteMove(*e.MoveFromCoordinate("e1e2"), true));
     ASSERT_TRUE(e.ExecuteMove(*e.MoveFromCoordinate("e8e7"), true));
     EXPECT_EQ(Coordinates(e.GetMove(true, ChessMng::Squares.at("e5"))), (Texts{"e5e6"}));
+}
+
+TEST(MoveGeneration, CaptureListFollowsTheMovesAndTakeBacks) {
+    // The capture list passes over pawns with nothing to take, from what the
+    // moves and take-backs keep up to date: a cell a pawn has left, or where
+    // a pawn was taken (en passant too), holds no pawn for it any more, and
+    // a pawn put back (taken en passant, taken, promoted) takes again. made
+    // are played, back of them taken back, then are played; the side to
+    // move's list is then compared with the captures and promotions of its
+    // whole list.
+    struct Case {
+        const char* fen;
+        Texts made;
+        int back;
+        Texts then;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/2p5/4P3/4K1N1 w - - 0 1", {"e2e4", "e8d8", "g1e2", "d8e8"}, 0, {}},
+        {"3qk3/8/8/3p4/8/2N5/P7/4K3 w - - 0 1", {"c3d5", "d8d5", "e1f1"}, 0, {}},
+        {"4k3/8/8/q2pP3/8/8/P7/7K w - d6 0 2", {"e5d6", "a5d5", "h1g1"}, 0, {}},
+        {"4k3/8/8/3pP3/2N5/8/8/4K3 w - d6 0 2", {"e5d6"}, 1, {"e1f1"}},
+        {"4k3/8/8/8/2p5/1P6/8/4K3 w - - 0 1", {"b3c4"}, 1, {"e1f1"}},
+        {"1r6/P6k/8/8/8/8/1p6/2B1K3 w - - 0 1", {"a7b8q", "b2c1q"}, 2, {"e1f2"}},
+        {"4k3/8/8/8/8/6p1/8/4K2R w K - 0 1", {"e1g1"}, 1, {"h1h2"}},
+    };
+    for (const Case& c : cases) {
+        ChessMng e = Started(c.fen);
+        // The move is found in the list of the position as it is, not by
+        // the legal-move lookup, whose trial moves and take-backs would
+        // write the cells' bits afresh.
+        auto play = [&](const std::string& text) {
+            const MoveList pseudo = e.GetMove(false, -1);
+            const Move* m = std::find_if(pseudo.begin(), pseudo.end(),
+                                         [&](const Move& p) { return p.ToCoordinate() == text; });
+            ASSERT_NE(m, pseudo.end()) << c.fen << " " << text;
+            ASSERT_TRUE(e.ExecuteMove(*m, true)) << c.fen << " " << text;
+        };
+        for (const std::string& m : c.made) ASSERT_NO_FATAL_FAILURE(play(m));
+        for (int i = 0; i < c.back; ++i) e.UndoMove();
+        for (const std::string& m : c.then) ASSERT_NO_FATAL_FAILURE(play(m));
+        Texts expected;
+        for (const Move& m : e.GetMove(false, -1))
+            if (m.moveType & (MoveType::Capture | MoveType::EnPassant | MoveType::Promotion))
+                expected.push_back(m.ToCoordinate());
+        EXPECT_FALSE(expected.empty()) << c.fen;
+        EXPECT_EQ(Coordinates(e.GetAttackMove(false)), expected) << c.fen;
+    }
 }
 
 TEST(MoveGeneration, FilterRemovesPinsAndKingSteps) {
