@@ -155,12 +155,10 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
             // One walk per kind, each with its own loops: fixed counts keep the
             // processor's guesses right from one piece to the next.
             const Piece* board = Board.data();
-            // Captures alone: a knight or king with no enemy piece a step
-            // away has none.
-            if (type == Knight) {
-                if (!attacksOnly || AnyAround(kKnightCells, i, theirs))
-                    Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
-            }
+            if (attacksOnly && type == Knight)
+                StepCaptures(board, us, i, type, kKnightCells, kKnight, theirs, out);
+            else if (type == Knight)
+                Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
             else if (attacksOnly && type == Bishop)
                 LineCaptures<4>(board, us, i, type, kBishopLines, occupied, out);
             else if (attacksOnly && type == Rook)
@@ -173,10 +171,10 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
                 Walk<4, true, attacksOnly>(board, us, i, type, kRook, out);
             else if (type == Queen)
                 Walk<8, true, attacksOnly>(board, us, i, type, kQueen, out);
-            else if (type == King) {
-                if (!attacksOnly || AnyAround(kKingCells, i, theirs))
-                    Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
-            }
+            else if (attacksOnly && type == King)
+                StepCaptures(board, us, i, type, kKingCells, kQueen, theirs, out);
+            else if (type == King)
+                Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
         }
     }
     if constexpr (!attacksOnly) GenerateCastlings(boardIndex, out);

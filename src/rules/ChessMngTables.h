@@ -229,6 +229,23 @@ inline bool AnyAround(const StepCellTable<N>& table, int i, const std::uint64_t 
     return ((table.v[i][0] & mask[0]) | (table.v[i][1] & mask[1])) != 0;
 }
 
+// The captures of a knight or king on square i (cells the cells a step
+// away, dirs the steps in Walk's order): none when no enemy piece stands a
+// step away, the one move when a single one does (the order of the steps
+// then does not matter), else Walk's moves in its order.
+template <int N>
+inline void StepCaptures(const Piece* board, bool us, int i, char type, const StepCellTable<N>& cells,
+                         const int (&dirs)[N], const std::uint64_t theirs[2], MoveList& out) {
+    const std::uint64_t lo = cells.v[i][0] & theirs[0], hi = cells.v[i][1] & theirs[1];
+    if ((lo | hi) == 0) return;
+    if ((lo ? (lo & (lo - 1)) | hi : hi & (hi - 1)) == 0) {
+        const int t = lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(hi);
+        out.push_back(Move{us, i, t, MoveType::Capture, '\0', board[t].Type, type});
+        return;
+    }
+    Walk<N, false, true>(board, us, i, type, dirs, out);
+}
+
 // A line step (-17 ... 17) -> its kQueen index, by step + 17.
 struct LineOfStepTable {
     int v[35]{};
