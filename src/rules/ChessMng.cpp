@@ -143,6 +143,8 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
     std::uint64_t takeable[2] = {theirs[0], theirs[1]};
     if (OnBoard(EnPassant)) SetBit(takeable, EnPassant);
     if constexpr (attacksOnly) LeaveOutIdlePawns(us, takeable, own);
+    const std::uint64_t occupied64 = attacksOnly ? Compact(occupied) : 0;
+    const std::uint64_t theirs64 = attacksOnly ? Compact(theirs) : 0;
     // Squares in ascending board index: the low word first, bits upwards.
     for (int w = 0; w < 2; ++w) {
         for (std::uint64_t bits = own[w]; bits; bits &= bits - 1) {
@@ -159,13 +161,15 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
                 StepCaptures(board, us, i, type, kKnightCells, kKnight, theirs, out);
             else if (type == Knight)
                 Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
-            else if (attacksOnly && type == Bishop)
-                LineCaptures<4>(board, us, i, type, kBishopLines, occupied, out);
-            else if (attacksOnly && type == Rook)
-                LineCaptures<4>(board, us, i, type, kRookLines, occupied, out);
-            else if (attacksOnly && type == Queen)
-                LineCaptures<8>(board, us, i, type, kQueenLines, occupied, out);
-            else if (type == Bishop)
+            else if (attacksOnly && (type == Bishop || type == Rook || type == Queen)) {
+                // A line piece takes the enemy pieces first on its lines:
+                // the lines' attacks at once, from the occupied cells.
+                const int c = To64(i);
+                const std::uint64_t lines = type == Bishop ? BishopAttacks(c, occupied64)
+                                            : type == Rook ? RookAttacks(c, occupied64)
+                                                           : BishopAttacks(c, occupied64) | RookAttacks(c, occupied64);
+                if (const std::uint64_t captures = lines & theirs64) LineCaptures(board, us, i, type, captures, out);
+            } else if (type == Bishop)
                 Walk<4, true, attacksOnly>(board, us, i, type, kBishop, out);
             else if (type == Rook)
                 Walk<4, true, attacksOnly>(board, us, i, type, kRook, out);
@@ -261,17 +265,20 @@ bool ChessMng::AttackedAlongRays(bool turn, int square, const std::uint64_t occu
     for (int w = 0; w < 2; ++w)
         for (std::uint64_t bits = kKnightCells.v[square][w] & theirs[w]; bits; bits &= bits - 1)
             if (board[w * 64 + __builtin_ctzll(bits)].Type == Knight) return true;
-    // Lines: the first piece on each; a king counts at one step.
-#pragma GCC unroll 8
-    for (int d = 0; d < 8; ++d) {
-        const int s = FirstOnLine(square, d, occupied);
-        if (s < 0) continue;
-        const Piece p = board[s];
-        if (p.Color != turn) continue;
-        const char slider = (d & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
-        if (p.Type == slider || p.Type == Queen || (p.Type == King && s == square + kQueen[d])) return true;
-    }
-    return false;
+    // Lines: the pieces of turn first on them; a king counts at one step.
+    const std::uint64_t occupied64 = Compact(occupied);
+    const std::uint64_t theirs64 = Compact(theirs);
+    const int c = To64(square);
+    auto seen = [&](std::uint64_t bits, char slider) {
+        for (; bits; bits &= bits - 1) {
+            const int s = To128(__builtin_ctzll(bits));
+            const char type = board[s].Type;
+            if (type == slider || type == Queen || (type == King && (ATTACKS[static_cast<std::size_t>(s - square + 119)] & 32)))
+                return true;
+        }
+        return false;
+    };
+    return seen(RookAttacks(c, occupied64) & theirs64, Rook) || seen(BishopAttacks(c, occupied64) & theirs64, Bishop);
 }
 
 bool ChessMng::CheckKingAttacked(bool color) const {

@@ -246,6 +246,90 @@ inline void StepCaptures(const Piece* board, bool us, int i, char type, const St
     Walk<N, false, true>(board, us, i, type, dirs, out);
 }
 
+// ---- the board as one 64-bit word -------------------------------------------
+// The two-word cell masks above keep the board's 16-cell rows; the line
+// attacks below work on the 64 cells alone (bit rank * 8 + file), where a
+// whole line's attacks come out of a few word operations instead of a walk
+// from cell to cell.
+
+// The on-board cells of a two-word mask as one word.
+inline std::uint64_t Compact(const std::uint64_t mask[2]) {
+    auto half = [](std::uint64_t x) {
+        x &= 0x00FF00FF00FF00FFull;
+        x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+        return (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+    };
+    return half(mask[0]) | (half(mask[1]) << 32);
+}
+inline int To64(int index) { return Helper::Index128To64(index); }
+inline int To128(int cell) { return Helper::Index64To128(cell); }
+
+// Per cell (rank * 8 + file): its bit, and the cells of its file, diagonal
+// and anti-diagonal without the cell itself.
+struct LineMaskTable {
+    std::uint64_t bit[64]{}, file[64]{}, diagonal[64]{}, anti[64]{};
+    constexpr LineMaskTable() {
+        for (int c = 0; c < 64; ++c) {
+            const int r = c >> 3, f = c & 7;
+            bit[c] = std::uint64_t{1} << c;
+            for (int t = 0; t < 64; ++t) {
+                if (t == c) continue;
+                const int tr = t >> 3, tf = t & 7;
+                const std::uint64_t b = std::uint64_t{1} << t;
+                if (tf == f) file[c] |= b;
+                if (tr - r == tf - f) diagonal[c] |= b;
+                if (tr - r == f - tf) anti[c] |= b;
+            }
+        }
+    }
+};
+constexpr LineMaskTable kLineMasks{};
+
+// The attacks along one rank: by the slider's file and the six inner cells
+// of the rank's occupancy (the end cells never block anything beyond them).
+struct RankAttackTable {
+    unsigned char v[8][64]{};
+    constexpr RankAttackTable() {
+        for (int f = 0; f < 8; ++f)
+            for (int o = 0; o < 64; ++o) {
+                const unsigned occ = static_cast<unsigned>(o) << 1;
+                unsigned a = 0;
+                for (int t = f + 1; t < 8; ++t) {
+                    a |= 1u << t;
+                    if (occ & (1u << t)) break;
+                }
+                for (int t = f - 1; t >= 0; --t) {
+                    a |= 1u << t;
+                    if (occ & (1u << t)) break;
+                }
+                v[f][o] = static_cast<unsigned char>(a);
+            }
+    }
+};
+constexpr RankAttackTable kRankAttacks{};
+
+// The cells a line piece on cell c attacks along the line mask (a file or a
+// diagonal with c left out), up to and including the first occupied cell in
+// each direction: the lower side from the borrow of occupied - bit, the
+// upper one the same on the board turned over by ranks.
+inline std::uint64_t LineAttacks(int c, std::uint64_t occupied, std::uint64_t line) {
+    std::uint64_t forward = occupied & line;
+    std::uint64_t reverse = __builtin_bswap64(forward);
+    forward -= kLineMasks.bit[c];
+    reverse -= __builtin_bswap64(kLineMasks.bit[c]);
+    return (forward ^ __builtin_bswap64(reverse)) & line;
+}
+inline std::uint64_t RankAttacks(int c, std::uint64_t occupied) {
+    const int shift = c & 56;
+    return static_cast<std::uint64_t>(kRankAttacks.v[c & 7][(occupied >> (shift + 1)) & 63]) << shift;
+}
+inline std::uint64_t BishopAttacks(int c, std::uint64_t occupied) {
+    return LineAttacks(c, occupied, kLineMasks.diagonal[c]) | LineAttacks(c, occupied, kLineMasks.anti[c]);
+}
+inline std::uint64_t RookAttacks(int c, std::uint64_t occupied) {
+    return LineAttacks(c, occupied, kLineMasks.file[c]) | RankAttacks(c, occupied);
+}
+
 // A line step (-17 ... 17) -> its kQueen index, by step + 17.
 struct LineOfStepTable {
     int v[35]{};
@@ -255,23 +339,29 @@ struct LineOfStepTable {
 };
 constexpr LineOfStepTable kLineOfStep{};
 
-// The bishop's and the rook's lines as kQueen indices, in their own order.
-constexpr int kBishopLines[4] = {0, 2, 4, 6};
-constexpr int kRookLines[4] = {1, 3, 5, 7};
-constexpr int kQueenLines[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-
-// The captures of a line piece on square i: on each line in order, the
-// first piece when it is an enemy one (the moves Walk gives for captures
-// alone, in the same order, without stepping over the empty cells).
-template <int N>
-inline void LineCaptures(const Piece* board, bool us, int i, char type, const int (&lines)[N],
-                         const std::uint64_t occ[2], MoveList& out) {
-#pragma GCC unroll 8
-    for (int d = 0; d < N; ++d) {
-        const int t = FirstOnLine(i, lines[d], occ);
-        if (t < 0) continue;
-        const Piece target = board[t];
-        if (target.Color != us) out.push_back(Move{us, i, t, MoveType::Capture, '\0', target.Type, type});
+// The captures of a line piece on square i, captures the cells (as one
+// word) of the enemy pieces first on its lines. Walk gives them in the order
+// of its lines, which for the bishop (-17, -15, 17, 15), the rook (-16, 1, 16,
+// -1) and the queen alike is the order of their kQueen indices: one capture
+// at most per line, placed by its line and handed out in that order.
+inline void LineCaptures(const Piece* board, bool us, int i, char type, std::uint64_t captures, MoveList& out) {
+    if ((captures & (captures - 1)) == 0) {
+        const int t = To128(__builtin_ctzll(captures));
+        out.push_back(Move{us, i, t, MoveType::Capture, '\0', board[t].Type, type});
+        return;
+    }
+    int targets[8];
+    unsigned lines = 0;
+    for (; captures; captures &= captures - 1) {
+        const int t = To128(__builtin_ctzll(captures));
+        // (LINES by attacker - target: the step from i towards t.)
+        const int d = kLineOfStep.v[ChessMng::LINES[static_cast<std::size_t>(i - t + 119)] + 17];
+        targets[d] = t;
+        lines |= 1u << d;
+    }
+    for (; lines; lines &= lines - 1) {
+        const int t = targets[__builtin_ctz(lines)];
+        out.push_back(Move{us, i, t, MoveType::Capture, '\0', board[t].Type, type});
     }
 }
 
