@@ -137,14 +137,13 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
         const Piece p = Board[static_cast<std::size_t>(boardIndex)];
         if (p && p.Color == us) own[boardIndex >> 6] = std::uint64_t{1} << (boardIndex & 63);
     }
-    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
     const std::uint64_t* theirs = pieceMask_[us ? 0 : 1];
     // What a pawn can take on: their pieces and the en passant square.
     std::uint64_t takeable[2] = {theirs[0], theirs[1]};
     if (OnBoard(EnPassant)) SetBit(takeable, EnPassant);
     if constexpr (attacksOnly) LeaveOutIdlePawns(us, takeable, own);
-    const std::uint64_t occupied64 = attacksOnly ? Compact(occupied) : 0;
-    const std::uint64_t theirs64 = attacksOnly ? Compact(theirs) : 0;
+    const std::uint64_t occupied64 = colour64_[0] | colour64_[1];
+    const std::uint64_t theirs64 = colour64_[us ? 0 : 1];
     // Squares in ascending board index: the low word first, bits upwards.
     for (int w = 0; w < 2; ++w) {
         for (std::uint64_t bits = own[w]; bits; bits &= bits - 1) {
@@ -243,42 +242,17 @@ MoveList ChessMng::GetAttackMove(bool isLegal) {
 bool ChessMng::CheckAttack(bool turn, int square) const { return AttackedAlongRays(turn, square); }
 
 bool ChessMng::AttackedAlongRays(bool turn, int square) const {
-    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
-    return AttackedAlongRays(turn, square, occupied);
+    return AttackedAlongRays(turn, square, colour64_[0] | colour64_[1]);
 }
 
-bool ChessMng::AttackedAlongRays(bool turn, int square, const std::uint64_t occupied[2]) const {
-    // Looks outwards from the square for each kind of attacker.
+bool ChessMng::AttackedAlongRays(bool turn, int square, std::uint64_t occupied64) const {
     if (!Helper::CheckInBound(square)) return false;
-    const Piece* board = Board.data();
-    auto is = [&](int s, char type) {
-        const Piece p = board[s];
-        return p.Type == type && p.Color == turn;
-    };
-    // Pawns: a white pawn attacks from the rank below, a black one from above.
-    const int p1 = turn ? square - 15 : square + 15;
-    const int p2 = turn ? square - 17 : square + 17;
-    if (OnBoard(p1) && is(p1, Pawn)) return true;
-    if (OnBoard(p2) && is(p2, Pawn)) return true;
-    // Knights: only the cells a knight's step away that hold a piece of turn.
-    const std::uint64_t* theirs = pieceMask_[turn ? 1 : 0];
-    for (int w = 0; w < 2; ++w)
-        for (std::uint64_t bits = kKnightCells.v[square][w] & theirs[w]; bits; bits &= bits - 1)
-            if (board[w * 64 + __builtin_ctzll(bits)].Type == Knight) return true;
-    // Lines: the pieces of turn first on them; a king counts at one step.
-    const std::uint64_t occupied64 = Compact(occupied);
-    const std::uint64_t theirs64 = Compact(theirs);
     const int c = To64(square);
-    auto seen = [&](std::uint64_t bits, char slider) {
-        for (; bits; bits &= bits - 1) {
-            const int s = To128(__builtin_ctzll(bits));
-            const char type = board[s].Type;
-            if (type == slider || type == Queen || (type == King && (ATTACKS[static_cast<std::size_t>(s - square + 119)] & 32)))
-                return true;
-        }
-        return false;
-    };
-    return seen(RookAttacks(c, occupied64) & theirs64, Rook) || seen(BishopAttacks(c, occupied64) & theirs64, Bishop);
+    const std::uint64_t* k = kinds_[turn ? 1 : 0];
+    const std::uint64_t steps = (kPawnAttackers64[turn ? 1 : 0].v[c] & k[0]) | (kKnightSteps64.v[c] & k[1]) |
+                                (kKingSteps64.v[c] & k[5]);
+    return (steps | (BishopAttacks(c, occupied64) & (k[2] | k[4])) | (RookAttacks(c, occupied64) & (k[3] | k[4]))) !=
+           0;
 }
 
 bool ChessMng::CheckKingAttacked(bool color) const {
@@ -372,7 +346,7 @@ bool ChessMng::LeavesKingSafe(const Move& move) {
     // A king that was safe steps to its target: the attackers of that square
     // with the king's own square open (a piece taken there attacks nothing
     // on its own square).
-    if (move.Piece == King) return !AttackedAlongRays(!Turn, move.to, occupied);
+    if (move.Piece == King) return !AttackedAlongRays(!Turn, move.to, (colour64_[0] | colour64_[1]) & ~Bit64(move.from));
     SetBit(occupied, move.to);
     return !LineOpenedToKing(Turn, move, occupied);
 }
@@ -392,12 +366,30 @@ void ChessMng::RebuildMasks() {
     OwnPieces(Board, false, pieceMask_[0]);
     OwnPieces(Board, true, pieceMask_[1]);
     for (auto& mask : pawnMask_) mask[0] = mask[1] = 0;
-    for (int i = 0; i < 128; ++i)
-        if (OnBoard(i) && Board[static_cast<std::size_t>(i)].Type == Pawn)
-            SetBit(pawnMask_[Board[static_cast<std::size_t>(i)].Color ? 1 : 0], i);
+    for (auto& colour : kinds_)
+        for (auto& mask : colour) mask = 0;
+    colour64_[0] = colour64_[1] = 0;
+    for (int i = 0; i < 128; ++i) {
+        const Piece p = Board[static_cast<std::size_t>(i)];
+        if (!OnBoard(i) || !p) continue;
+        if (p.Type == Pawn) SetBit(pawnMask_[p.Color ? 1 : 0], i);
+        kinds_[p.Color ? 1 : 0][KindOf(p.Type)] |= Bit64(i);
+        colour64_[p.Color ? 1 : 0] |= Bit64(i);
+    }
 }
 
 void ChessMng::PutCell(int index, Piece p) {
+    {
+        const Piece before = Board[static_cast<std::size_t>(index)];
+        const std::uint64_t bit = OnBoard(index) ? Bit64(index) : 0;
+        kinds_[before.Color ? 1 : 0][KindOf(before.Type)] &= ~bit;
+        colour64_[0] &= ~bit;
+        colour64_[1] &= ~bit;
+        if (p) {
+            kinds_[p.Color ? 1 : 0][KindOf(p.Type)] |= bit;
+            colour64_[p.Color ? 1 : 0] |= bit;
+        }
+    }
     Put(Board, index, p);
     // Off-board cells stay out of the masks, as in OwnPieces.
     const std::uint64_t bit = (std::uint64_t{1} << (index & 63)) & 0x00FF00FF00FF00FFull;
@@ -408,6 +400,16 @@ void ChessMng::PutCell(int index, Piece p) {
     pawnMask_[0][w] &= ~bit;
     pawnMask_[1][w] &= ~bit;
     pawnMask_[p.Color ? 1 : 0][w] |= bit & (std::uint64_t{0} - static_cast<std::uint64_t>(p.Type == Pawn));
+}
+
+void ChessMng::MoveInKinds(bool colour, char leaving, char arriving, char taken, int from, int to) {
+    const std::uint64_t f = Bit64(from), t = Bit64(to);
+    const int me = colour ? 1 : 0;
+    kinds_[me][KindOf(leaving)] &= ~f;
+    kinds_[me][KindOf(arriving)] |= t;
+    kinds_[me ^ 1][KindOf(taken)] &= ~t;
+    colour64_[me] = (colour64_[me] & ~f) | t;
+    colour64_[me ^ 1] &= ~t;
 }
 
 void ChessMng::PushMove(const Move& move) { History.emplace_back(move, *this); }
@@ -454,6 +456,7 @@ void ChessMng::MakeMove(const Move& move) {
     // whole stalls the processor on every move.
     const Piece mover = Board[static_cast<std::size_t>(from)];
     const Piece moved = (move.moveType & MoveType::Promotion) ? Piece(mover.Color, move.promotion) : mover;
+    MoveInKinds(mover.Color, mover.Type, moved.Type, Board[static_cast<std::size_t>(to)].Type, from, to);
     // A generated move: the mover's piece leaves from for to, and whatever
     // stood on to (an enemy piece or nothing) is gone.
     Put(Board, to, moved);
@@ -527,6 +530,11 @@ Move ChessMng::TakeBack() {
     {
         const bool color = Board[static_cast<std::size_t>(to)].Color;
         const bool capture = (m.moveType & MoveType::Capture) != 0;
+        MoveInKinds(color, Board[static_cast<std::size_t>(to)].Type, m.Piece, '\0', to, from);
+        if (capture) {
+            kinds_[color ? 0 : 1][KindOf(m.CapturePiece)] |= Bit64(to);
+            colour64_[color ? 0 : 1] |= Bit64(to);
+        }
         Put(Board, from, Piece(color, m.Piece));
         Put(Board, to, capture ? Piece(!Turn, m.CapturePiece) : Piece());
         std::uint64_t* mine = pieceMask_[color ? 1 : 0];

@@ -254,11 +254,12 @@ private:
     // Takes out of own the pawns of us that neither take on a cell of
     // takeable nor step to the last rank.
     void LeaveOutIdlePawns(bool us, const std::uint64_t takeable[2], std::uint64_t own[2]) const;
-    // CheckAttack's work: the first piece on each line from the square, the
-    // knights and pawns around it.
+    // CheckAttack's work: the pieces of turn that reach the square, from the
+    // per-kind masks (the lines' attacks from the square meet their line
+    // pieces; the steps around it their knights, king and pawns).
     bool AttackedAlongRays(bool turn, int square) const;
-    // The same with the occupied cells given (colour masks as pieceMask_).
-    bool AttackedAlongRays(bool turn, int square, const std::uint64_t occupied[2]) const;
+    // The same with the occupied cells given (one word, as colour64_).
+    bool AttackedAlongRays(bool turn, int square, std::uint64_t occupied64) const;
     void FilterLegal(MoveList& moves);
     // Load's work on this engine; refuseKingInTake turns away a position in
     // which the side to move could take the other king.
@@ -308,12 +309,22 @@ private:
     // words (bit i of word w for board index w * 64 + i): worked out from
     // Board here, then kept in step by the moves and their take-backs.
     void RebuildMasks();
-    // Writes a board cell and its bits in pieceMask_ and pawnMask_.
+    // A piece of colour leaves from (as kind leaving) for to (as arriving),
+    // taking what stood there (taken, '\0' for nothing), in kinds_ and colour64_.
+    [[gnu::always_inline]] inline void MoveInKinds(bool colour, char leaving, char arriving, char taken, int from,
+                                                   int to);
+    // Writes a board cell and its bits in pieceMask_, pawnMask_, kinds_ and colour64_.
     [[gnu::always_inline]] inline void PutCell(int index, Piece p);
     std::uint64_t pieceMask_[2][2]{};
     // The same for the pawns alone: the capture generator passes over the
     // pawns that have nothing to take and no step to the last rank.
     std::uint64_t pawnMask_[2][2]{};
+    // The board as one 64-bit word per colour and kind (bit rank * 8 + file):
+    // kinds_[colour][kind], colour 0 black and 1 white, kinds p n b r q k as
+    // 0..5; row 6 takes the writes for empty cells and is never read. The
+    // attack tests read whole sets of attackers from them at once.
+    std::uint64_t kinds_[2][8]{};
+    std::uint64_t colour64_[2]{};
 
     static constexpr std::size_t kCheckMemoPlies = 256;
     mutable std::array<CheckMemo, kCheckMemoPlies + 1> checkMemo_{};

@@ -30,51 +30,43 @@ ChessMng::KingSafety ChessMng::KingSafetyOfPosition() {
         safety.lines = false;
         return safety;
     }
-    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
-    const std::uint64_t* theirs = pieceMask_[us ? 0 : 1];
-    const Piece* board = Board.data();
-    int checks = 0;
-    // Pawns and knights check from their own cell alone.
-    for (const int p : {us ? k + 15 : k - 15, us ? k + 17 : k - 17}) {
-        if (OnBoard(p) && board[p].Type == Pawn && board[p].Color != us) {
-            ++checks;
-            SetBit(safety.answers, p);
-        }
+    // From the per-kind masks: the pieces of theirs that reach the king's
+    // cell check it; a line piece of theirs that would reach it with one
+    // piece of ours out of the way pins that piece.
+    const int c = To64(k);
+    const int me = us ? 1 : 0;
+    const std::uint64_t* theirs = kinds_[me ^ 1];
+    const std::uint64_t occupied = colour64_[0] | colour64_[1], ours = colour64_[me];
+    const std::uint64_t diagonals = theirs[2] | theirs[4], straights = theirs[3] | theirs[4];
+    const std::uint64_t onDiagonals = BishopAttacks(c, occupied), onStraights = RookAttacks(c, occupied);
+    const std::uint64_t lineCheckers = (onDiagonals & diagonals) | (onStraights & straights);
+    const std::uint64_t checkers =
+        (kPawnAttackers64[me ^ 1].v[c] & theirs[0]) | (kKnightSteps64.v[c] & theirs[1]) | lineCheckers;
+    if (kKingSteps64.v[c] & theirs[5]) safety.lines = false;
+    // The cells strictly between the king and cell s on a line through both.
+    auto between = [&](int s) {
+        const std::uint64_t kingBit = std::uint64_t{1} << c, cellBit = std::uint64_t{1} << s;
+        if (BishopAttacks(c, 0) & cellBit) return BishopAttacks(c, cellBit) & BishopAttacks(s, kingBit);
+        return RookAttacks(c, cellBit) & RookAttacks(s, kingBit);
+    };
+    const int checks = __builtin_popcountll(checkers);
+    if (checks == 1) {
+        // The checking piece's cell answers, and for a line piece the cells
+        // between it and the king.
+        const int s = __builtin_ctzll(checkers);
+        std::uint64_t answers = checkers;
+        if (lineCheckers) answers |= between(s);
+        Expand(answers, safety.answers);
     }
-    for (int w = 0; w < 2; ++w)
-        for (std::uint64_t bits = kKnightCells.v[k][w] & theirs[w]; bits; bits &= bits - 1)
-            if (board[w * 64 + __builtin_ctzll(bits)].Type == Knight) {
-                ++checks;
-                safety.answers[w] |= bits & (~bits + 1);
-            }
-    // On each line from the king: the first piece, when it is theirs and
-    // moves along the line, checks (the cells up to it answer); when it is
-    // ours with such a piece of theirs next behind it, it is pinned.
-#pragma GCC unroll 8
-    for (int d = 0; d < 8; ++d) {
-        // (A line without a piece of theirs holds neither.)
-        if (((kRays.v[k][d][0] & theirs[0]) | (kRays.v[k][d][1] & theirs[1])) == 0) continue;
-        const int s = FirstOnLine(k, d, occupied);
-        if (s < 0) continue;
-        const char slider = (d & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
-        const Piece first = board[s];
-        if (first.Color != us) {
-            if (first.Type == slider || first.Type == Queen) {
-                ++checks;
-                safety.answers[0] |= kRays.v[k][d][0] & ~kRays.v[s][d][0];
-                safety.answers[1] |= kRays.v[k][d][1] & ~kRays.v[s][d][1];
-            } else if (first.Type == King && s == k + kQueen[d]) {
-                safety.lines = false;
-            }
-            continue;
-        }
-        const int t = FirstOnLine(s, d, occupied);
-        if (t < 0) continue;
-        const Piece p = board[t];
-        if (p.Color != us && (p.Type == slider || p.Type == Queen)) SetBit(safety.pinned, s);
-    }
+    auto pins = [&](std::uint64_t seen, std::uint64_t sliders, std::uint64_t (*attacks)(int, std::uint64_t)) {
+        const std::uint64_t blockers = seen & ours;
+        if (blockers == 0 || sliders == 0) return;
+        for (std::uint64_t bits = attacks(c, occupied & ~blockers) & ~seen & sliders; bits; bits &= bits - 1)
+            SetBit(safety.pinned, To128(__builtin_ctzll(between(__builtin_ctzll(bits)) & ours)));
+    };
+    pins(onDiagonals, diagonals, BishopAttacks);
+    pins(onStraights, straights, RookAttacks);
     safety.inCheck = checks > 0 || !safety.lines;
-    if (checks > 1) safety.answers[0] = safety.answers[1] = 0;
     NoteInCheck(safety.inCheck);
     return safety;
 }
@@ -89,9 +81,7 @@ bool ChessMng::LeavesKingSafe(const Move& move, const KingSafety& safety) {
     if (move.Piece == King) {
         // The attackers of its target with its own square open (a piece
         // taken there attacks nothing on its own square).
-        std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
-        ClearBit(occupied, move.from);
-        return !AttackedAlongRays(!Turn, move.to, occupied);
+        return !AttackedAlongRays(!Turn, move.to, (colour64_[0] | colour64_[1]) & ~Bit64(move.from));
     }
     // In check another piece must take the checking one or step between.
     if (safety.inCheck && !TestBit(safety.answers, move.to)) return false;

@@ -261,8 +261,22 @@ inline std::uint64_t Compact(const std::uint64_t mask[2]) {
     };
     return half(mask[0]) | (half(mask[1]) << 32);
 }
+// The other way: one word's cells as a two-word mask.
+inline void Expand(std::uint64_t cells, std::uint64_t mask[2]) {
+    auto half = [](std::uint64_t x) {
+        x &= 0xFFFFFFFFull;
+        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+        return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    };
+    mask[0] = half(cells);
+    mask[1] = half(cells >> 32);
+}
 inline int To64(int index) { return Helper::Index128To64(index); }
 inline int To128(int cell) { return Helper::Index64To128(cell); }
+// The bit of board index i (on the board) in the one-word layout.
+inline std::uint64_t Bit64(int index) { return std::uint64_t{1} << (To64(index) & 63); }
+// A kind letter -> its row in the per-kind masks (6 for none).
+inline int KindOf(char type) { return kKind.v[static_cast<unsigned char>(type)]; }
 
 // Per cell (rank * 8 + file): its bit, and the cells of its file, diagonal
 // and anti-diagonal without the cell itself.
@@ -329,6 +343,28 @@ inline std::uint64_t BishopAttacks(int c, std::uint64_t occupied) {
 inline std::uint64_t RookAttacks(int c, std::uint64_t occupied) {
     return LineAttacks(c, occupied, kLineMasks.file[c]) | RankAttacks(c, occupied);
 }
+
+// The cells a knight's or king's step away from each cell (rank * 8 + file).
+struct StepTable64 {
+    std::uint64_t v[64]{};
+    template <int N>
+    constexpr explicit StepTable64(const int (&offsets)[N]) {
+        for (int c = 0; c < 64; ++c) {
+            const int i = Helper::Index64To128(c);
+            for (int off : offsets) {
+                const int t = i + off;
+                if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[c] |= std::uint64_t{1} << Helper::Index128To64(t);
+            }
+        }
+    }
+};
+constexpr StepTable64 kKnightSteps64{kKnight};
+constexpr StepTable64 kKingSteps64{kQueen};
+// The cells from which a pawn attacks each cell, [black, white]: a white
+// pawn takes on i + 15 and i + 17, a black one on i - 15 and i - 17.
+constexpr int kPawnAttackersOfBlack[2] = {15, 17};
+constexpr int kPawnAttackersOfWhite[2] = {-15, -17};
+constexpr StepTable64 kPawnAttackers64[2] = {StepTable64{kPawnAttackersOfBlack}, StepTable64{kPawnAttackersOfWhite}};
 
 // A line step (-17 ... 17) -> its kQueen index, by step + 17.
 struct LineOfStepTable {

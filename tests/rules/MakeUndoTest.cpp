@@ -234,6 +234,13 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                 ASSERT_EQ(Capture(e).table, counts) << e.GenerateFEN();
                 for (bool color : {true, false})
                     ASSERT_EQ(e.CheckKingAttacked(color), ReferenceAttack(e, !color, e.Kings[color ? 0 : 1]));
+                // The attack test reads masks the moves keep up to date: on
+                // every square, as the board itself says.
+                for (int sq = 0; sq < 64; ++sq)
+                    for (bool turn : {true, false})
+                        ASSERT_EQ(e.CheckAttack(turn, Helper::Index64To128(sq)),
+                                  ReferenceAttack(e, turn, Helper::Index64To128(sq)))
+                            << e.GenerateFEN() << " " << sq;
                 // What the moves kept up to date gives the same lists as a
                 // position read afresh.
                 ChessMng fresh = Started(e.GenerateFEN());
