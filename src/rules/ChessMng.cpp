@@ -73,7 +73,7 @@ inline void AddPawnMove(MoveList& out, bool us, int from, int to, int type, char
 }  // namespace
 
 template <bool attacksOnly>
-inline void ChessMng::GeneratePawn(int i, const std::uint64_t takeable[2], MoveList& out) const {
+inline void ChessMng::GeneratePawn(int i, std::uint64_t takeable, MoveList& out) const {
     const bool us = Turn;
     const int* P = us ? kPawnWhite : kPawnBlack;
     int t = i + P[0];
@@ -88,7 +88,7 @@ inline void ChessMng::GeneratePawn(int i, const std::uint64_t takeable[2], MoveL
             out.push_back(Move{us, i, i + P[1], MoveType::LongMove, '\0', '\0', Pawn});
     }
     // Most pawns have nothing to take.
-    if (!AnyAround(kPawnTakeCells[us ? 0 : 1], i, takeable)) return;
+    if ((kPawnTakes[us ? 1 : 0].v[To64(i)] & takeable) == 0) return;
     auto capture = [&](int target) {
         if (!OnBoard(target)) return;
         const Piece victim = Board[static_cast<std::size_t>(target)];
@@ -101,84 +101,69 @@ inline void ChessMng::GeneratePawn(int i, const std::uint64_t takeable[2], MoveL
     capture(i + P[3]);
 }
 
-void ChessMng::LeaveOutIdlePawns(bool us, const std::uint64_t takeable[2], std::uint64_t own[2]) const {
+std::uint64_t ChessMng::ActivePawns(bool us, std::uint64_t takeable) const {
     // The cells from which a pawn takes on a cell of takeable: a white pawn
-    // on i takes on i + 15 and i + 17, a black one on i - 15 and i - 17 (the
-    // two words as one 128-bit number; cells off the board take nothing).
-    const std::uint64_t lo = takeable[0], hi = takeable[1];
-    std::uint64_t from[2];
-    if (us) {
-        from[0] = (lo >> 15 | hi << 49) | (lo >> 17 | hi << 47);
-        from[1] = (hi >> 15) | (hi >> 17);
-    } else {
-        from[0] = (lo << 15) | (lo << 17);
-        from[1] = (hi << 15 | lo >> 49) | (hi << 17 | lo >> 47);
-    }
-    // And the rank from which a step promotes: 7 for white, 2 for black.
-    if (us)
-        from[1] |= std::uint64_t{0xFF} << 32;
-    else
-        from[0] |= std::uint64_t{0xFF} << 16;
-    const std::uint64_t* pawns = pawnMask_[us ? 1 : 0];
-    own[0] &= ~pawns[0] | from[0];
-    own[1] &= ~pawns[1] | from[1];
+    // on c takes on c + 7 (not from the a-file) and c + 9 (not from the
+    // h-file), a black one on c - 9 and c - 7; and the rank from which a
+    // step promotes, 7 for white and 2 for black.
+    constexpr std::uint64_t notFileA = ~0x0101010101010101ull, notFileH = ~0x8080808080808080ull;
+    const std::uint64_t from = us ? ((takeable >> 7) & notFileA) | ((takeable >> 9) & notFileH) | (0xFFull << 48)
+                                  : ((takeable << 7) & notFileH) | ((takeable << 9) & notFileA) | (0xFFull << 8);
+    return kinds_[us ? 1 : 0][0] & from;
 }
 
 template <bool attacksOnly>
 void ChessMng::Generate(int boardIndex, MoveList& out) const {
     out.clear();
     const bool us = Turn;
-    std::uint64_t own[2] = {0, 0};
+    std::uint64_t own = 0;
     if (boardIndex == -1) {
-        own[0] = pieceMask_[us ? 1 : 0][0];
-        own[1] = pieceMask_[us ? 1 : 0][1];
+        own = colour64_[us ? 1 : 0];
     } else {
         if (!Helper::CheckInBound(boardIndex)) return;
         const Piece p = Board[static_cast<std::size_t>(boardIndex)];
-        if (p && p.Color == us) own[boardIndex >> 6] = std::uint64_t{1} << (boardIndex & 63);
+        if (p && p.Color == us) own = Bit64(boardIndex);
     }
-    const std::uint64_t* theirs = pieceMask_[us ? 0 : 1];
-    // What a pawn can take on: their pieces and the en passant square.
-    std::uint64_t takeable[2] = {theirs[0], theirs[1]};
-    if (OnBoard(EnPassant)) SetBit(takeable, EnPassant);
-    if constexpr (attacksOnly) LeaveOutIdlePawns(us, takeable, own);
     const std::uint64_t occupied64 = colour64_[0] | colour64_[1];
     const std::uint64_t theirs64 = colour64_[us ? 0 : 1];
-    // Squares in ascending board index: the low word first, bits upwards.
-    for (int w = 0; w < 2; ++w) {
-        for (std::uint64_t bits = own[w]; bits; bits &= bits - 1) {
-            const int i = w * 64 + __builtin_ctzll(bits);
-            const char type = Board[static_cast<std::size_t>(i)].Type;
-            if (type == Pawn) {
-                GeneratePawn<attacksOnly>(i, takeable, out);
-                continue;
-            }
-            // One walk per kind, each with its own loops: fixed counts keep the
-            // processor's guesses right from one piece to the next.
-            const Piece* board = Board.data();
-            if (attacksOnly && type == Knight)
-                StepCaptures(board, us, i, type, kKnightCells, kKnight, theirs, out);
-            else if (type == Knight)
-                Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
-            else if (attacksOnly && (type == Bishop || type == Rook || type == Queen)) {
-                // A line piece takes the enemy pieces first on its lines:
-                // the lines' attacks at once, from the occupied cells.
-                const int c = To64(i);
-                const std::uint64_t lines = type == Bishop ? BishopAttacks(c, occupied64)
-                                            : type == Rook ? RookAttacks(c, occupied64)
-                                                           : BishopAttacks(c, occupied64) | RookAttacks(c, occupied64);
-                if (const std::uint64_t captures = lines & theirs64) LineCaptures(board, us, i, type, captures, out);
-            } else if (type == Bishop)
-                Walk<4, true, attacksOnly>(board, us, i, type, kBishop, out);
-            else if (type == Rook)
-                Walk<4, true, attacksOnly>(board, us, i, type, kRook, out);
-            else if (type == Queen)
-                Walk<8, true, attacksOnly>(board, us, i, type, kQueen, out);
-            else if (attacksOnly && type == King)
-                StepCaptures(board, us, i, type, kKingCells, kQueen, theirs, out);
-            else if (type == King)
-                Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
+    // What a pawn can take on: their pieces and the en passant square.
+    const std::uint64_t takeable = theirs64 | (OnBoard(EnPassant) ? Bit64(EnPassant) : 0);
+    // The capture generator passes over the pawns that neither take nor
+    // step to the last rank.
+    if constexpr (attacksOnly) own &= ~kinds_[us ? 1 : 0][0] | ActivePawns(us, takeable);
+    // Squares in ascending board index (the bits stand in that order).
+    for (std::uint64_t bits = own; bits; bits &= bits - 1) {
+        const int i = To128(__builtin_ctzll(bits));
+        const char type = Board[static_cast<std::size_t>(i)].Type;
+        if (type == Pawn) {
+            GeneratePawn<attacksOnly>(i, takeable, out);
+            continue;
         }
+        // One walk per kind, each with its own loops: fixed counts keep the
+        // processor's guesses right from one piece to the next.
+        const Piece* board = Board.data();
+        if (attacksOnly && type == Knight)
+            StepCaptures(board, us, i, type, kKnightSteps, kKnight, theirs64, out);
+        else if (type == Knight)
+            Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
+        else if (attacksOnly && (type == Bishop || type == Rook || type == Queen)) {
+            // A line piece takes the enemy pieces first on its lines:
+            // the lines' attacks at once, from the occupied cells.
+            const int c = To64(i);
+            const std::uint64_t lines = type == Bishop ? BishopAttacks(c, occupied64)
+                                        : type == Rook ? RookAttacks(c, occupied64)
+                                                       : BishopAttacks(c, occupied64) | RookAttacks(c, occupied64);
+            if (const std::uint64_t captures = lines & theirs64) LineCaptures(board, us, i, type, captures, out);
+        } else if (type == Bishop)
+            Walk<4, true, attacksOnly>(board, us, i, type, kBishop, out);
+        else if (type == Rook)
+            Walk<4, true, attacksOnly>(board, us, i, type, kRook, out);
+        else if (type == Queen)
+            Walk<8, true, attacksOnly>(board, us, i, type, kQueen, out);
+        else if (attacksOnly && type == King)
+            StepCaptures(board, us, i, type, kKingSteps, kQueen, theirs64, out);
+        else if (type == King)
+            Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
     }
     if constexpr (!attacksOnly) GenerateCastlings(boardIndex, out);
 }
@@ -249,8 +234,8 @@ bool ChessMng::AttackedAlongRays(bool turn, int square, std::uint64_t occupied64
     if (!Helper::CheckInBound(square)) return false;
     const int c = To64(square);
     const std::uint64_t* k = kinds_[turn ? 1 : 0];
-    const std::uint64_t steps = (kPawnAttackers64[turn ? 1 : 0].v[c] & k[0]) | (kKnightSteps64.v[c] & k[1]) |
-                                (kKingSteps64.v[c] & k[5]);
+    const std::uint64_t steps = (kPawnAttackers[turn ? 1 : 0].v[c] & k[0]) | (kKnightSteps.v[c] & k[1]) |
+                                (kKingSteps.v[c] & k[5]);
     return (steps | (BishopAttacks(c, occupied64) & (k[2] | k[4])) | (RookAttacks(c, occupied64) & (k[3] | k[4]))) !=
            0;
 }
@@ -294,8 +279,7 @@ bool ChessMng::MoverKingAttacked(const Move& move, const CheckMemo& before) cons
     // A king move, an en passant capture (two squares open) or a position in
     // check needs the whole test.
     if (NeedsWholeTest(move, before)) return CheckKingAttacked(mover);
-    const std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
-    return LineOpenedToKing(mover, move, occupied);
+    return LineOpenedToKing(mover, move, colour64_[0] | colour64_[1]);
 }
 
 bool ChessMng::NeedsWholeTest(const Move& move, const CheckMemo& before) {
@@ -306,7 +290,7 @@ bool ChessMng::NeedsWholeTestMade(const Move& move) {
     return (move.moveType & (MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle)) != 0;
 }
 
-bool ChessMng::LineOpenedToKing(bool mover, const Move& move, const std::uint64_t occupied[2]) const {
+bool ChessMng::LineOpenedToKing(bool mover, const Move& move, std::uint64_t occupied) const {
     // The king was safe and only the square the piece left can have opened a
     // line to it: the pieces that attack without lines did not move, and the
     // piece that arrived can only block or take. So the one line to look
@@ -321,9 +305,9 @@ bool ChessMng::LineOpenedToKing(bool mover, const Move& move, const std::uint64_
     if (!OnBoard(k)) return false;
     const int line = kLineOfStep.v[step + 17];
     const char slider = (line & 1) == 0 ? Bishop : Rook;  // -17, -15, 17, 15 at even places
-    const int s = FirstOnLine(k, line, occupied);
-    if (s < 0 || s == move.to) return false;
-    const Piece p = Board[static_cast<std::size_t>(s)];
+    const int s = FirstOnLine(To64(k), line, occupied);
+    if (s < 0 || s == To64(move.to)) return false;
+    const Piece p = Board[static_cast<std::size_t>(To128(s))];
     return p.Color != mover && (p.Type == slider || p.Type == Queen);
 }
 
@@ -338,17 +322,15 @@ bool ChessMng::LeavesKingSafe(const Move& move) {
     // The cells occupied once the move is made: the square left empty, the
     // target taken by the mover (a capture's victim is gone, but the cell is
     // not empty).
-    std::uint64_t occupied[2] = {pieceMask_[0][0] | pieceMask_[1][0], pieceMask_[0][1] | pieceMask_[1][1]};
-    ClearBit(occupied, move.from);
+    const std::uint64_t occupied = (colour64_[0] | colour64_[1]) & ~Bit64(move.from);
     // The same as the move would do: the position of the next ply is new.
     const std::size_t depth = History.size() + 1;
     checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
     // A king that was safe steps to its target: the attackers of that square
     // with the king's own square open (a piece taken there attacks nothing
     // on its own square).
-    if (move.Piece == King) return !AttackedAlongRays(!Turn, move.to, (colour64_[0] | colour64_[1]) & ~Bit64(move.from));
-    SetBit(occupied, move.to);
-    return !LineOpenedToKing(Turn, move, occupied);
+    if (move.Piece == King) return !AttackedAlongRays(!Turn, move.to, occupied);
+    return !LineOpenedToKing(Turn, move, occupied | Bit64(move.to));
 }
 
 // ---- making and taking back -----------------------------------------------------
@@ -363,16 +345,12 @@ static_assert(offsetof(HistoryMove, bQueensideCastle) == offsetof(HistoryMove, t
 static_assert(offsetof(HistoryMove, Round) == offsetof(HistoryMove, EnPassant) + 8);
 
 void ChessMng::RebuildMasks() {
-    OwnPieces(Board, false, pieceMask_[0]);
-    OwnPieces(Board, true, pieceMask_[1]);
-    for (auto& mask : pawnMask_) mask[0] = mask[1] = 0;
     for (auto& colour : kinds_)
         for (auto& mask : colour) mask = 0;
     colour64_[0] = colour64_[1] = 0;
     for (int i = 0; i < 128; ++i) {
         const Piece p = Board[static_cast<std::size_t>(i)];
         if (!OnBoard(i) || !p) continue;
-        if (p.Type == Pawn) SetBit(pawnMask_[p.Color ? 1 : 0], i);
         kinds_[p.Color ? 1 : 0][KindOf(p.Type)] |= Bit64(i);
         colour64_[p.Color ? 1 : 0] |= Bit64(i);
     }
@@ -391,15 +369,6 @@ void ChessMng::PutCell(int index, Piece p) {
         }
     }
     Put(Board, index, p);
-    // Off-board cells stay out of the masks, as in OwnPieces.
-    const std::uint64_t bit = (std::uint64_t{1} << (index & 63)) & 0x00FF00FF00FF00FFull;
-    const int w = (index >> 6) & 1;
-    pieceMask_[0][w] &= ~bit;
-    pieceMask_[1][w] &= ~bit;
-    pieceMask_[p.Color ? 1 : 0][w] |= bit & (std::uint64_t{0} - static_cast<std::uint64_t>(p.Type != '\0'));
-    pawnMask_[0][w] &= ~bit;
-    pawnMask_[1][w] &= ~bit;
-    pawnMask_[p.Color ? 1 : 0][w] |= bit & (std::uint64_t{0} - static_cast<std::uint64_t>(p.Type == Pawn));
 }
 
 void ChessMng::MoveInKinds(bool colour, char leaving, char arriving, char taken, int from, int to) {
@@ -461,17 +430,6 @@ void ChessMng::MakeMove(const Move& move) {
     // stood on to (an enemy piece or nothing) is gone.
     Put(Board, to, moved);
     Put(Board, from, Piece());
-    {
-        std::uint64_t* mine = pieceMask_[mover.Color ? 1 : 0];
-        std::uint64_t* theirs = pieceMask_[mover.Color ? 0 : 1];
-        ClearBit(mine, from);
-        SetBit(mine, to);
-        ClearBit(theirs, to);
-        std::uint64_t* myPawns = pawnMask_[mover.Color ? 1 : 0];
-        ClearBit(myPawns, from);
-        if (moved.Type == Pawn) SetBit(myPawns, to);
-        ClearBit(pawnMask_[mover.Color ? 0 : 1], to);
-    }
     if (move.moveType & MoveType::EnPassant) {
         const int behind = w ? to - 16 : to + 16;
         if (OnBoard(behind)) PutCell(behind, Piece());
@@ -537,14 +495,6 @@ Move ChessMng::TakeBack() {
         }
         Put(Board, from, Piece(color, m.Piece));
         Put(Board, to, capture ? Piece(!Turn, m.CapturePiece) : Piece());
-        std::uint64_t* mine = pieceMask_[color ? 1 : 0];
-        SetBit(mine, from);
-        ClearBit(mine, to);
-        if (capture) SetBit(pieceMask_[Turn ? 0 : 1], to);
-        std::uint64_t* myPawns = pawnMask_[color ? 1 : 0];
-        ClearBit(myPawns, to);
-        if (m.Piece == Pawn) SetBit(myPawns, from);
-        if (capture && m.CapturePiece == Pawn) SetBit(pawnMask_[Turn ? 0 : 1], to);
     }
     if (m.moveType & MoveType::EnPassant) {
         const int behind = Turn ? to - 16 : to + 16;

@@ -153,16 +153,16 @@ public:
     // whether the side to move is in check, which of its pieces stand
     // pinned to its king and, in check, the cells a move of another piece
     // must reach to answer it: the checking piece's and, for a line piece,
-    // those between it and the king (none in a double check). Cells as two
-    // 64-bit words, bit i of word w for board index w * 64 + i. lines false:
+    // those between it and the king (none in a double check). Cells as one
+    // 64-bit word, bit rank * 8 + file. lines false:
     // a position the line tests do not cover (a king off the board, a king
     // next to the other), whose moves are made to be tested. Valid while the
     // position stays.
     struct KingSafety {
         bool inCheck = false;
         bool lines = true;
-        std::uint64_t pinned[2] = {0, 0};
-        std::uint64_t answers[2] = {0, 0};
+        std::uint64_t pinned = 0;
+        std::uint64_t answers = 0;
     };
     KingSafety KingSafetyOfPosition();
     // LeavesKingSafe(move), from the position's KingSafety.
@@ -249,16 +249,15 @@ private:
     void Generate(int boardIndex, MoveList& out) const;
     // Generate's parts: the moves of the pawn on i, and the castlings.
     template <bool attacksOnly>
-    [[gnu::always_inline]] inline void GeneratePawn(int i, const std::uint64_t takeable[2], MoveList& out) const;
+    [[gnu::always_inline]] inline void GeneratePawn(int i, std::uint64_t takeable, MoveList& out) const;
     void GenerateCastlings(int boardIndex, MoveList& out) const;
-    // Takes out of own the pawns of us that neither take on a cell of
-    // takeable nor step to the last rank.
-    void LeaveOutIdlePawns(bool us, const std::uint64_t takeable[2], std::uint64_t own[2]) const;
+    // The pawns of us that take on a cell of takeable or step to the last rank.
+    std::uint64_t ActivePawns(bool us, std::uint64_t takeable) const;
     // CheckAttack's work: the pieces of turn that reach the square, from the
     // per-kind masks (the lines' attacks from the square meet their line
     // pieces; the steps around it their knights, king and pawns).
     bool AttackedAlongRays(bool turn, int square) const;
-    // The same with the occupied cells given (one word, as colour64_).
+    // The same with the occupied cells given (as colour64_).
     bool AttackedAlongRays(bool turn, int square, std::uint64_t occupied64) const;
     void FilterLegal(MoveList& moves);
     // Load's work on this engine; refuseKingInTake turns away a position in
@@ -298,32 +297,27 @@ private:
     // With the king of mover safe before move: whether a line piece of the
     // other colour sees it through the square the move left, the cells
     // occupied after the move given.
-    [[gnu::always_inline]] inline bool LineOpenedToKing(bool mover, const Move& move,
-                                                        const std::uint64_t occupied[2]) const;
+    [[gnu::always_inline]] inline bool LineOpenedToKing(bool mover, const Move& move, std::uint64_t occupied) const;
     // Every change of the position that does not go through a move lands here.
     void ForgetChecks() {
         ++checkEpoch_;
         RebuildMasks();
     }
-    // The cells that hold a piece, per colour ([black, white]), as two 64-bit
-    // words (bit i of word w for board index w * 64 + i): worked out from
-    // Board here, then kept in step by the moves and their take-backs.
+    // The masks below, worked out from Board here, then kept in step by the
+    // moves and their take-backs.
     void RebuildMasks();
     // A piece of colour leaves from (as kind leaving) for to (as arriving),
     // taking what stood there (taken, '\0' for nothing), in kinds_ and colour64_.
     [[gnu::always_inline]] inline void MoveInKinds(bool colour, char leaving, char arriving, char taken, int from,
                                                    int to);
-    // Writes a board cell and its bits in pieceMask_, pawnMask_, kinds_ and colour64_.
+    // Writes a board cell and its bits in kinds_ and colour64_.
     [[gnu::always_inline]] inline void PutCell(int index, Piece p);
-    std::uint64_t pieceMask_[2][2]{};
-    // The same for the pawns alone: the capture generator passes over the
-    // pawns that have nothing to take and no step to the last rank.
-    std::uint64_t pawnMask_[2][2]{};
-    // The board as one 64-bit word per colour and kind (bit rank * 8 + file):
+    // The cells as one 64-bit word (bit rank * 8 + file) per colour and kind:
     // kinds_[colour][kind], colour 0 black and 1 white, kinds p n b r q k as
     // 0..5; row 6 takes the writes for empty cells and is never read. The
-    // attack tests read whole sets of attackers from them at once.
+    // generator and the attack tests read whole sets of pieces from them.
     std::uint64_t kinds_[2][8]{};
+    // The cells that hold a piece, per colour.
     std::uint64_t colour64_[2]{};
 
     static constexpr std::size_t kCheckMemoPlies = 256;

@@ -7,7 +7,7 @@
 
 namespace {
 
-inline bool TestBit(const std::uint64_t mask[2], int i) { return ((mask[(i >> 6) & 1] >> (i & 63)) & 1) != 0; }
+inline bool TestBit(std::uint64_t mask, int i) { return ((mask >> To64(i)) & 1) != 0; }
 
 // Castling and en passant are made to be tested: two pieces move, or two
 // cells open.
@@ -41,8 +41,8 @@ ChessMng::KingSafety ChessMng::KingSafetyOfPosition() {
     const std::uint64_t onDiagonals = BishopAttacks(c, occupied), onStraights = RookAttacks(c, occupied);
     const std::uint64_t lineCheckers = (onDiagonals & diagonals) | (onStraights & straights);
     const std::uint64_t checkers =
-        (kPawnAttackers64[me ^ 1].v[c] & theirs[0]) | (kKnightSteps64.v[c] & theirs[1]) | lineCheckers;
-    if (kKingSteps64.v[c] & theirs[5]) safety.lines = false;
+        (kPawnAttackers[me ^ 1].v[c] & theirs[0]) | (kKnightSteps.v[c] & theirs[1]) | lineCheckers;
+    if (kKingSteps.v[c] & theirs[5]) safety.lines = false;
     // The cells strictly between the king and cell s on a line through both.
     auto between = [&](int s) {
         const std::uint64_t kingBit = std::uint64_t{1} << c, cellBit = std::uint64_t{1} << s;
@@ -53,16 +53,14 @@ ChessMng::KingSafety ChessMng::KingSafetyOfPosition() {
     if (checks == 1) {
         // The checking piece's cell answers, and for a line piece the cells
         // between it and the king.
-        const int s = __builtin_ctzll(checkers);
-        std::uint64_t answers = checkers;
-        if (lineCheckers) answers |= between(s);
-        Expand(answers, safety.answers);
+        safety.answers = checkers;
+        if (lineCheckers) safety.answers |= between(__builtin_ctzll(checkers));
     }
     auto pins = [&](std::uint64_t seen, std::uint64_t sliders, std::uint64_t (*attacks)(int, std::uint64_t)) {
         const std::uint64_t blockers = seen & ours;
         if (blockers == 0 || sliders == 0) return;
         for (std::uint64_t bits = attacks(c, occupied & ~blockers) & ~seen & sliders; bits; bits &= bits - 1)
-            SetBit(safety.pinned, To128(__builtin_ctzll(between(__builtin_ctzll(bits)) & ours)));
+            safety.pinned |= between(__builtin_ctzll(bits)) & ours;
     };
     pins(onDiagonals, diagonals, BishopAttacks);
     pins(onStraights, straights, RookAttacks);

@@ -9,9 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/Compat.h"
 #include "rules/ChessMng.h"
@@ -108,47 +105,16 @@ inline std::int64_t EnPassantKey(int index) { return kEnPassantKeys.v[index & 12
 // without branches the processor cannot foresee.
 inline int FlagMask(int type, int flag) { return -static_cast<int>((type & flag) != 0); }
 
-// Bit i of a two-word cell mask (i a board index).
-inline void SetBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] |= std::uint64_t{1} << (i & 63); }
-inline void ClearBit(std::uint64_t mask[2], int i) { mask[(i >> 6) & 1] &= ~(std::uint64_t{1} << (i & 63)); }
-
-// The board cells that hold a piece of colour us, as two 64-bit masks (bit
-// i of word w for board index w * 64 + i), off-board cells left out.
-inline void OwnPieces(const std::array<Piece, 128>& board, bool us, std::uint64_t mask[2]) {
-    static_assert(sizeof(Piece) == 2 && offsetof(Piece, Color) == 0 && offsetof(Piece, Type) == 1);
-    constexpr std::uint64_t kOnBoard = 0x00FF00FF00FF00FFull;
-#if defined(__SSE2__)
-    // Each cell is a 16-bit lane: colour in the low byte, kind in the high one.
-    const __m128i typeBits = _mm_set1_epi16(static_cast<short>(0xFF00));
-    const __m128i colorBits = _mm_set1_epi16(0x00FF);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i color = _mm_set1_epi16(us ? 1 : 0);
-    const auto* cells = reinterpret_cast<const __m128i*>(board.data());
-    for (int w = 0; w < 2; ++w) {
-        std::uint64_t bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            __m128i half[2];
-            for (int h = 0; h < 2; ++h) {
-                const __m128i v = _mm_loadu_si128(cells + w * 8 + k * 2 + h);
-                const __m128i empty = _mm_cmpeq_epi16(_mm_and_si128(v, typeBits), zero);
-                const __m128i own = _mm_cmpeq_epi16(_mm_and_si128(v, colorBits), color);
-                half[h] = _mm_andnot_si128(empty, own);
-            }
-            const int m = _mm_movemask_epi8(_mm_packs_epi16(half[0], half[1]));
-            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(m) & 0xFFFFu) << (k * 16);
-        }
-        mask[w] = bits & kOnBoard;
-    }
-#else
-    mask[0] = mask[1] = 0;
-    for (int i = 0; i < 128; ++i) {
-        const Piece p = board[static_cast<std::size_t>(i)];
-        if (p && p.Color == us) mask[i >> 6] |= std::uint64_t{1} << (i & 63);
-    }
-    mask[0] &= kOnBoard;
-    mask[1] &= kOnBoard;
-#endif
-}
+// ---- cell masks -------------------------------------------------------------
+// Board indices keep the board's 16-cell rows; the cell masks are one 64-bit
+// word of the 64 cells alone, bit rank * 8 + file. The bits stand in the
+// order of the board indices, so the lowest bit is the lowest index.
+inline int To64(int index) { return Helper::Index128To64(index); }
+inline int To128(int cell) { return Helper::Index64To128(cell); }
+// The bit of board index i (on the board).
+inline std::uint64_t Bit64(int index) { return std::uint64_t{1} << (To64(index) & 63); }
+// A kind letter -> its row in the per-kind masks (6 for none).
+inline int KindOf(char type) { return kKind.v[static_cast<unsigned char>(type)]; }
 
 // The steps of a knight, bishop, rook, queen or king from square i in table
 // order, each direction out to the first piece (one step for N and K).
@@ -170,113 +136,72 @@ inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs
     }
 }
 
-// The cells along each line (kQueen order) from each square, the square
-// itself left out, as two masks laid out like OwnPieces'.
+// The cells along each line (kQueen order) from each cell, the cell itself
+// left out.
 struct RayTable {
-    std::uint64_t v[128][8][2]{};
+    std::uint64_t v[64][8]{};
     constexpr RayTable() {
-        for (int i = 0; i < 128; ++i) {
-            if (i & 0x88) continue;
+        for (int c = 0; c < 64; ++c)
             for (int d = 0; d < 8; ++d)
-                for (int t = i + kQueen[d]; (static_cast<unsigned>(t) & ~0x77u) == 0; t += kQueen[d])
-                    v[i][d][t >> 6] |= std::uint64_t{1} << (t & 63);
-        }
+                for (int t = Helper::Index64To128(c) + kQueen[d]; (static_cast<unsigned>(t) & ~0x77u) == 0;
+                     t += kQueen[d])
+                    v[c][d] |= std::uint64_t{1} << Helper::Index128To64(t);
     }
 };
 constexpr RayTable kRays{};
 
-// The first occupied cell from square i along line d (a kQueen index), or
-// -1: the cells of a line run up in index for a positive step, down for a
-// negative one.
-inline int FirstOnLine(int i, int d, const std::uint64_t occ[2]) {
-    const std::uint64_t* ray = kRays.v[i][d];
-    const std::uint64_t lo = ray[0] & occ[0], hi = ray[1] & occ[1];
-    if (kQueen[d] > 0) {
-        if (lo) return __builtin_ctzll(lo);
-        if (hi) return 64 + __builtin_ctzll(hi);
-    } else {
-        if (hi) return 127 - __builtin_clzll(hi);
-        if (lo) return 63 - __builtin_clzll(lo);
-    }
-    return -1;
+// The first occupied cell from cell c along line d (a kQueen index), or -1:
+// the cells of a line run up for a positive step, down for a negative one.
+inline int FirstOnLine(int c, int d, std::uint64_t occupied) {
+    const std::uint64_t on = kRays.v[c][d] & occupied;
+    if (on == 0) return -1;
+    return kQueen[d] > 0 ? __builtin_ctzll(on) : 63 - __builtin_clzll(on);
 }
 
-// The cells one step (of the given offsets) away from each square, laid out
-// like OwnPieces'.
-template <int N>
-struct StepCellTable {
-    std::uint64_t v[128][2]{};
-    constexpr explicit StepCellTable(const int (&offsets)[N]) {
-        for (int i = 0; i < 128; ++i) {
-            if (i & 0x88) continue;
+// The cells one step (of the given offsets) away from each cell.
+struct StepTable {
+    std::uint64_t v[64]{};
+    template <int N>
+    constexpr explicit StepTable(const int (&offsets)[N]) {
+        for (int c = 0; c < 64; ++c) {
+            const int i = Helper::Index64To128(c);
             for (int off : offsets) {
                 const int t = i + off;
-                if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[i][t >> 6] |= std::uint64_t{1} << (t & 63);
+                if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[c] |= std::uint64_t{1} << Helper::Index128To64(t);
             }
         }
     }
 };
-constexpr StepCellTable<8> kKnightCells{kKnight};
-constexpr StepCellTable<8> kKingCells{kQueen};
-// The cells a pawn takes on, [white, black].
-constexpr int kPawnTakesWhite[2] = {17, 15};
+constexpr StepTable kKnightSteps{kKnight};
+constexpr StepTable kKingSteps{kQueen};
+// The cells a pawn takes on, and those from which a pawn takes on a cell,
+// [black, white]: a white pawn on i takes on i + 15 and i + 17, a black one on
+// i - 15 and i - 17.
 constexpr int kPawnTakesBlack[2] = {-17, -15};
-constexpr StepCellTable<2> kPawnTakeCells[2] = {StepCellTable<2>{kPawnTakesWhite}, StepCellTable<2>{kPawnTakesBlack}};
-
-// Whether a cell of table around square i holds a piece of mask.
-template <int N>
-inline bool AnyAround(const StepCellTable<N>& table, int i, const std::uint64_t mask[2]) {
-    return ((table.v[i][0] & mask[0]) | (table.v[i][1] & mask[1])) != 0;
-}
+constexpr int kPawnTakesWhite[2] = {17, 15};
+constexpr StepTable kPawnTakes[2] = {StepTable{kPawnTakesBlack}, StepTable{kPawnTakesWhite}};
+constexpr StepTable kPawnAttackers[2] = {StepTable{kPawnTakesWhite}, StepTable{kPawnTakesBlack}};
 
 // The captures of a knight or king on square i (cells the cells a step
 // away, dirs the steps in Walk's order): none when no enemy piece stands a
 // step away, the one move when a single one does (the order of the steps
 // then does not matter), else Walk's moves in its order.
 template <int N>
-inline void StepCaptures(const Piece* board, bool us, int i, char type, const StepCellTable<N>& cells,
-                         const int (&dirs)[N], const std::uint64_t theirs[2], MoveList& out) {
-    const std::uint64_t lo = cells.v[i][0] & theirs[0], hi = cells.v[i][1] & theirs[1];
-    if ((lo | hi) == 0) return;
-    if ((lo ? (lo & (lo - 1)) | hi : hi & (hi - 1)) == 0) {
-        const int t = lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(hi);
+inline void StepCaptures(const Piece* board, bool us, int i, char type, const StepTable& cells, const int (&dirs)[N],
+                         std::uint64_t theirs, MoveList& out) {
+    const std::uint64_t on = cells.v[To64(i)] & theirs;
+    if (on == 0) return;
+    if ((on & (on - 1)) == 0) {
+        const int t = To128(__builtin_ctzll(on));
         out.push_back(Move{us, i, t, MoveType::Capture, '\0', board[t].Type, type});
         return;
     }
     Walk<N, false, true>(board, us, i, type, dirs, out);
 }
 
-// ---- the board as one 64-bit word -------------------------------------------
-// The two-word cell masks above keep the board's 16-cell rows; the line
-// attacks below work on the 64 cells alone (bit rank * 8 + file), where a
-// whole line's attacks come out of a few word operations instead of a walk
+// ---- line attacks ------------------------------------------------------------
+// A whole line's attacks come out of a few word operations instead of a walk
 // from cell to cell.
-
-// The on-board cells of a two-word mask as one word.
-inline std::uint64_t Compact(const std::uint64_t mask[2]) {
-    auto half = [](std::uint64_t x) {
-        x &= 0x00FF00FF00FF00FFull;
-        x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
-        return (x | (x >> 16)) & 0x00000000FFFFFFFFull;
-    };
-    return half(mask[0]) | (half(mask[1]) << 32);
-}
-// The other way: one word's cells as a two-word mask.
-inline void Expand(std::uint64_t cells, std::uint64_t mask[2]) {
-    auto half = [](std::uint64_t x) {
-        x &= 0xFFFFFFFFull;
-        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-        return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-    };
-    mask[0] = half(cells);
-    mask[1] = half(cells >> 32);
-}
-inline int To64(int index) { return Helper::Index128To64(index); }
-inline int To128(int cell) { return Helper::Index64To128(cell); }
-// The bit of board index i (on the board) in the one-word layout.
-inline std::uint64_t Bit64(int index) { return std::uint64_t{1} << (To64(index) & 63); }
-// A kind letter -> its row in the per-kind masks (6 for none).
-inline int KindOf(char type) { return kKind.v[static_cast<unsigned char>(type)]; }
 
 // Per cell (rank * 8 + file): its bit, and the cells of its file, diagonal
 // and anti-diagonal without the cell itself.
@@ -343,28 +268,6 @@ inline std::uint64_t BishopAttacks(int c, std::uint64_t occupied) {
 inline std::uint64_t RookAttacks(int c, std::uint64_t occupied) {
     return LineAttacks(c, occupied, kLineMasks.file[c]) | RankAttacks(c, occupied);
 }
-
-// The cells a knight's or king's step away from each cell (rank * 8 + file).
-struct StepTable64 {
-    std::uint64_t v[64]{};
-    template <int N>
-    constexpr explicit StepTable64(const int (&offsets)[N]) {
-        for (int c = 0; c < 64; ++c) {
-            const int i = Helper::Index64To128(c);
-            for (int off : offsets) {
-                const int t = i + off;
-                if ((static_cast<unsigned>(t) & ~0x77u) == 0) v[c] |= std::uint64_t{1} << Helper::Index128To64(t);
-            }
-        }
-    }
-};
-constexpr StepTable64 kKnightSteps64{kKnight};
-constexpr StepTable64 kKingSteps64{kQueen};
-// The cells from which a pawn attacks each cell, [black, white]: a white
-// pawn takes on i + 15 and i + 17, a black one on i - 15 and i - 17.
-constexpr int kPawnAttackersOfBlack[2] = {15, 17};
-constexpr int kPawnAttackersOfWhite[2] = {-15, -17};
-constexpr StepTable64 kPawnAttackers64[2] = {StepTable64{kPawnAttackersOfBlack}, StepTable64{kPawnAttackersOfWhite}};
 
 // A line step (-17 ... 17) -> its kQueen index, by step + 17.
 struct LineOfStepTable {
