@@ -340,7 +340,8 @@ int ChessAIMng::FrontierNode(int alpha, int beta) {
         searched = chessMng->LeavesKingSafe(move);
         if (searched) g = LeafChild(move, half, alpha);
     } else {
-        searched = chessMng->ExecuteMove(move, true);
+        // (The capture search never asks about repetition: its moves go uncounted.)
+        searched = chessMng->ExecuteMoveUncounted(move, true);
         if (searched) {
             evalStack[ply + 1] = half;
             ++ply;
@@ -446,7 +447,7 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int h
             if (!chessMng->LeavesKingSafe(move)) continue;
             g = LeafChild(move, half[i], alpha);
         } else {
-            if (!chessMng->ExecuteMove(move, true)) continue;
+            if (!chessMng->ExecuteMoveUncounted(move, true)) continue;
             evalStack[ply + 1] = half[i];
             ++ply;
             g = kFullWidth ? Negamax(-beta, -alpha, 0) : QuiescenceSearch(-beta, -alpha);

@@ -194,7 +194,8 @@ void ChessMng::FilterLegal(MoveList& moves) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i];
-        MakeMove(m);
+        // Made only to be tested: the table need not count it.
+        MakeMove<false>(m);
         const bool legal = !MoverKingAttacked(m, before);
         TakeBack();
         if (legal) moves[kept++] = m;
@@ -314,7 +315,7 @@ bool ChessMng::LineOpenedToKing(bool mover, const Move& move, std::uint64_t occu
 bool ChessMng::LeavesKingSafe(const Move& move) {
     const CheckMemo& before = PositionMemo();
     if (before.inCheck || NeedsWholeTestMade(move)) {
-        MakeMove(move);
+        MakeMove<false>(move);
         const bool attacked = CheckKingAttacked(!Turn);
         TakeBack();
         return !attacked;
@@ -391,9 +392,18 @@ bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
     return TryMove(move);
 }
 
+bool ChessMng::ExecuteMoveUncounted(const Move& move, bool CheckLegel) {
+    if (!CheckLegel) {
+        MakeMove<false>(move);
+        return true;
+    }
+    return TryMove<false>(move);
+}
+
+template <bool kCount>
 bool ChessMng::TryMove(const Move& move) {
     const CheckMemo& before = PositionMemo();
-    MakeMove(move);
+    MakeMove<kCount>(move);
     if (MoverKingAttacked(move, before)) {
         TakeBack();
         return false;
@@ -401,6 +411,7 @@ bool ChessMng::TryMove(const Move& move) {
     return true;
 }
 
+template <bool kCount>
 void ChessMng::MakeMove(const Move& move) {
     const bool w = Turn;
     const int from = move.from, to = move.to;
@@ -415,8 +426,9 @@ void ChessMng::MakeMove(const Move& move) {
     std::memcpy(&r.EnPassant, &EnPassant, kCounterBytes);
     r.PreviousHash = CurrentHash;
     r.HashKnown = true;
+    r.Counted = kCount;
     CurrentHash = next;
-    AddHistoryHash(CurrentHash);
+    if constexpr (kCount) AddHistoryHash(CurrentHash);
     // A new position at this ply: what was remembered there is void.
     const std::size_t depth = History.size();
     checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
@@ -468,10 +480,10 @@ Move ChessMng::UndoMove() { return TakeBack(); }
 
 Move ChessMng::TakeBack() {
     if (History.empty()) throw std::out_of_range("Stack empty.");
+    const HistoryMove& r = History.back();
     // The position being left loses one occurrence; checked first so that a
     // missing entry changes nothing.
-    DecreaseHistoryHash(CurrentHash);
-    const HistoryMove& r = History.back();
+    if (r.Counted) DecreaseHistoryHash(CurrentHash);
     const Move m = r.move;
     const bool hashKnown = r.HashKnown;
     const std::int64_t previousHash = r.PreviousHash;

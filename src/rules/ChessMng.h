@@ -144,6 +144,11 @@ public:
     // Makes a generated move. With CheckLegel, a move that leaves the mover's
     // king attacked is taken back again and the answer is false.
     bool ExecuteMove(const Move& move, bool CheckLegel);
+    // ExecuteMove without counting the position reached in the repetition
+    // table, for lines of play whose positions are never asked about
+    // repetition (the computer's capture search): ThreefoldRepeat does not
+    // see it. UndoMove takes such a move back without uncounting it.
+    bool ExecuteMoveUncounted(const Move& move, bool CheckLegel);
     // Whether ExecuteMove(move, true) would accept the generated move: its
     // mover's king is not left attacked. Answered without making the move
     // when one line decides (the side to move not in check, neither a king
@@ -171,8 +176,9 @@ public:
     // accepts, leaving out those with skip[i] nonzero (skip may be nullptr).
     std::size_t CountLeavingKingSafe(const MoveList& moves, const unsigned char* skip);
     // Takes back the last move and answers it. Throws std::out_of_range when
-    // History is empty, std::runtime_error when CurrentHash has no entry in
-    // the repetition table; the position is unchanged in both cases.
+    // History is empty, std::runtime_error when the move's position was
+    // counted and CurrentHash has no entry in the repetition table; the
+    // position is unchanged in both cases.
     Move UndoMove();
     // UndoMove when there is something to take back.
     bool CheckUndo();
@@ -264,7 +270,10 @@ private:
     // which the side to move could take the other king.
     [[nodiscard]] bool PlaceFen(const std::string& fen, bool refuseKingInTake = true);
     // The bodies of ExecuteMove / UndoMove, inlined into the search loops here.
+    // (kCount false: the position reached is not counted, see ExecuteMoveUncounted.)
+    template <bool kCount = true>
     [[gnu::always_inline]] inline void MakeMove(const Move& move);
+    template <bool kCount = true>
     [[gnu::always_inline]] inline bool TryMove(const Move& move);
     [[gnu::always_inline]] inline Move TakeBack();
     // Rights the move gives up (bits: 1 K, 2 Q, 4 k, 8 q), and the hash after it.

@@ -26,6 +26,10 @@ struct HistoryMove {
     // hash is then worked out from the move.
     std::int64_t PreviousHash = 0;
     bool HashKnown = false;
+    // Not stored either: whether the position the move reached was counted
+    // in the repetition table (ExecuteMoveUncounted leaves it out), so that
+    // taking back uncounts only what was counted.
+    bool Counted = true;
 
     HistoryMove() = default;
     // Takes the state from ChessMng::Instance(); make it before the move is made.
@@ -34,6 +38,6 @@ struct HistoryMove {
     inline HistoryMove(const Move& m, const ChessMng& engine);
 
     // Every stored field equal (Move's own == compares only from, to and
-    // promotion; PreviousHash and HashKnown take no part).
+    // promotion; PreviousHash, HashKnown and Counted take no part).
     bool SameAs(const HistoryMove& o) const;
 };

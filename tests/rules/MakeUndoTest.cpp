@@ -172,6 +172,9 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
     for (const std::string& fen : fens) {
         ChessMng e = Started(fen);
         std::vector<std::int64_t> path{e.CurrentHash};  // hashes of the positions reached, in order
+        // Whether each was counted in the table: a third of the moves are
+        // made uncounted, as the capture search makes its moves.
+        std::vector<bool> counted{true};
         std::map<std::int64_t, std::int32_t> counts{{e.CurrentHash, 1}};
         for (int step = 0; step < 3000; ++step, ++steps) {
             const MoveList legal = e.GetMove(true, -1);
@@ -191,8 +194,9 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
             if (back) {
                 if (e.History.empty()) break;
                 e.UndoMove();
-                if (--counts[path.back()] == 0) counts.erase(path.back());
+                if (counted.back() && --counts[path.back()] == 0) counts.erase(path.back());
                 path.pop_back();
+                counted.pop_back();
             } else {
                 const Move m = legal[rng() % legal.size()];
                 const auto before = Capture(e);
@@ -223,12 +227,14 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                 ASSERT_EQ(e.CountLeavingKingSafe(pseudo, nullptr), legal.size()) << e.GenerateFEN();
                 ASSERT_EQ(e.CountLeavingKingSafe(pseudo, skip.data()), keptSafe) << e.GenerateFEN();
                 ASSERT_EQ(Capture(e), before) << e.GenerateFEN();
-                ASSERT_TRUE(e.ExecuteMove(m, true)) << m.ToCoordinate();
+                const bool count = rng() % 3 != 0;
+                ASSERT_TRUE(count ? e.ExecuteMove(m, true) : e.ExecuteMoveUncounted(m, true)) << m.ToCoordinate();
                 path.push_back(e.CurrentHash);
-                ++counts[e.CurrentHash];
+                counted.push_back(count);
+                if (count) ++counts[e.CurrentHash];
             }
             ASSERT_EQ(e.CurrentHash, e.GetHashBoard()) << e.GenerateFEN();
-            ASSERT_EQ(e.historyHash.Count(e.CurrentHash), counts[e.CurrentHash]);
+            ASSERT_EQ(e.historyHash.Count(e.CurrentHash), counts.count(e.CurrentHash) ? counts[e.CurrentHash] : 0);
             ASSERT_EQ(e.History.size() + 1, path.size());
             if (step % 64 == 0) {
                 ASSERT_EQ(Capture(e).table, counts) << e.GenerateFEN();
