@@ -340,8 +340,8 @@ int ChessAIMng::FrontierNode(int alpha, int beta) {
         searched = chessMng->LeavesKingSafe(move);
         if (searched) g = LeafChild(move, half, alpha);
     } else {
-        // (The capture search never asks about repetition: its moves go uncounted.)
-        searched = chessMng->ExecuteMoveUncounted(move, true);
+        // (The capture search never asks about repetition: its moves go unhashed.)
+        searched = chessMng->ExecuteMoveUnhashed(move, true);
         if (searched) {
             evalStack[ply + 1] = half;
             ++ply;
@@ -447,7 +447,7 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int h
             if (!chessMng->LeavesKingSafe(move)) continue;
             g = LeafChild(move, half[i], alpha);
         } else {
-            if (!chessMng->ExecuteMoveUncounted(move, true)) continue;
+            if (!chessMng->ExecuteMoveUnhashed(move, true)) continue;
             evalStack[ply + 1] = half[i];
             ++ply;
             g = kFullWidth ? Negamax(-beta, -alpha, 0) : QuiescenceSearch(-beta, -alpha);

@@ -194,7 +194,7 @@ void ChessMng::FilterLegal(MoveList& moves) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i];
-        // Made only to be tested: the table need not count it.
+        // Made only to be tested: no hash needed.
         MakeMove<false>(m);
         const bool legal = !MoverKingAttacked(m, before);
         TakeBack();
@@ -392,7 +392,7 @@ bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
     return TryMove(move);
 }
 
-bool ChessMng::ExecuteMoveUncounted(const Move& move, bool CheckLegel) {
+bool ChessMng::ExecuteMoveUnhashed(const Move& move, bool CheckLegel) {
     if (!CheckLegel) {
         MakeMove<false>(move);
         return true;
@@ -400,10 +400,10 @@ bool ChessMng::ExecuteMoveUncounted(const Move& move, bool CheckLegel) {
     return TryMove<false>(move);
 }
 
-template <bool kCount>
+template <bool kHash>
 bool ChessMng::TryMove(const Move& move) {
     const CheckMemo& before = PositionMemo();
-    MakeMove<kCount>(move);
+    MakeMove<kHash>(move);
     if (MoverKingAttacked(move, before)) {
         TakeBack();
         return false;
@@ -411,24 +411,33 @@ bool ChessMng::TryMove(const Move& move) {
     return true;
 }
 
-template <bool kCount>
+template <bool kHash>
 void ChessMng::MakeMove(const Move& move) {
     const bool w = Turn;
     const int from = move.from, to = move.to;
     CHESS_INVARIANT(OnBoard(from) && OnBoard(to) && from != to, "a move goes from one square of the board to another");
     CHESS_INVARIANT(Board[static_cast<std::size_t>(from)], "a move starts on a piece");
     const int lost = LostRights(move);
-    const std::int64_t next = HashAfter(move, lost);
+    // (The legality memo tells positions apart by ply and epoch: an
+    // unhashed position needs no hash of its own. On top of one, the hash
+    // after the move is worked out from the board; taking back restores the
+    // hash as it was.)
+    const std::int64_t previous = CurrentHash;
+    if constexpr (kHash) {
+        if (!History.empty() && !History.back().Hashed) [[unlikely]]
+            CurrentHash = GetHashBoard();
+    }
+    const std::int64_t next = kHash ? HashAfter(move, lost) : CurrentHash;
     HistoryMove& r = History.emplace_back();
     r.move = move;
     r.kings = Kings;
     std::memcpy(&r.turn, &Turn, kFlagBytes);
     std::memcpy(&r.EnPassant, &EnPassant, kCounterBytes);
-    r.PreviousHash = CurrentHash;
+    r.PreviousHash = previous;
     r.HashKnown = true;
-    r.Counted = kCount;
+    r.Hashed = kHash;
     CurrentHash = next;
-    if constexpr (kCount) AddHistoryHash(CurrentHash);
+    if constexpr (kHash) AddHistoryHash(CurrentHash);
     // A new position at this ply: what was remembered there is void.
     const std::size_t depth = History.size();
     checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
@@ -483,7 +492,7 @@ Move ChessMng::TakeBack() {
     const HistoryMove& r = History.back();
     // The position being left loses one occurrence; checked first so that a
     // missing entry changes nothing.
-    if (r.Counted) DecreaseHistoryHash(CurrentHash);
+    if (r.Hashed) DecreaseHistoryHash(CurrentHash);
     const Move m = r.move;
     const bool hashKnown = r.HashKnown;
     const std::int64_t previousHash = r.PreviousHash;

@@ -144,11 +144,14 @@ public:
     // Makes a generated move. With CheckLegel, a move that leaves the mover's
     // king attacked is taken back again and the answer is false.
     bool ExecuteMove(const Move& move, bool CheckLegel);
-    // ExecuteMove without counting the position reached in the repetition
-    // table, for lines of play whose positions are never asked about
-    // repetition (the computer's capture search): ThreefoldRepeat does not
-    // see it. UndoMove takes such a move back without uncounting it.
-    bool ExecuteMoveUncounted(const Move& move, bool CheckLegel);
+    // ExecuteMove without the position hash, for lines of play that never
+    // ask about repetition (the computer's capture search): CurrentHash
+    // stays that of the last position reached otherwise, and the position
+    // is not counted in the repetition table, so while the move is on the
+    // stack CurrentHash and ThreefoldRepeat answer for that earlier
+    // position. A hashed move made on top works its hash out afresh. UndoMove
+    // takes the move back as any other.
+    bool ExecuteMoveUnhashed(const Move& move, bool CheckLegel);
     // Whether ExecuteMove(move, true) would accept the generated move: its
     // mover's king is not left attacked. Answered without making the move
     // when one line decides (the side to move not in check, neither a king
@@ -177,7 +180,7 @@ public:
     std::size_t CountLeavingKingSafe(const MoveList& moves, const unsigned char* skip);
     // Takes back the last move and answers it. Throws std::out_of_range when
     // History is empty, std::runtime_error when the move's position was
-    // counted and CurrentHash has no entry in the repetition table; the
+    // hashed and CurrentHash has no entry in the repetition table; the
     // position is unchanged in both cases.
     Move UndoMove();
     // UndoMove when there is something to take back.
@@ -270,10 +273,11 @@ private:
     // which the side to move could take the other king.
     [[nodiscard]] bool PlaceFen(const std::string& fen, bool refuseKingInTake = true);
     // The bodies of ExecuteMove / UndoMove, inlined into the search loops here.
-    // (kCount false: the position reached is not counted, see ExecuteMoveUncounted.)
-    template <bool kCount = true>
+    // (kHash false: the position reached is neither hashed nor counted, see
+    // ExecuteMoveUnhashed.)
+    template <bool kHash = true>
     [[gnu::always_inline]] inline void MakeMove(const Move& move);
-    template <bool kCount = true>
+    template <bool kHash = true>
     [[gnu::always_inline]] inline bool TryMove(const Move& move);
     [[gnu::always_inline]] inline Move TakeBack();
     // Rights the move gives up (bits: 1 K, 2 Q, 4 k, 8 q), and the hash after it.

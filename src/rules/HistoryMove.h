@@ -26,10 +26,10 @@ struct HistoryMove {
     // hash is then worked out from the move.
     std::int64_t PreviousHash = 0;
     bool HashKnown = false;
-    // Not stored either: whether the position the move reached was counted
-    // in the repetition table (ExecuteMoveUncounted leaves it out), so that
+    // Not stored either: whether the move's position was hashed and counted
+    // in the repetition table (ExecuteMoveUnhashed does neither), so that
     // taking back uncounts only what was counted.
-    bool Counted = true;
+    bool Hashed = true;
 
     HistoryMove() = default;
     // Takes the state from ChessMng::Instance(); make it before the move is made.
@@ -38,6 +38,6 @@ struct HistoryMove {
     inline HistoryMove(const Move& m, const ChessMng& engine);
 
     // Every stored field equal (Move's own == compares only from, to and
-    // promotion; PreviousHash, HashKnown and Counted take no part).
+    // promotion; PreviousHash, HashKnown and Hashed take no part).
     bool SameAs(const HistoryMove& o) const;
 };

@@ -271,9 +271,9 @@ TEST_F(Search, ForceQuitStopsTheWorkerAndTheBackupRestoresEverything) {
     // Stopped in the middle of the search, with a root move made.
     ASSERT_TRUE(ai->WaitUntilHeld());
     EXPECT_NE(engine->GenerateFEN(), before.fen);
-    // A search stopped deeper also holds capture-search moves, which the
-    // repetition table does not count: made here while the worker waits.
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine->ExecuteMoveUncounted(engine->GetMove(true, -1)[0], true));
+    // A search stopped deeper also holds capture-search moves, which are
+    // neither hashed nor counted: made here while the worker waits.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine->ExecuteMoveUnhashed(engine->GetMove(true, -1)[0], true));
     ai->ForceQuit.store(true, std::memory_order_release);
     WaitForResult();
     ai->RestoreFromBackup();

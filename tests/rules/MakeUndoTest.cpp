@@ -171,9 +171,10 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
     int steps = 0;
     for (const std::string& fen : fens) {
         ChessMng e = Started(fen);
-        std::vector<std::int64_t> path{e.CurrentHash};  // hashes of the positions reached, in order
-        // Whether each was counted in the table: a third of the moves are
-        // made uncounted, as the capture search makes its moves.
+        std::vector<std::int64_t> path{e.CurrentHash};  // CurrentHash after each move, in order
+        // Whether each was hashed and counted: a third of the moves are made
+        // unhashed, as the capture search makes its moves (CurrentHash then
+        // stays that of the last hashed position).
         std::vector<bool> counted{true};
         std::map<std::int64_t, std::int32_t> counts{{e.CurrentHash, 1}};
         for (int step = 0; step < 3000; ++step, ++steps) {
@@ -228,13 +229,19 @@ TEST(MakeUndo, SeededRandomWalkKeepsHashAndRepetitionCounts) {
                 ASSERT_EQ(e.CountLeavingKingSafe(pseudo, skip.data()), keptSafe) << e.GenerateFEN();
                 ASSERT_EQ(Capture(e), before) << e.GenerateFEN();
                 const bool count = rng() % 3 != 0;
-                ASSERT_TRUE(count ? e.ExecuteMove(m, true) : e.ExecuteMoveUncounted(m, true)) << m.ToCoordinate();
+                ASSERT_TRUE(count ? e.ExecuteMove(m, true) : e.ExecuteMoveUnhashed(m, true)) << m.ToCoordinate();
+                if (!count) {
+                    ASSERT_EQ(e.CurrentHash, path.back());
+                }
                 path.push_back(e.CurrentHash);
                 counted.push_back(count);
                 if (count) ++counts[e.CurrentHash];
             }
-            ASSERT_EQ(e.CurrentHash, e.GetHashBoard()) << e.GenerateFEN();
-            ASSERT_EQ(e.historyHash.Count(e.CurrentHash), counts.count(e.CurrentHash) ? counts[e.CurrentHash] : 0);
+            if (counted.back()) {
+                ASSERT_EQ(e.CurrentHash, e.GetHashBoard()) << e.GenerateFEN();
+            }
+            ASSERT_EQ(e.CurrentHash, path.back());
+            ASSERT_EQ(e.historyHash.Count(e.CurrentHash), counts[e.CurrentHash]);
             ASSERT_EQ(e.History.size() + 1, path.size());
             if (step % 64 == 0) {
                 ASSERT_EQ(Capture(e).table, counts) << e.GenerateFEN();
