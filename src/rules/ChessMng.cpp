@@ -492,7 +492,9 @@ Move ChessMng::TakeBack() {
     const HistoryMove& r = History.back();
     // The position being left loses one occurrence; checked first so that a
     // missing entry changes nothing.
-    if (r.Hashed) DecreaseHistoryHash(CurrentHash);
+    // (The error, message and all, is DecreaseHistoryHash's: it finds no entry either.)
+    if (r.Hashed && !historyHash.Decrease(CurrentHash)) [[unlikely]]
+        DecreaseHistoryHash(CurrentHash);
     const Move m = r.move;
     const bool hashKnown = r.HashKnown;
     const std::int64_t previousHash = r.PreviousHash;
@@ -563,8 +565,11 @@ std::int64_t ChessMng::UpdateHash(const Move& move) const { return HashAfter(mov
 int ChessMng::LostRights(const Move& move) const {
     // Both of the mover's rights for a king move, and the right of a corner
     // square that the move leaves or reaches; only those still held.
+    // The four rights lie side by side: none held is one test.
+    std::uint32_t held;
+    std::memcpy(&held, &wKingsideCastle, sizeof held);
+    if (!held) return 0;
     const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);
-    if (!rights) return 0;
     int lost = kCornerRight.v[move.from & 127] | kCornerRight.v[move.to & 127];
     if (move.Piece == King) lost |= Turn ? 3 : 12;
     return rights & lost;
