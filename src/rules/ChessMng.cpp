@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "engine/Invariant.h"
-#include "engine/Log.h"
 #include "rules/ChessMngTables.h"
 
 const std::array<int, 239> ChessMng::ATTACKS = MakeAttacks();
@@ -412,22 +411,25 @@ bool ChessMng::TryMove(const Move& move) {
 }
 
 template <bool kHash>
+std::int64_t ChessMng::NextHash(const Move& move, int lostRights) {
+    // The legality memo tells positions apart by ply and epoch: an unhashed
+    // position needs no hash of its own.
+    if constexpr (!kHash) return CurrentHash;
+    // On top of an unhashed position the hash is worked out from the board.
+    if (!History.empty() && !History.back().Hashed) [[unlikely]]
+        CurrentHash = GetHashBoard();
+    return HashAfter(move, lostRights);
+}
+
+template <bool kHash>
 void ChessMng::MakeMove(const Move& move) {
     const bool w = Turn;
     const int from = move.from, to = move.to;
     CHESS_INVARIANT(OnBoard(from) && OnBoard(to) && from != to, "a move goes from one square of the board to another");
     CHESS_INVARIANT(Board[static_cast<std::size_t>(from)], "a move starts on a piece");
     const int lost = LostRights(move);
-    // (The legality memo tells positions apart by ply and epoch: an
-    // unhashed position needs no hash of its own. On top of one, the hash
-    // after the move is worked out from the board; taking back restores the
-    // hash as it was.)
-    const std::int64_t previous = CurrentHash;
-    if constexpr (kHash) {
-        if (!History.empty() && !History.back().Hashed) [[unlikely]]
-            CurrentHash = GetHashBoard();
-    }
-    const std::int64_t next = kHash ? HashAfter(move, lost) : CurrentHash;
+    const std::int64_t previous = CurrentHash;  // what taking back restores
+    const std::int64_t next = NextHash<kHash>(move, lost);
     HistoryMove& r = History.emplace_back();
     r.move = move;
     r.kings = Kings;
@@ -437,7 +439,7 @@ void ChessMng::MakeMove(const Move& move) {
     r.HashKnown = true;
     r.Hashed = kHash;
     CurrentHash = next;
-    if constexpr (kHash) AddHistoryHash(CurrentHash);
+    if constexpr (kHash) historyHash.Add(CurrentHash);
     // A new position at this ply: what was remembered there is void.
     const std::size_t depth = History.size();
     checkMemo_[depth < kCheckMemoPlies ? depth : kCheckMemoPlies].epoch = 0;
@@ -596,16 +598,6 @@ std::int64_t ChessMng::HashAfter(const Move& move, int lostRights) const {
     h ^= EnPassantKey(EnPassant);
     h ^= PieceKey(c, move.Piece, from) ^ PieceKey(c, move.Piece, to) ^ zobristKeys[otherZabrist];
     return h;
-}
-
-void ChessMng::AddHistoryHash(std::int64_t hash) { historyHash.Add(hash); }
-
-void ChessMng::DecreaseHistoryHash(std::int64_t hash) {
-    if (historyHash.Decrease(hash)) [[likely]]
-        return;
-    const std::string message = "Hash " + std::to_string(hash) + " not contain in dict";
-    eng::Log::Error(message);
-    throw std::runtime_error(message);
 }
 
 // ---- perft ------------------------------------------------------------------------------------

@@ -283,6 +283,9 @@ private:
     // Rights the move gives up (bits: 1 K, 2 Q, 4 k, 8 q), and the hash after it.
     [[gnu::always_inline]] inline int LostRights(const Move& move) const;
     [[gnu::always_inline]] inline std::int64_t HashAfter(const Move& move, int lostRights) const;
+    // The hash MakeMove<kHash> gives the position after move.
+    template <bool kHash>
+    [[gnu::always_inline]] inline std::int64_t NextHash(const Move& move, int lostRights);
     // What the legality test needs about the position before a move: whether
     // the side to move stands in check. Worked out once per position (or
     // noted when CheckKingAttacked answers it for the side to move) and
