@@ -392,11 +392,9 @@ bool ChessMng::ExecuteMove(const Move& move, bool CheckLegel) {
 }
 
 bool ChessMng::ExecuteMoveUnhashed(const Move& move, bool CheckLegel) {
-    if (!CheckLegel) {
-        MakeMove<false>(move);
-        return true;
-    }
-    return TryMove<false>(move);
+    if (CheckLegel) return TryMove<false>(move);
+    MakeMove<false>(move);
+    return true;
 }
 
 template <bool kHash>
@@ -412,10 +410,9 @@ bool ChessMng::TryMove(const Move& move) {
 
 template <bool kHash>
 std::int64_t ChessMng::NextHash(const Move& move, int lostRights) {
-    // The legality memo tells positions apart by ply and epoch: an unhashed
-    // position needs no hash of its own.
+    // (The legality memo tells positions apart by ply and epoch, so an unhashed one needs
+    // no hash of its own.) On top of an unhashed position the hash comes from the board.
     if constexpr (!kHash) return CurrentHash;
-    // On top of an unhashed position the hash is worked out from the board.
     if (!History.empty() && !History.back().Hashed) [[unlikely]]
         CurrentHash = GetHashBoard();
     return HashAfter(move, lostRights);
@@ -492,9 +489,8 @@ Move ChessMng::UndoMove() { return TakeBack(); }
 Move ChessMng::TakeBack() {
     if (History.empty()) throw std::out_of_range("Stack empty.");
     const HistoryMove& r = History.back();
-    // The position being left loses one occurrence; checked first so that a
-    // missing entry changes nothing.
-    // (The error, message and all, is DecreaseHistoryHash's: it finds no entry either.)
+    // The position being left loses one occurrence if it was counted; checked first so
+    // that a missing entry changes nothing (DecreaseHistoryHash then reports it).
     if (r.Hashed && !historyHash.Decrease(CurrentHash)) [[unlikely]]
         DecreaseHistoryHash(CurrentHash);
     const Move m = r.move;
