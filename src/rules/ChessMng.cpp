@@ -47,9 +47,9 @@ void ChessMng::AddMove(MoveList& moves, int from, int to, int moveType) const {
 void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const {
     // Each case compiled on its own: the tests of the flag leave the loops.
     if (attacksOnly)
-        Generate<true>(boardIndex, out);
+        GenerateCaptures(out);
     else
-        Generate<false>(boardIndex, out);
+        Generate(boardIndex, out);
 }
 
 namespace {
@@ -111,7 +111,6 @@ std::uint64_t ChessMng::ActivePawns(bool us, std::uint64_t takeable) const {
     return kinds_[us ? 1 : 0][0] & from;
 }
 
-template <bool attacksOnly>
 void ChessMng::Generate(int boardIndex, MoveList& out) const {
     out.clear();
     const bool us = Turn;
@@ -123,48 +122,79 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
         const Piece p = Board[static_cast<std::size_t>(boardIndex)];
         if (p && p.Color == us) own = Bit64(boardIndex);
     }
-    const std::uint64_t occupied64 = colour64_[0] | colour64_[1];
-    const std::uint64_t theirs64 = colour64_[us ? 0 : 1];
     // What a pawn can take on: their pieces and the en passant square.
-    const std::uint64_t takeable = theirs64 | (OnBoard(EnPassant) ? Bit64(EnPassant) : 0);
-    // The capture generator passes over the pawns that neither take nor
-    // step to the last rank.
-    if constexpr (attacksOnly) own &= ~kinds_[us ? 1 : 0][0] | ActivePawns(us, takeable);
+    const std::uint64_t takeable = colour64_[us ? 0 : 1] | (OnBoard(EnPassant) ? Bit64(EnPassant) : 0);
+    const Piece* board = Board.data();
     // Squares in ascending board index (the bits stand in that order).
     for (std::uint64_t bits = own; bits; bits &= bits - 1) {
         const int i = To128(__builtin_ctzll(bits));
-        const char type = Board[static_cast<std::size_t>(i)].Type;
-        if (type == Pawn) {
-            GeneratePawn<attacksOnly>(i, takeable, out);
-            continue;
-        }
+        const char type = board[i].Type;
         // One walk per kind, each with its own loops: fixed counts keep the
         // processor's guesses right from one piece to the next.
-        const Piece* board = Board.data();
-        if (attacksOnly && type == Knight)
-            StepCaptures(board, us, i, type, kKnightSteps, kKnight, theirs64, out);
+        if (type == Pawn)
+            GeneratePawn<false>(i, takeable, out);
         else if (type == Knight)
-            Walk<8, false, attacksOnly>(board, us, i, type, kKnight, out);
-        else if (attacksOnly && (type == Bishop || type == Rook || type == Queen)) {
-            // A line piece takes the enemy pieces first on its lines:
-            // the lines' attacks at once, from the occupied cells.
-            const int c = To64(i);
-            const std::uint64_t lines = type == Bishop ? BishopAttacks(c, occupied64)
-                                        : type == Rook ? RookAttacks(c, occupied64)
-                                                       : BishopAttacks(c, occupied64) | RookAttacks(c, occupied64);
-            if (const std::uint64_t captures = lines & theirs64) LineCaptures(board, us, i, type, captures, out);
-        } else if (type == Bishop)
-            Walk<4, true, attacksOnly>(board, us, i, type, kBishop, out);
+            Walk<8, false, false>(board, us, i, type, kKnight, out);
+        else if (type == Bishop)
+            Walk<4, true, false>(board, us, i, type, kBishop, out);
         else if (type == Rook)
-            Walk<4, true, attacksOnly>(board, us, i, type, kRook, out);
+            Walk<4, true, false>(board, us, i, type, kRook, out);
         else if (type == Queen)
-            Walk<8, true, attacksOnly>(board, us, i, type, kQueen, out);
-        else if (attacksOnly && type == King)
-            StepCaptures(board, us, i, type, kKingSteps, kQueen, theirs64, out);
+            Walk<8, true, false>(board, us, i, type, kQueen, out);
         else if (type == King)
-            Walk<8, false, attacksOnly>(board, us, i, type, kQueen, out);
+            Walk<8, false, false>(board, us, i, type, kQueen, out);
     }
-    if constexpr (!attacksOnly) GenerateCastlings(boardIndex, out);
+    GenerateCastlings(boardIndex, out);
+}
+
+void ChessMng::GenerateCaptures(MoveList& out) const {
+    out.clear();
+    const bool us = Turn;
+    const std::uint64_t* mine = kinds_[us ? 1 : 0];
+    const std::uint64_t occupied = colour64_[0] | colour64_[1];
+    const std::uint64_t theirs = colour64_[us ? 0 : 1];
+    const std::uint64_t takeable = theirs | (OnBoard(EnPassant) ? Bit64(EnPassant) : 0);
+    // First kind by kind, with no test of a piece's kind (the processor keeps
+    // guessing those wrong): the enemy pieces each piece attacks, and in
+    // taking the pieces with something to take. The pawns that take or step
+    // to the last rank are taken as they are; their moves are worked out below.
+    std::uint64_t captures[64];
+    std::uint64_t taking = ActivePawns(us, takeable);
+    auto note = [&](int c, std::uint64_t on) {
+        captures[c] = on;
+        taking |= std::uint64_t{on != 0} << c;
+    };
+    for (std::uint64_t bits = mine[1]; bits; bits &= bits - 1) {
+        const int c = __builtin_ctzll(bits);
+        note(c, kKnightSteps.v[c] & theirs);
+    }
+    for (std::uint64_t bits = mine[2]; bits; bits &= bits - 1) {
+        const int c = __builtin_ctzll(bits);
+        note(c, BishopAttacks(c, occupied) & theirs);
+    }
+    for (std::uint64_t bits = mine[3]; bits; bits &= bits - 1) {
+        const int c = __builtin_ctzll(bits);
+        note(c, RookAttacks(c, occupied) & theirs);
+    }
+    for (std::uint64_t bits = mine[4]; bits; bits &= bits - 1) {
+        const int c = __builtin_ctzll(bits);
+        note(c, (BishopAttacks(c, occupied) | RookAttacks(c, occupied)) & theirs);
+    }
+    for (std::uint64_t bits = mine[5]; bits; bits &= bits - 1) {
+        const int c = __builtin_ctzll(bits);
+        note(c, kKingSteps.v[c] & theirs);
+    }
+    // Then the moves in ascending board index, each piece's in its own order.
+    const Piece* board = Board.data();
+    for (std::uint64_t bits = taking; bits; bits &= bits - 1) {
+        const int c = __builtin_ctzll(bits);
+        const int i = To128(c);
+        const char type = board[i].Type;
+        if (type == Pawn)
+            GeneratePawn<true>(i, takeable, out);
+        else
+            PieceCaptures(board, us, i, type, captures[c], out);
+    }
 }
 
 void ChessMng::GenerateCastlings(int boardIndex, MoveList& out) const {

@@ -254,9 +254,10 @@ public:
 
 private:
     void GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const;
-    template <bool attacksOnly>
+    // The whole list, and the captures (with en passant) and promotions.
     void Generate(int boardIndex, MoveList& out) const;
-    // Generate's parts: the moves of the pawn on i, and the castlings.
+    void GenerateCaptures(MoveList& out) const;
+    // Their parts: the moves of the pawn on i, and the castlings.
     template <bool attacksOnly>
     [[gnu::always_inline]] inline void GeneratePawn(int i, std::uint64_t takeable, MoveList& out) const;
     void GenerateCastlings(int boardIndex, MoveList& out) const;

@@ -182,23 +182,6 @@ constexpr int kPawnTakesWhite[2] = {17, 15};
 constexpr StepTable kPawnTakes[2] = {StepTable{kPawnTakesBlack}, StepTable{kPawnTakesWhite}};
 constexpr StepTable kPawnAttackers[2] = {StepTable{kPawnTakesWhite}, StepTable{kPawnTakesBlack}};
 
-// The captures of a knight or king on square i (cells the cells a step
-// away, dirs the steps in Walk's order): none when no enemy piece stands a
-// step away, the one move when a single one does (the order of the steps
-// then does not matter), else Walk's moves in its order.
-template <int N>
-inline void StepCaptures(const Piece* board, bool us, int i, char type, const StepTable& cells, const int (&dirs)[N],
-                         std::uint64_t theirs, MoveList& out) {
-    const std::uint64_t on = cells.v[To64(i)] & theirs;
-    if (on == 0) return;
-    if ((on & (on - 1)) == 0) {
-        const int t = To128(__builtin_ctzll(on));
-        out.push_back(Move{us, i, t, MoveType::Capture, '\0', board[t].Type, type});
-        return;
-    }
-    Walk<N, false, true>(board, us, i, type, dirs, out);
-}
-
 // ---- line attacks ------------------------------------------------------------
 // A whole line's attacks come out of a few word operations instead of a walk
 // from cell to cell.
@@ -278,28 +261,40 @@ struct LineOfStepTable {
 };
 constexpr LineOfStepTable kLineOfStep{};
 
-// The captures of a line piece on square i, captures the cells (as one
-// word) of the enemy pieces first on its lines. Walk gives them in the order
-// of its lines, which for the bishop (-17, -15, 17, 15), the rook (-16, 1, 16,
-// -1) and the queen alike is the order of their kQueen indices: one capture
-// at most per line, placed by its line and handed out in that order.
-inline void LineCaptures(const Piece* board, bool us, int i, char type, std::uint64_t captures, MoveList& out) {
+// A step from one square to another (target - start + 119) -> its place in
+// the mover's own order: kKnight's for a knight's step, kQueen's for a step
+// along a line (the king's steps and the line pieces' lines; the bishop's
+// and the rook's lines stand in kQueen's order too).
+struct StepOrderTable {
+    unsigned char v[239]{};
+    constexpr StepOrderTable() {
+        for (int d = 0; d < 8; ++d)
+            for (int k = 1; k <= 7; ++k) v[kQueen[d] * k + 119] = static_cast<unsigned char>(d);
+        for (int d = 0; d < 8; ++d) v[kKnight[d] + 119] = static_cast<unsigned char>(d);
+    }
+};
+constexpr StepOrderTable kStepOrder{};
+
+// The captures of a knight, line piece or king on square i, captures the
+// cells of the enemy pieces it attacks, in the order Walk gives them: one
+// capture at most per step or line, so each is placed by its step and handed
+// out in the order of the steps.
+inline void PieceCaptures(const Piece* board, bool us, int i, char type, std::uint64_t captures, MoveList& out) {
     if ((captures & (captures - 1)) == 0) {
         const int t = To128(__builtin_ctzll(captures));
         out.push_back(Move{us, i, t, MoveType::Capture, '\0', board[t].Type, type});
         return;
     }
     int targets[8];
-    unsigned lines = 0;
+    unsigned steps = 0;
     for (; captures; captures &= captures - 1) {
         const int t = To128(__builtin_ctzll(captures));
-        // (LINES by attacker - target: the step from i towards t.)
-        const int d = kLineOfStep.v[ChessMng::LINES[static_cast<std::size_t>(i - t + 119)] + 17];
+        const int d = kStepOrder.v[t - i + 119];
         targets[d] = t;
-        lines |= 1u << d;
+        steps |= 1u << d;
     }
-    for (; lines; lines &= lines - 1) {
-        const int t = targets[__builtin_ctz(lines)];
+    for (; steps; steps &= steps - 1) {
+        const int t = targets[__builtin_ctz(steps)];
         out.push_back(Move{us, i, t, MoveType::Capture, '\0', board[t].Type, type});
     }
 }
