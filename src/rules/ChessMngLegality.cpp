@@ -49,7 +49,8 @@ ChessMng::KingSafety ChessMng::KingSafetyOfPosition() {
         if (BishopAttacks(c, 0) & cellBit) return BishopAttacks(c, cellBit) & BishopAttacks(s, kingBit);
         return RookAttacks(c, cellBit) & RookAttacks(s, kingBit);
     };
-    const int checks = __builtin_popcountll(checkers);
+    // 0, 1, or 2 for two or more.
+    const int checks = checkers == 0 ? 0 : (checkers & (checkers - 1)) == 0 ? 1 : 2;
     if (checks == 1) {
         // The checking piece's cell answers, and for a line piece the cells
         // between it and the king.
