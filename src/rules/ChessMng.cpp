@@ -593,11 +593,13 @@ std::int64_t ChessMng::UpdateHash(const Move& move) const { return HashAfter(mov
 int ChessMng::LostRights(const Move& move) const {
     // Both of the mover's rights for a king move, and the right of a corner
     // square that the move leaves or reaches; only those still held.
-    // The four rights lie side by side: none held is one test.
+    // The four rights lie side by side, a byte of 0 or 1 each: none held is
+    // one test, and one product gathers them as bits 0..3 at bit 24 (every
+    // other partial product lands elsewhere, so nothing carries into them).
     std::uint32_t held;
     std::memcpy(&held, &wKingsideCastle, sizeof held);
     if (!held) return 0;
-    const int rights = RightsOf(wKingsideCastle, wQueensideCastle, bKingsideCastle, bQueensideCastle);
+    const int rights = static_cast<int>((std::uint64_t{held} * 0x01020408u) >> 24) & 15;
     int lost = kCornerRight.v[move.from & 127] | kCornerRight.v[move.to & 127];
     if (move.Piece == King) lost |= Turn ? 3 : 12;
     return rights & lost;
