@@ -7,6 +7,7 @@
 
 #include "StatedSort.h"
 #include "ai/ChessAIMng.h"
+#include "ai/ChessAIMngSort.h"
 #include "rules/ChessMng.h"
 #include "rules/MoveType.h"
 #include "storage/GameData.h"
@@ -94,22 +95,38 @@ TEST(MoveSort, SortUnitPlacesThePivot) {
 TEST(MoveSort, PartitionAndSortAgreeWithTheStatedStepsOnRandomScores) {
     // Few distinct scores make many ties, whose order only the exact steps
     // give; lists longer than 64 moves and ranges inside a list as well.
+    // The search's (score, index) keys must take the same steps.
     std::mt19937 rng(20261224);
     for (int round = 0; round < 3000; ++round) {
         const int n = 1 + static_cast<int>(rng() % 90);
         const int kinds = 1 + static_cast<int>(rng() % 6);
         std::vector<ValuedMove> list(static_cast<std::size_t>(n));
+        std::vector<ChessAIMng::SortKey> keys(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             list[static_cast<std::size_t>(i)].score = static_cast<int>(rng() % static_cast<unsigned>(kinds));
             list[static_cast<std::size_t>(i)].move = MakeMove(i, i, MoveType::Normal);
         }
+        const auto resetKeys = [&] {
+            for (int i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)] = {list[static_cast<std::size_t>(i)].score, i};
+        };
+        const auto expectOrder = [&](const std::vector<ValuedMove>& stated, const char* what) {
+            for (int i = 0; i < n; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                ASSERT_EQ(keys[at].index, stated[at].move.from) << what << ", round " << round << " place " << i;
+            }
+        };
         const int low = static_cast<int>(rng() % static_cast<unsigned>(n));
         const int high = low + static_cast<int>(rng() % static_cast<unsigned>(n - low));
         std::vector<ValuedMove> stated = list, fast = list;
-        ASSERT_EQ(ChessAIMng::SortUnit(fast.data(), low, high), StatedPartition(stated, low, high));
+        const int place = StatedPartition(stated, low, high);
+        ASSERT_EQ(ChessAIMng::SortUnit(fast.data(), low, high), place);
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(fast[static_cast<std::size_t>(i)].move.from, stated[static_cast<std::size_t>(i)].move.from)
                 << "partition, round " << round << " place " << i;
+        resetKeys();
+        ASSERT_EQ(Partition(keys.data(), low, high), place);
+        expectOrder(stated, "key partition");
+
         stated = list;
         fast = list;
         StatedSort(stated, 0, n - 1);
@@ -117,6 +134,10 @@ TEST(MoveSort, PartitionAndSortAgreeWithTheStatedStepsOnRandomScores) {
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(fast[static_cast<std::size_t>(i)].move.from, stated[static_cast<std::size_t>(i)].move.from)
                 << "sort, round " << round << " place " << i;
+        resetKeys();
+        std::vector<int> scratch(static_cast<std::size_t>(n));
+        QuickSort(keys.data(), 0, n - 1, scratch.data());
+        expectOrder(stated, "key sort");
     }
 }
 
