@@ -1,6 +1,7 @@
 #include "ai/ChessAIMng.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -51,7 +52,8 @@ void ChessAIMng::Construct() {
             for (int i = 0; i < 128; ++i) {
                 if (i & 0x88) continue;
                 double v = GetPieceValue(Piece(color == 0, kKinds[k]), i);
-                halfUnits[color][k][i] = static_cast<std::int32_t>(v * 2);
+                const auto half = static_cast<std::int32_t>(v * 2);
+                halfUnits[color][k][i] = color == 0 ? half : -half;
             }
     for (int color = 0; color < 2; ++color) {
         for (auto& row : moverRows[color]) row = nullptr;
@@ -62,6 +64,16 @@ void ChessAIMng::Construct() {
         }
         takenRows[color][0] = halfUnits[color][kNothingRow];
     }
+    for (const auto& rows : halfUnits)
+        for (int k = 0; k < 6; ++k) {
+            int low = 0, high = 0;
+            for (int i = 0; i < 128; ++i) {
+                if (i & 0x88) continue;
+                low = i == 0 ? rows[k][i] : std::min(low, rows[k][i]);
+                high = i == 0 ? rows[k][i] : std::max(high, rows[k][i]);
+            }
+            quietGainBound = std::max(quietGainBound, high - low);
+        }
 }
 
 ChessAIMng::~ChessAIMng() {
@@ -100,10 +112,7 @@ int ChessAIMng::WhiteHalfUnits() const {
         if (!p) continue;
         int k = kKindIndex(p.Type);
         if (k < 0) KindOrThrow(p.Type);
-        if (p.Color)
-            sum2 += halfUnits[0][k][i];
-        else
-            sum2 -= halfUnits[1][k][i];
+        sum2 += halfUnits[p.Color ? 0 : 1][k][i];
     }
     return sum2;
 }
@@ -115,26 +124,30 @@ int ChessAIMng::HalfUnitSum() const {
 
 int ChessAIMng::MoveDelta(const Move& m) const {
     // The change of WhiteHalfUnits() that m makes, from the move's own fields:
-    // the mover leaves from for to and takes what the capture flag says.
+    // the mover leaves from for to and takes what the capture flag says. The
+    // rows count for white, so the sum changes by their differences as they
+    // are, whoever moves. (The letter taken is chosen by a mask, not a branch:
+    // captures and other moves come mixed in a list.)
     const int type = m.moveType;
     const int us = m.color ? 0 : 1;
     const std::int32_t* mover = moverRows[us][static_cast<unsigned char>(m.Piece)];
-    const std::int32_t* taken =
-        takenRows[us ^ 1][(type & MoveType::Capture) ? static_cast<unsigned char>(m.CapturePiece) : 0];
-    if (!mover || !taken) [[unlikely]]
+    const unsigned takenLetter =
+        static_cast<unsigned char>(m.CapturePiece) & (0u - static_cast<unsigned>((type & MoveType::Capture) != 0));
+    const std::int32_t* taken = takenRows[us ^ 1][takenLetter];
+    if ((mover == nullptr) | (taken == nullptr)) [[unlikely]]
         ThrowUnknownKind(!mover ? m.Piece : m.CapturePiece);
-    int gain = mover[m.to] - mover[m.from] + taken[m.to];
+    int gain = mover[m.to] - mover[m.from] - taken[m.to];
     if (type & (MoveType::Promotion | MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle))
         [[unlikely]] {
         if (type & MoveType::Promotion)
             gain += halfUnits[us][KindOrThrow(m.promotion)][m.to] - mover[m.to];
-        if (type & MoveType::EnPassant) gain += halfUnits[us ^ 1][0][m.color ? m.to - 16 : m.to + 16];
+        if (type & MoveType::EnPassant) gain -= halfUnits[us ^ 1][0][m.color ? m.to - 16 : m.to + 16];
         if (type & (MoveType::KSideCastle | MoveType::QSideCastle)) {
             const auto rook = Helper::CastlingRookSquares(m.to, (type & MoveType::KSideCastle) != 0);
             gain += halfUnits[us][3][rook.to] - halfUnits[us][3][rook.from];
         }
     }
-    return m.color ? gain : -gain;
+    return gain;
 }
 
 int ChessAIMng::NodeEval() {
@@ -376,7 +389,21 @@ int ChessAIMng::FrontierNode(int alpha, int beta) {
     return CaptureChildren<true>(list, alpha, beta, at, searched);
 }
 
-void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end) {
+namespace {
+// What a move does besides moving a piece to an empty cell.
+constexpr int kNotQuiet =
+    MoveType::Capture | MoveType::Promotion | MoveType::EnPassant | MoveType::KSideCastle | MoveType::QSideCastle;
+// afterEval of a move whose evaluation after it is known not to be above alpha.
+constexpr int kNotAbove = INT_MIN;
+}  // namespace
+
+bool ChessAIMng::QuietMovesNotAbove(int alpha) const {
+    if (checkIncremental) return false;  // its check wants every child's evaluation
+    const int base = chessMng->Turn ? evalStack[ply] : -evalStack[ply];
+    return (base + quietGainBound) / 2 <= alpha;
+}
+
+void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end, bool quietBelow) {
     // (Locals: the stores through half and after could otherwise be members
     // of this object for all the compiler knows.)
     int* __restrict half = childHalfUnits[ply];
@@ -385,6 +412,10 @@ void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end) {
     const int base = evalStack[ply];
     const Move* moves = list.data();
     for (int i = begin; i < end; ++i) {
+        if (quietBelow && !(moves[i].moveType & kNotQuiet)) {
+            after[i] = kNotAbove;
+            continue;
+        }
         const int h = base + MoveDelta(moves[i]);
         half[i] = h;
         // The child's stand-pat, negated: ChildStand.
@@ -392,7 +423,7 @@ void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end) {
     }
 }
 
-int ChessAIMng::WorkOutAfterUntilAbove(const MoveList& list, int& filled, int alpha, int skip) {
+int ChessAIMng::WorkOutAfterUntilAbove(const MoveList& list, int& filled, int alpha, int skip, bool quietBelow) {
     int* __restrict half = childHalfUnits[ply];
     int* __restrict after = afterEval[ply];
     const bool white = chessMng->Turn;
@@ -401,6 +432,10 @@ int ChessAIMng::WorkOutAfterUntilAbove(const MoveList& list, int& filled, int al
     const int count = static_cast<int>(list.size());
     while (filled < count) {
         const int i = filled++;
+        if (quietBelow && !(moves[i].moveType & kNotQuiet)) {
+            after[i] = kNotAbove;
+            continue;
+        }
         const int h = base + MoveDelta(moves[i]);
         half[i] = h;
         after[i] = (white ? h : -h) / 2;
@@ -419,8 +454,11 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int h
     // rest is worked out when it is needed (most such nodes cut off at
     // their first move).
     int filled = 0;
+    // Far enough below alpha, the quiet moves' evaluations are not needed
+    // (alpha only rises): they are worked out only for moves handed out.
+    const bool quietBelow = kFullWidth && QuietMovesNotAbove(alpha);
     // -1: some, how many not yet known.
-    int above = WorkOutAfterUntilAbove(list, filled, alpha, handedFirst) >= 0 ? -1 : 0;
+    int above = WorkOutAfterUntilAbove(list, filled, alpha, handedFirst, quietBelow) >= 0 ? -1 : 0;
     // At the ply limit every child answers its evaluation.
     const bool atLimit = ply + 1 >= qsearchLimit;
     unsigned char* handed = nullptr;
@@ -438,8 +476,8 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int h
     if (handedFirst >= 0) order.FirstHandedOut(handedFirst);
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
         handed[i] = 1;
-        if (i >= filled) WorkOutAfter(list, i, i + 1);
         const Move move = list[static_cast<std::size_t>(i)];
+        if (i >= filled || (quietBelow && !(move.moveType & kNotQuiet))) WorkOutAfter(list, i, i + 1);
         const bool raises = after[i] > alpha;
         if (above > 0) above -= raises;
         int g;
@@ -467,7 +505,7 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int h
         }
         if (above < 0) {
             // The moves not handed out above alpha, counted afresh.
-            WorkOutAfter(list, filled, count);
+            WorkOutAfter(list, filled, count, quietBelow);
             filled = count;
             above = MovesAbove(count, handed, alpha);
         }

@@ -214,12 +214,20 @@ private:
     template <bool kFullWidth>
     int CaptureChildrenEnd(bool searched, int alpha) const;
     // childHalfUnits and afterEval of the moves of list at places begin to end.
-    [[gnu::always_inline]] inline void WorkOutAfter(const MoveList& list, int begin, int end);
+    // quietBelow: no quiet move can be above alpha (QuietMovesNotAbove), so
+    // a quiet move only gets kNotAbove as its afterEval.
+    [[gnu::always_inline]] inline void WorkOutAfter(const MoveList& list, int begin, int end,
+                                                    bool quietBelow = false);
     // WorkOutAfter from filled on, up to the first move not at place skip
     // whose evaluation after it is above alpha: answers its place or -1;
     // filled is then past it, or at the end.
     [[gnu::always_inline]] inline int WorkOutAfterUntilAbove(const MoveList& list, int& filled, int alpha,
-                                                             int skip);
+                                                             int skip, bool quietBelow);
+    // Whether no quiet move (no capture, promotion, en passant or castling)
+    // of the node at ply can have an evaluation after it above alpha: a quiet
+    // move changes the evaluation by its piece's table entries alone, by
+    // quietGainBound half units at most.
+    bool QuietMovesNotAbove(int alpha) const;
     // The full-width node at depth 1 out of check (not the root, not held):
     // when the first move of the order is a capture or promotion alone at
     // the top, it is found from the capture list and tried first, and the
@@ -252,6 +260,9 @@ private:
     // the row of zeros).
     const std::int32_t* moverRows[2][256];
     const std::int32_t* takenRows[2][256];
+    // The most a quiet move raises the evaluation for its side, in half
+    // units: the largest spread of a row of halfUnits.
+    int quietGainBound = 0;
 
     std::thread worker;
     // Clock values shared with the worker: white's and black's seconds left.
