@@ -321,6 +321,7 @@ int ChessAIMng::FrontierNode(int alpha, int beta) {
     // promotion, and no line move is lifted, a capture or promotion whose
     // score no other one of them has is first in the order of the whole list.
     int first = -1;
+    bool topShared = false;
     if (!followPV && historyMax < kOrderBase) {
         chessMng->GetAttackMove(false, list);
         const int count = static_cast<int>(list.size());
@@ -337,10 +338,13 @@ int ChessAIMng::FrontierNode(int alpha, int beta) {
             }
         }
         if (best >= 0 && alone) first = best;
+        // Two captures or promotions share the top: so do two moves of the
+        // whole list.
+        topShared = best >= 0 && !alone;
     }
     if (first < 0) {
         chessMng->GetMove(false, -1, list);
-        return CaptureChildren<true>(list, alpha, beta);
+        return CaptureChildren<true>(list, alpha, beta, -1, false, topShared);
     }
     // The first turn of CaptureChildren's loop, for that move.
     if (CheckTimeOut()) return 0;
@@ -445,7 +449,8 @@ int ChessAIMng::WorkOutAfterUntilAbove(const MoveList& list, int& filled, int al
 }
 
 template <bool kFullWidth>
-int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst, bool searched) {
+int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst, bool searched,
+                                bool topShared) {
     const int count = static_cast<int>(list.size());
     const int* half = childHalfUnits[ply];
     const int* after = afterEval[ply];
@@ -474,6 +479,7 @@ int ChessAIMng::CaptureChildren(const MoveList& list, int alpha, int beta, int h
     }
     MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
     if (handedFirst >= 0) order.FirstHandedOut(handedFirst);
+    if (topShared) order.TopShared();
     for (int i; !CheckTimeOut() && (i = order.Next()) >= 0;) {
         handed[i] = 1;
         const Move move = list[static_cast<std::size_t>(i)];
@@ -619,7 +625,7 @@ int ChessAIMng::MovePicker::Next() {
         // The highest score, when no other move has it, ends the sorted list
         // whatever the sort does with ties: hand it out without sorting, as a
         // cutoff after the first moves is common.
-        if (taken < kPeel) {
+        if (taken < kPeel && taken < peelLimit) {
             int best = -1;
             bool unique = false;
             for (int i = 0; i < count; ++i) {

@@ -206,9 +206,11 @@ private:
     // sorting them. Answers what the node answers.
     // handedFirst >= 0: that move of list, the highest in the order and the
     // only one with its score, has been tried already (searched: it was
-    // legal), and alpha is the node's after it.
+    // legal), and alpha is the node's after it. topShared: the highest score
+    // of list is known to be more than one move's.
     template <bool kFullWidth>
-    int CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst = -1, bool searched = false);
+    int CaptureChildren(const MoveList& list, int alpha, int beta, int handedFirst = -1, bool searched = false,
+                        bool topShared = false);
     // What CaptureChildren answers after its moves: searched, whether a
     // legal move was.
     template <bool kFullWidth>
@@ -305,10 +307,14 @@ private:
         int pendingCount = 0;
         int taken = 0;
         bool sorted = false;
+        // Moves handed out before this many are looked for alone at the top.
+        int peelLimit = kPeel;
         int peeled[kPeel]{};
         MovePicker(SortKey* k, int n, int* s, SortRange* r) : keys(k), count(n), scratch(s), pending(r) {}
         // The first move handed out already: index, the highest score, alone.
         void FirstHandedOut(int index) { peeled[taken++] = index; }
+        // The highest score is more than one move's: the top needs the sort.
+        void TopShared() { peelLimit = taken; }
         // Index in the generated list of the next move, or -1 after the last.
         int Next();
     };
