@@ -50,12 +50,19 @@ inline void ClassifyScores(const ChessAIMng::SortKey* a, int n, int pivot, std::
 #if defined(__SSE2__)
     // Four keys at a time: their scores side by side, compared at once.
     const __m128i p = _mm_set1_epi32(pivot);
-    for (; j + 4 <= n; j += 4) {
-        const __m128 x = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j)));
-        const __m128 y = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j + 2)));
+    const auto four = [&](int at) {
+        const __m128 x = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)));
+        const __m128 y = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at + 2)));
         const __m128i s = _mm_castps_si128(_mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)));
-        lt |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(s, p)))) << j;
-        gt |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(s, p)))) << j;
+        lt |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(s, p)))) << at;
+        gt |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(s, p)))) << at;
+    };
+    for (; j + 4 <= n; j += 4) four(j);
+    // The last keys by the four that end the range (the places seen twice
+    // get the same bits).
+    if (j > 0 && j < n) {
+        four(n - 4);
+        j = n;
     }
 #endif
     for (; j < n; ++j) {
