@@ -5,23 +5,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "ai/ChessAIMngSort.h"
 #include "ai/ChessAIMngTables.h"
 #include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "rules/MoveType.h"
 #include "storage/GameData.h"
-
-// ---- ValuedMove ------------------------------------------------------------
-
-int ValuedMove::Score(const Move& m, const int (&history)[128][128]) {
-    if (m.moveType & MoveType::Capture) {
-        int v = ChessAIMng::GetPieceValue(m.CapturePiece);
-        return kOrderBase + v * 10 - v;
-    }
-    if (m.moveType & MoveType::Promotion) return kOrderBase + ChessAIMng::GetPieceValue(m.promotion) * 10;
-    return history[m.from][m.to];
-}
 
 // ---- construction ------------------------------------------------------------
 
@@ -619,65 +607,20 @@ void ChessAIMng::SortPV(const MoveList& list, SortKey* keys) {
     if (followPV) keys[at].score += kPvBonus;
 }
 
-int ChessAIMng::MovePicker::Next() {
-    if (taken >= count) return -1;
-    if (!sorted) {
-        // The highest score, when no other move has it, ends the sorted list
-        // whatever the sort does with ties: hand it out without sorting, as a
-        // cutoff after the first moves is common.
-        if (taken < kPeel && taken < peelLimit) {
-            int best = -1;
-            bool unique = false;
-            for (int i = 0; i < count; ++i) {
-                bool done = false;
-                for (int t = 0; t < taken; ++t) done = done || peeled[t] == i;
-                if (done) continue;
-                if (best < 0 || keys[i].score > keys[best].score) {
-                    best = i;
-                    unique = true;
-                } else if (keys[i].score == keys[best].score) {
-                    unique = false;
-                }
-            }
-            if (unique) {
-                peeled[taken++] = best;
-                return keys[best].index;
-            }
-        }
-        // The moves handed out so far are the top of the sorted list.
-        pending[0] = {0, count - 1};
-        pendingCount = 1;
-        sorted = true;
-    }
-    // The sort, done from the top down only as far as moves are asked for:
-    // the two sides of a partition are sorted independently of each other,
-    // so leaving the lower side for later changes nothing in the order. The
-    // ranges still to sort lie below pos, the highest one last.
-    const int pos = count - 1 - taken++;
-    while (pendingCount > 0 && pending[pendingCount - 1].high >= pos) {
-        const SortRange r = pending[--pendingCount];
-        int low = r.low;
-        const int p = SortStep(keys, low, r.high, scratch);
-        if (p < 0) continue;
-        if (low < p - 1) pending[pendingCount++] = {low, p - 1};
-        if (p + 1 < r.high) pending[pendingCount++] = {p + 1, r.high};
-    }
-    return keys[pos].index;
-}
-
 int ChessAIMng::OrderScore(const Move& m) const {
-    // ValuedMove::Score, the kinds' scores from tables.
+    // ValuedMove::Score, the kinds' scores from tables; one test for the
+    // common case, a move that neither takes nor promotes.
+    if (!(m.moveType & (MoveType::Capture | MoveType::Promotion))) [[likely]]
+        return heuristicHistory[m.from][m.to];
     int score;
     if (m.moveType & MoveType::Capture) {
         score = kCaptureOrder.v[static_cast<unsigned char>(m.CapturePiece)];
         if (score < 0) [[unlikely]]
             ThrowUnknownKind(m.CapturePiece);
-    } else if (m.moveType & MoveType::Promotion) {
+    } else {
         score = kPromotionOrder.v[static_cast<unsigned char>(m.promotion)];
         if (score < 0) [[unlikely]]
             ThrowUnknownKind(m.promotion);
-    } else {
-        score = heuristicHistory[m.from][m.to];
     }
     return score;
 }
@@ -691,11 +634,3 @@ int ChessAIMng::OrderMoves(const MoveList& list, SortKey* keys) {
     SortPV(list, keys);
     return count;
 }
-
-void ChessAIMng::QuickSortMoveList(ValuedMove* array, int low, int high) {
-    if (low >= high) return;
-    std::vector<int> scratch(static_cast<std::size_t>(high) + 1);
-    QuickSort(array, low, high, scratch.data());
-}
-
-int ChessAIMng::SortUnit(ValuedMove* array, int low, int high) { return Partition(array, low, high); }
