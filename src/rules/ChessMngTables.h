@@ -186,32 +186,38 @@ constexpr StepTable kPawnAttackers[2] = {StepTable{kPawnTakesWhite}, StepTable{k
 // A whole line's attacks come out of a few word operations instead of a walk
 // from cell to cell.
 
-// Per cell (rank * 8 + file): its bit, and the cells of its file, diagonal
-// and anti-diagonal without the cell itself.
+// Per cell (rank * 8 + file): the cells of its diagonal and anti-diagonal
+// without the cell itself.
 struct LineMaskTable {
-    std::uint64_t bit[64]{}, file[64]{}, diagonal[64]{}, anti[64]{};
+    std::uint64_t diagonal[64]{}, anti[64]{};
     constexpr LineMaskTable() {
         for (int c = 0; c < 64; ++c) {
             const int r = c >> 3, f = c & 7;
-            bit[c] = std::uint64_t{1} << c;
             for (int t = 0; t < 64; ++t) {
                 if (t == c) continue;
                 const int tr = t >> 3, tf = t & 7;
-                const std::uint64_t b = std::uint64_t{1} << t;
-                if (tf == f) file[c] |= b;
-                if (tr - r == tf - f) diagonal[c] |= b;
-                if (tr - r == f - tf) anti[c] |= b;
+                if (tr - r == tf - f) diagonal[c] |= std::uint64_t{1} << t;
+                if (tr - r == f - tf) anti[c] |= std::uint64_t{1} << t;
             }
         }
     }
 };
 constexpr LineMaskTable kLineMasks{};
 
-// The attacks along one rank: by the slider's file and the six inner cells
-// of the rank's occupancy (the end cells never block anything beyond them).
-struct RankAttackTable {
-    unsigned char v[8][64]{};
-    constexpr RankAttackTable() {
+// The attacks along one line, looked up by the slider's place on the line and
+// the six inner cells of the line's occupancy (the end cells never block
+// anything beyond them). A line's occupied cells are gathered into those six
+// bits by one product: no two of its cells share a file (a diagonal) or a
+// rank (a file), so the product's partial sums land apart.
+//
+// Along a rank: by the slider's file, the bits of the rank (file 0 lowest),
+// and those bits repeated on every rank, for a diagonal to keep its own.
+// Along the a-file: by the slider's rank; bit b of the index is rank 6 - b.
+struct LineAttackTable {
+    unsigned char rank[8][64]{};
+    std::uint64_t everyRank[8][64]{};
+    std::uint64_t aFile[8][64]{};
+    constexpr LineAttackTable() {
         for (int f = 0; f < 8; ++f)
             for (int o = 0; o < 64; ++o) {
                 const unsigned occ = static_cast<unsigned>(o) << 1;
@@ -224,33 +230,46 @@ struct RankAttackTable {
                     a |= 1u << t;
                     if (occ & (1u << t)) break;
                 }
-                v[f][o] = static_cast<unsigned char>(a);
+                rank[f][o] = static_cast<unsigned char>(a);
+                everyRank[f][o] = 0x0101010101010101ull * a;
+            }
+        for (int r = 0; r < 8; ++r)
+            for (int o = 0; o < 64; ++o) {
+                auto occupied = [&](int t) { return t >= 1 && t <= 6 && ((o >> (6 - t)) & 1) != 0; };
+                std::uint64_t a = 0;
+                for (int t = r + 1; t < 8; ++t) {
+                    a |= std::uint64_t{1} << (t * 8);
+                    if (occupied(t)) break;
+                }
+                for (int t = r - 1; t >= 0; --t) {
+                    a |= std::uint64_t{1} << (t * 8);
+                    if (occupied(t)) break;
+                }
+                aFile[r][o] = a;
             }
     }
 };
-constexpr RankAttackTable kRankAttacks{};
+constexpr LineAttackTable kLineAttacks{};
 
-// The cells a line piece on cell c attacks along the line mask (a file or a
-// diagonal with c left out), up to and including the first occupied cell in
-// each direction: the lower side from the borrow of occupied - bit, the
-// upper one the same on the board turned over by ranks.
-inline std::uint64_t LineAttacks(int c, std::uint64_t occupied, std::uint64_t line) {
-    std::uint64_t forward = occupied & line;
-    std::uint64_t reverse = __builtin_bswap64(forward);
-    forward -= kLineMasks.bit[c];
-    reverse -= __builtin_bswap64(kLineMasks.bit[c]);
-    return (forward ^ __builtin_bswap64(reverse)) & line;
+// The cells a line piece on cell c attacks along a line, up to and
+// including the first occupied cell in each direction. (Products and table
+// reads only: the board's browser build has no byte swap or bit scan to
+// spare.)
+inline std::uint64_t DiagonalAttacks(int c, std::uint64_t occupied, std::uint64_t line) {
+    return line & kLineAttacks.everyRank[c & 7][((line & occupied) * 0x0202020202020202ull) >> 58];
 }
 inline std::uint64_t RankAttacks(int c, std::uint64_t occupied) {
     const int shift = c & 56;
-    return static_cast<std::uint64_t>(kRankAttacks.v[c & 7][(occupied >> (shift + 1)) & 63]) << shift;
+    return static_cast<std::uint64_t>(kLineAttacks.rank[c & 7][(occupied >> (shift + 1)) & 63]) << shift;
+}
+inline std::uint64_t FileAttacks(int c, std::uint64_t occupied) {
+    const std::uint64_t onFile = (occupied >> (c & 7)) & 0x0101010101010101ull;
+    return kLineAttacks.aFile[c >> 3][(onFile * 0x0080402010080402ull) >> 58] << (c & 7);
 }
 inline std::uint64_t BishopAttacks(int c, std::uint64_t occupied) {
-    return LineAttacks(c, occupied, kLineMasks.diagonal[c]) | LineAttacks(c, occupied, kLineMasks.anti[c]);
+    return DiagonalAttacks(c, occupied, kLineMasks.diagonal[c]) | DiagonalAttacks(c, occupied, kLineMasks.anti[c]);
 }
-inline std::uint64_t RookAttacks(int c, std::uint64_t occupied) {
-    return LineAttacks(c, occupied, kLineMasks.file[c]) | RankAttacks(c, occupied);
-}
+inline std::uint64_t RookAttacks(int c, std::uint64_t occupied) { return FileAttacks(c, occupied) | RankAttacks(c, occupied); }
 
 // A line step (-17 ... 17) -> its kQueen index, by step + 17.
 struct LineOfStepTable {
