@@ -395,6 +395,18 @@ bool ChessAIMng::QuietMovesNotAbove(int alpha) const {
     return (base + quietGainBound) / 2 <= alpha;
 }
 
+void ChessAIMng::WorkOutOneAfter(const Move& move, int base, bool white, bool quietBelow, int* __restrict half,
+                                 int* __restrict after) const {
+    if (quietBelow && !(move.moveType & kNotQuiet)) {
+        *after = kNotAbove;
+        return;
+    }
+    const int h = base + MoveDelta(move);
+    *half = h;
+    // The child's stand-pat, negated: ChildStand.
+    *after = (white ? h : -h) / 2;
+}
+
 void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end, bool quietBelow) {
     // (Locals: the stores through half and after could otherwise be members
     // of this object for all the compiler knows.)
@@ -403,16 +415,7 @@ void ChessAIMng::WorkOutAfter(const MoveList& list, int begin, int end, bool qui
     const bool white = chessMng->Turn;
     const int base = evalStack[ply];
     const Move* moves = list.data();
-    for (int i = begin; i < end; ++i) {
-        if (quietBelow && !(moves[i].moveType & kNotQuiet)) {
-            after[i] = kNotAbove;
-            continue;
-        }
-        const int h = base + MoveDelta(moves[i]);
-        half[i] = h;
-        // The child's stand-pat, negated: ChildStand.
-        after[i] = (white ? h : -h) / 2;
-    }
+    for (int i = begin; i < end; ++i) WorkOutOneAfter(moves[i], base, white, quietBelow, half + i, after + i);
 }
 
 int ChessAIMng::WorkOutAfterUntilAbove(const MoveList& list, int& filled, int alpha, int skip, bool quietBelow) {
@@ -424,13 +427,7 @@ int ChessAIMng::WorkOutAfterUntilAbove(const MoveList& list, int& filled, int al
     const int count = static_cast<int>(list.size());
     while (filled < count) {
         const int i = filled++;
-        if (quietBelow && !(moves[i].moveType & kNotQuiet)) {
-            after[i] = kNotAbove;
-            continue;
-        }
-        const int h = base + MoveDelta(moves[i]);
-        half[i] = h;
-        after[i] = (white ? h : -h) / 2;
+        WorkOutOneAfter(moves[i], base, white, quietBelow, half + i, after + i);
         if (after[i] > alpha && i != skip) return i;
     }
     return -1;

@@ -215,6 +215,10 @@ private:
     // legal move was.
     template <bool kFullWidth>
     int CaptureChildrenEnd(bool searched, int alpha) const;
+    // One move's childHalfUnits and afterEval entries (half, after), base the
+    // node's evalStack entry and white its side to move.
+    [[gnu::always_inline]] inline void WorkOutOneAfter(const Move& move, int base, bool white, bool quietBelow,
+                                                       int* __restrict half, int* __restrict after) const;
     // childHalfUnits and afterEval of the moves of list at places begin to end.
     // quietBelow: no quiet move can be above alpha (QuietMovesNotAbove), so
     // a quiet move only gets kNotAbove as its afterEval.

@@ -45,7 +45,6 @@ void ChessMng::AddMove(MoveList& moves, int from, int to, int moveType) const {
 }
 
 void ChessMng::GenerateMoves(bool attacksOnly, int boardIndex, MoveList& out) const {
-    // Each case compiled on its own: the tests of the flag leave the loops.
     if (attacksOnly)
         GenerateCaptures(out);
     else
@@ -134,15 +133,15 @@ void ChessMng::Generate(int boardIndex, MoveList& out) const {
         if (type == Pawn)
             GeneratePawn<false>(i, takeable, out);
         else if (type == Knight)
-            Walk<8, false, false>(board, us, i, type, kKnight, out);
+            Walk<8, false>(board, us, i, type, kKnight, out);
         else if (type == Bishop)
-            Walk<4, true, false>(board, us, i, type, kBishop, out);
+            Walk<4, true>(board, us, i, type, kBishop, out);
         else if (type == Rook)
-            Walk<4, true, false>(board, us, i, type, kRook, out);
+            Walk<4, true>(board, us, i, type, kRook, out);
         else if (type == Queen)
-            Walk<8, true, false>(board, us, i, type, kQueen, out);
+            Walk<8, true>(board, us, i, type, kQueen, out);
         else if (type == King)
-            Walk<8, false, false>(board, us, i, type, kQueen, out);
+            Walk<8, false>(board, us, i, type, kQueen, out);
     }
     GenerateCastlings(boardIndex, out);
 }

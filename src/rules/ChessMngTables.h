@@ -118,7 +118,7 @@ inline int KindOf(char type) { return kKind.v[static_cast<unsigned char>(type)];
 
 // The steps of a knight, bishop, rook, queen or king from square i in table
 // order, each direction out to the first piece (one step for N and K).
-template <int N, bool Slide, bool attacksOnly>
+template <int N, bool Slide>
 inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs)[N], MoveList& out) {
 #pragma GCC unroll 8
     for (int d = 0; d < N; ++d) {
@@ -126,7 +126,7 @@ inline void Walk(const Piece* board, bool us, int i, char type, const int (&dirs
         for (int t = i + off; OnBoard(t); t += off) {
             const Piece target = board[t];
             if (!target) {
-                if constexpr (!attacksOnly) out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
+                out.push_back(Move{us, i, t, MoveType::Normal, '\0', '\0', type});
                 if (!Slide) break;
                 continue;
             }
