@@ -488,10 +488,15 @@ Node* Engine::HitTestNode(Node* node, const Affine& parentWorld, const Rect& par
     return target ? node : nullptr;
 }
 
+float Engine::CanvasHeight() {
+    const Engine* e = g_current;
+    return e && e->renderer_ ? e->renderer_->CanvasHeight() : kCanvasHeight;
+}
+
 Node* Engine::HitTest(Vec2 p) const {
     for (Node* root : {persistentRoot_.get(), sceneRoot_.get()}) {
         if (!root) continue;
-        Rect parentRect{0, 0, kCanvasWidth, kCanvasHeight};
+        Rect parentRect{0, 0, kCanvasWidth, renderer_ ? renderer_->CanvasHeight() : kCanvasHeight};
         if (Node* hit = HitTestNode(root, Affine{}, parentRect, p)) return hit;
     }
     return nullptr;
@@ -557,7 +562,9 @@ void Engine::Layout() {
             for (Node* c : n->children()) Walk(c, n->layoutWorld, rect, alpha);
         }
     };
-    Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
+    Rect canvas{0, 0, kCanvasWidth, renderer_ ? renderer_->CanvasHeight() : kCanvasHeight};
+    for (Node* root : {sceneRoot_.get(), persistentRoot_.get()})
+        if (root) root->sizeDelta = {canvas.width, canvas.height};
     Walker::Walk(sceneRoot_.get(), Affine{}, canvas, 1);
     Walker::Walk(persistentRoot_.get(), Affine{}, canvas, 1);
 }

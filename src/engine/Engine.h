@@ -78,6 +78,9 @@ public:
     // Reference canvas size; the window shows it scaled and letterboxed.
     static constexpr float kCanvasWidth = 720;
     static constexpr float kCanvasHeight = 1280;
+    // The canvas's height now: kCanvasHeight, or more on an output taller
+    // than 9 : 16 (a tall phone), where the scene roots grow with it.
+    static float CanvasHeight();
     static constexpr float kDragThreshold = PointerInput::kDragThreshold;  // canvas units
 
     explicit Engine(EngineOptions options = {});
@@ -91,7 +94,7 @@ public:
     static Engine* Current();
 
     // ---- scenes
-    // The root of the current scene: a 720 x 1280 node filling the canvas.
+    // The root of the current scene: a 720 x CanvasHeight() node filling the canvas.
     Node& Root() { return *sceneRoot_; }
     // Objects kept alive across scene loads live under this root (drawn
     // above the scene).

@@ -63,9 +63,10 @@ Renderer::~Renderer() {
 void Renderer::SetOutputSize(int width, int height) {
     outW_ = std::max(1, width);
     outH_ = std::max(1, height);
-    scale_ = std::min(outW_ / 720.0f, outH_ / kCanvasH);
+    canvasH_ = std::clamp(720.0f * static_cast<float>(outH_) / static_cast<float>(outW_), kMinCanvasH, kMaxCanvasH);
+    scale_ = std::min(outW_ / 720.0f, outH_ / canvasH_);
     offX_ = (outW_ - 720.0f * scale_) * 0.5f;
-    offY_ = (outH_ - kCanvasH * scale_) * 0.5f;
+    offY_ = (outH_ - canvasH_ * scale_) * 0.5f;
 }
 
 void Renderer::Background(Color clear, Color letterbox) {

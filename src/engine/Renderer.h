@@ -41,9 +41,10 @@ public:
     int OutputWidth() const { return outW_; }
     int OutputHeight() const { return outH_; }
     float Scale() const { return scale_; }
-    Vec2 CanvasToPixel(Vec2 p) const { return {offX_ + p.x * scale_, offY_ + (kCanvasH - p.y) * scale_}; }
+    float CanvasHeight() const { return canvasH_; }
+    Vec2 CanvasToPixel(Vec2 p) const { return {offX_ + p.x * scale_, offY_ + (canvasH_ - p.y) * scale_}; }
     Vec2 PixelToCanvas(Vec2 p) const {
-        return {(p.x - offX_) / scale_, kCanvasH - (p.y - offY_) / scale_};
+        return {(p.x - offX_) / scale_, canvasH_ - (p.y - offY_) / scale_};
     }
 
     // One image or text as it is drawn: everything that decides its pixels,
@@ -96,7 +97,12 @@ public:
     [[nodiscard]] bool SavePNG(const std::string& path);
 
 private:
-    static constexpr float kCanvasH = 1280;
+    // The canvas is 720 units wide and at least 1280 tall; an output taller
+    // than 9 : 16 makes it taller (up to kMaxCanvasH), so that a tall phone
+    // shows the page on its whole height instead of bands above and below.
+    static constexpr float kMinCanvasH = 1280;
+    static constexpr float kMaxCanvasH = 1720;
+    float canvasH_ = kMinCanvasH;
     void Quad(SDL_Texture* tex, const Affine& world, Rect r, float u0, float v0, float u1, float v1, SDL_Color c);
     void RoundedRect(const Affine& world, const Rect& r, float radius, SDL_Color c);
     // Unturned rectangles on the software renderer: filled and copied by

@@ -174,8 +174,8 @@ void BoardUIMng::MarkReviewRow() {
     eng::Node* node = entries[static_cast<std::size_t>(row)]->mTransform;
     if (content && node) {
         const float height = content->sizeDelta.y;
-        const float most = std::max(0.0f, height - GamePageMng::ViewHeight);
-        const float top = -node->anchoredPosition.y - GamePageMng::ViewHeight / 2;
+        const float most = std::max(0.0f, height - Page().ViewHeight);
+        const float top = -node->anchoredPosition.y - Page().ViewHeight / 2;
         content->anchoredPosition.y = std::clamp(top, 0.0f, most);
     }
 }
@@ -186,7 +186,7 @@ void BoardUIMng::ClearReviewRows() {
     MarkReviewRow();
     // The log shows its end again.
     if (eng::Node* content = Page().MoveLogContent)
-        content->anchoredPosition.y = std::max(0.0f, content->sizeDelta.y - GamePageMng::ViewHeight);
+        content->anchoredPosition.y = std::max(0.0f, content->sizeDelta.y - Page().ViewHeight);
 }
 
 // ---------------------------------------------------------------- the bar's buttons

@@ -35,9 +35,12 @@ public:
     static GamePageMng& Instance();
     static GamePageMng* instance;
 
-    // Height of one log line and of the log's visible window, in log units.
+    // Height of one log line and of the log's visible window, in log units:
+    // the window is BaseViewHeight on a 1280-unit canvas and grows with a
+    // taller one (the page's layout sets it).
     static constexpr float LogHeight = 50.0f;
-    static constexpr float ViewHeight = 480.0f;
+    static constexpr float BaseViewHeight = 480.0f;
+    float ViewHeight = BaseViewHeight;
 
     void Awake() override;
     // Shows the hint and take-back buttons disabled while they can do nothing.
@@ -63,11 +66,12 @@ public:
     const std::vector<MoveLogCtrl*>& Entries() const { return gameLogStack_; }
     float CurHeight() const { return curHeight; }
     eng::Node* MoveLogContent = nullptr;
+    // Scrolls the log to show its last line.
+    void Scroll();
 
 private:
     eng::Task GetHintWithAds();
     void AddEntry(bool color, const std::string& moveIndex, char piece1, char piece2, const std::string& log);
-    void Scroll();
 
     BoardUIMng& Board() const;
     PanelUIMng& Panels() const;

@@ -15,6 +15,7 @@
 #include "game/GamePageMng.h"
 #include "game/HistoryPanel.h"
 #include "game/MoveLogCtrl.h"
+#include "game/PageHeight.h"
 #include "game/PieceUI.h"
 #include "game/PromotionPanel.h"
 #include "localization/LanguageService.h"
@@ -48,7 +49,7 @@ constexpr float kBarH = 1280 - kBarY;              // 92
 constexpr float kLogHeaderY = 10;
 constexpr float kLogHeaderH = 36;
 constexpr float kLogViewY = kLogHeaderY + kLogHeaderH + 8;
-constexpr float kLogScale = (kLogH - 8 - kLogViewY - 6) / GamePageMng::ViewHeight;
+constexpr float kLogScale = (kLogH - 8 - kLogViewY - 6) / GamePageMng::BaseViewHeight;
 
 // Square colours of the boards, per theme (light, dark), and the colour of
 // their coordinates where it is not the other square's.
@@ -287,10 +288,14 @@ Node* SideLine(Node* parent, const std::string& name, float stripY) {
 // Background: a soft vertical gradient from the page colour to the deep one.
 void AddBackground(Node* page) {
     constexpr int kBands = 16;
-    constexpr float kBandH = 1280.0f / kBands;
     for (int band = 0; band < kBands; ++band) {
         Color c = Color::Lerp(UiKit::Background(), UiKit::BackgroundDeep(), band / (kBands - 1.0f));
-        UiKit::Rect(page, "Background" + std::to_string(band), 0, band * kBandH, 720, kBandH, c);
+        // Each band a sixteenth of the page, however tall the page is.
+        Node* n = UiKit::Rect(page, "Background" + std::to_string(band), 0, 0, 720, 0, c);
+        n->anchorMin = {0, 1 - (band + 1) / static_cast<float>(kBands)};
+        n->anchorMax = {1, 1 - band / static_cast<float>(kBands)};
+        n->sizeDelta = {0, 0};
+        n->anchoredPosition = {0, 0};
     }
 }
 
@@ -539,7 +544,7 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
     UiKit::Rect(logCard, "MoveLogDivider", 16, kLogViewY - 4, kLogCardW - 32, 1,
                 UiKit::TextSecondary().WithAlpha(0.25f));
     constexpr float viewX = (kLogCardW - kLogViewW * kLogScale) / 2;
-    constexpr float clipH = GamePageMng::ViewHeight - kLogClipTop;
+    constexpr float clipH = GamePageMng::BaseViewHeight - kLogClipTop;
     Node* view = UiKit::Box(logCard, "MoveLogView", viewX, kLogViewY, kLogViewW, clipH);
     view->pivot = {0, 1};
     view->anchoredPosition = {viewX, -kLogViewY - kLogClipTop * kLogScale};
@@ -563,6 +568,7 @@ BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogPar
     objects->AddSceneObject<AudioMng>();
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
+    objects->AddSceneObject<PageHeight>(page, pageMng, PageHeight::Geometry{kLogH, kBarY, kBarH, kLogScale, kLogClipTop});
     board->SetPage(pageMng);
     board->SetPanels(&panels);
     pageMng->SetBoard(board);
@@ -605,6 +611,7 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     AddReviewBar(page, n);
     // The cover that fades out when the scene starts.
     n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
+    n.Fade->Stretch();
     n.Fade->AddCanvasGroup().blocksRaycasts = false;
     if (!panelParent) {
         // The page alone: its two panels get a screen manager of their own,

@@ -39,7 +39,11 @@ PanelUIMng::ScreenSetBuilder& PanelUIMng::ScreenSet() {
 void PanelUIMng::BuildPanels() {
     eng::Node* root = node();
     if (!root) return;
-    root->Stretch();
+    // The screens keep their 720 x 1280 layout in the middle of a canvas that
+    // a tall phone makes taller (their backdrops reach over the bands beside).
+    root->SetAnchor({0.5f, 0.5f});
+    root->anchoredPosition = {0, 0};
+    root->sizeDelta = {eng::Engine::kCanvasWidth, eng::Engine::kCanvasHeight};
     if (const ScreenSetBuilder& build = ScreenSet(); build && withScreenSet_) build(*this, *root);
 }
 

@@ -30,11 +30,23 @@ eng::Color TextOf(UiKit::Style style) {
 
 }  // namespace
 
+namespace {
+// Screens are laid out on 720 x 1280 units, centred on a canvas that a tall
+// phone makes taller: a screen's backdrop reaches past its box, up and down,
+// so that it also covers (and takes the taps of) the bands beside it.
+constexpr float kBleed = 240;
+void Bleed(eng::Node* panelNode, eng::Color top, eng::Color bottom) {
+    UiKit::Rect(panelNode, "BleedTop", 0, -kBleed, 720, kBleed, top)->image()->raycastTarget = true;
+    UiKit::Rect(panelNode, "BleedBottom", 0, 1280, 720, kBleed, bottom)->image()->raycastTarget = true;
+}
+}  // namespace
+
 void UiKit::Page(eng::Node* panelNode) {
     panelNode->Stretch();
     auto& img = panelNode->AddImage();
     img.color = Background();
     img.raycastTarget = true;
+    Bleed(panelNode, Background(), BackgroundDeep());
     // The slate deepens towards the bottom in soft bands.
     auto* backdrop = panelNode->AddChild("Backdrop");
     backdrop->Stretch();
@@ -64,6 +76,7 @@ void UiKit::Dim(eng::Node* panelNode) {
     auto& img = panelNode->AddImage();
     img.color = eng::Color(0, 0, 0, 0.6f);
     img.raycastTarget = true;
+    Bleed(panelNode, img.color, img.color);
 }
 
 eng::Node* UiKit::Box(eng::Node* parent, const std::string& name, float x, float y, float w, float h) {
