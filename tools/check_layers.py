@@ -18,7 +18,7 @@ LEVELS = [
     ["engine"],
     ["rules", "localization"],
     ["storage", "notation"],
-    ["ai", "resources"],
+    ["ai", "resources", "analysis"],
     ["context"],
     ["panelcore"],
     ["game"],
