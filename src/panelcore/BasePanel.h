@@ -43,6 +43,9 @@ public:
     virtual void Register();
     // PanelUIMng::Instance().PanelClose(this).
     virtual void Signout();
+    // Closes a question the screen shows over itself; false when it shows
+    // none (the back key then does what it does on the screen).
+    virtual bool CloseQuestion() { return false; }
 
     PanelType Type() const { return type_; }
     const std::string& ClassName() const { return className_; }

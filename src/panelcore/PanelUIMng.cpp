@@ -98,7 +98,7 @@ void PanelUIMng::ClickBackKey() {
     if (top.CanbeBack) {
         top.Panel->Hide();
     } else if (top.Panel->Type() == PanelType::HomePanel) {
-        eng::Device::Quit();
+        if (!top.Panel->CloseQuestion()) eng::Device::Quit();
     } else {
         eng::Log::Info("can not back, Promotion Panel");
     }

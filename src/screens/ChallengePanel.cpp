@@ -94,6 +94,7 @@ void ChallengePanel::Awake() {
     progress_ = UiKit::Label(root, "Progress", 48, 960, 624, 48, "", UiKit::BodySize, false, UiKit::TextSecondary());
     UiKit::Button(this, root, "ChallengePanel/ClickStartChallenge", 48, 1120, 624, 96, UiKit::Style::Primary,
                   "Screens", "Puzzles.Start", "Start Puzzle", [this] { ClickStartChallenge(); });
+    ReplaceConfirm = std::make_unique<ConfirmLayer>(this, root, "ChallengePanel/ClickReplace", ReplaceGameTexts());
 }
 
 void ChallengePanel::Show(std::any arg) {
@@ -102,6 +103,10 @@ void ChallengePanel::Show(std::any arg) {
 }
 
 void ChallengePanel::Hide() {
+    if (ReplaceConfirm && ReplaceConfirm->IsOpen()) {
+        ReplaceConfirm->Cancel();
+        return;
+    }
     BasePanel::Hide();
     PanelUIMng::Instance().Show(PanelType::HomePanel, {});
 }
@@ -185,6 +190,15 @@ void ChallengePanel::ClickItem(int index) {
 }
 
 void ChallengePanel::ClickStartChallenge() {
+    // A saved unfinished game would be thrown away (and stays counted as
+    // lost): the player says so first.
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
+        ReplaceConfirm->Ask([this] {
+            Data().CanRestore = false;
+            ClickStartChallenge();
+        });
+        return;
+    }
     if (LoadLocalChallenge(selectIndex)) BasePanel::Hide();
 }
 

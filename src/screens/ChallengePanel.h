@@ -7,8 +7,10 @@
 // selected look), 3 the lock (it covers the tile and swallows taps).
 #include <any>
 #include <array>
+#include <memory>
 
 #include "panelcore/BasePanel.h"
+#include "panelcore/ConfirmLayer.h"
 
 namespace eng {
 class Node;
@@ -47,6 +49,9 @@ public:
     static bool IsLocked(const eng::Node* btn);
     static bool ShowsSolved(const eng::Node* btn);
     static bool IsSelected(const eng::Node* btn);
+
+    // The question before the puzzle replaces a saved unfinished game.
+    std::unique_ptr<ConfirmLayer> ReplaceConfirm;
 
 private:
     eng::Node* progress_ = nullptr;

@@ -8,6 +8,11 @@
 #include "panelcore/UiKit.h"
 #include "storage/GameData.h"
 
+namespace {
+// Under the title and the two lines on saving.
+constexpr float kFirstButtonY = 172;
+}  // namespace
+
 GameMenuPanel::GameMenuPanel() : BasePanel(PanelType::GameMenuPanel, "GameMenuPanel") {}
 
 void GameMenuPanel::Awake() {
@@ -17,9 +22,9 @@ void GameMenuPanel::Awake() {
     auto* card = card_ = UiKit::Card(root, "Card", 48, 260, 624, 784);
     UiKit::Caption(this, card, "Title", 24, 32, 576, 56, "Screens", "Menu.Title", "Game Menu", UiKit::HeadingSize,
                    true);
-    savedCaption_ = UiKit::Caption(this, card, "Saved", 24, 92, 576, 40, "Screens", "Menu.Saved",
-                   "Your game is saved when you leave it.", UiKit::CaptionSize, false, UiKit::TextSecondary());
-    float y = 160;
+    savedCaption_ = UiKit::Caption(this, card, "Saved", 24, 88, 576, 68, "Screens", "Menu.Saved",
+                   "Your game is saved when you leave it. Starting another counts it as a loss.", UiKit::CaptionSize, false, UiKit::TextSecondary());
+    float y = kFirstButtonY;
     auto add = [&](const std::string& name, S style, const std::string& key, const std::string& fallback,
                    std::function<void()> fn) {
         buttons_.push_back(
@@ -38,10 +43,12 @@ void GameMenuPanel::Awake() {
     ResignButton = buttons_.back();
     add("GameMenuPanel/ClickBacktoHomePanel", S::Secondary, "Menu.Home", "Home", [this] { ClickBacktoHomePanel(); });
 
-    // The question before resigning: a dimmed layer over the menu that takes
-    // every touch, with its own card.
+    // The question before resigning: a layer that takes every touch, with its
+    // own card in place of the menu's (the menu's dimming stays under it).
     ResignConfirm = UiKit::Box(root, "ResignConfirm", 0, 0, 720, 1280);
-    UiKit::Dim(ResignConfirm);
+    ResignConfirm->Stretch();
+    ResignConfirm->AddImage().color = eng::Color::Clear();
+    ResignConfirm->image()->raycastTarget = true;
     auto* ask = UiKit::Card(ResignConfirm, "Card", 48, 420, 624, 420);
     UiKit::Caption(this, ask, "Title", 24, 32, 576, 56, "Screens", "Menu.ResignTitle", "Resign this game?",
                    UiKit::HeadingSize, true);
@@ -57,6 +64,7 @@ void GameMenuPanel::Awake() {
 void GameMenuPanel::Show(std::any) {
     BasePanel::Show({});
     if (ResignConfirm) ResignConfirm->SetActive(false);
+    ShowMenuCard(true);
     Layout();
     // The menu does not promise a save that the store has just refused, nor
     // one of a finished game (a review or a puzzle's solution), which leaves
@@ -68,7 +76,7 @@ void GameMenuPanel::Show(std::any) {
             board.Session().Data().GameState == GameState::GameEnd
                 ? lang.GetFromFile("Screens", "Menu.Over", "This game is over.")
             : board.LastSaveError().empty()
-                ? lang.GetFromFile("Screens", "Menu.Saved", "Your game is saved when you leave it.")
+                ? lang.GetFromFile("Screens", "Menu.Saved", "Your game is saved when you leave it. Starting another counts it as a loss.")
                 : lang.GetFromFile("Screens", "Menu.NotSaved", "Your game could not be saved.");
     }
 }
@@ -77,14 +85,14 @@ void GameMenuPanel::Layout() {
     auto& board = BoardUIMng::Instance();
     if (ResignButton) ResignButton->SetActive(board.CanResign());
     if (FlipButton) FlipButton->SetActive(board.CanFlipBoard());
-    float y = 160;
+    float y = kFirstButtonY;
     for (eng::Node* b : buttons_) {
         if (!b->activeSelf()) continue;
         b->PlaceTopLeft(24, y, 576, 96);
         y += 96 + 24;
     }
     // The card keeps its middle where it was with five buttons.
-    const float top = 260 + (784 - y) / 2;
+    const float top = 260 + (784 + kFirstButtonY - 160 - y) / 2;
     if (card_) card_->PlaceTopLeft(48, top, 624, y);
     if (eng::Node* shadow = node()->Find("CardShadow")) shadow->PlaceTopLeft(46, top + 4, 628, y + 8);
 }
@@ -99,15 +107,23 @@ void GameMenuPanel::Hide() {
 
 void GameMenuPanel::ClickResign() {
     if (!BoardUIMng::Instance().CanResign() || !ResignConfirm) return;
+    ShowMenuCard(false);
     ResignConfirm->SetActive(true);
 }
 
 void GameMenuPanel::ClickResignCancel() {
     if (ResignConfirm) ResignConfirm->SetActive(false);
+    ShowMenuCard(true);
+}
+
+void GameMenuPanel::ShowMenuCard(bool shown) {
+    if (card_) card_->SetActive(shown);
+    if (eng::Node* shadow = node()->Find("CardShadow")) shadow->SetActive(shown);
 }
 
 void GameMenuPanel::ClickResignConfirm() {
     if (ResignConfirm) ResignConfirm->SetActive(false);
+    ShowMenuCard(true);
     BasePanel::Hide();
     BoardUIMng::Instance().Resign();
 }

@@ -35,6 +35,8 @@ public:
 private:
     // Places the buttons shown now one under another and sizes the card.
     void Layout();
+    // Shows or hides the menu's card (a question takes its place).
+    void ShowMenuCard(bool shown);
     eng::Node* card_ = nullptr;
     std::vector<eng::Node*> buttons_;  // in menu order
     eng::Node* savedCaption_ = nullptr;

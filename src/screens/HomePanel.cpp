@@ -122,6 +122,13 @@ void HomePanel::Awake() {
         UiKit::CaptionOf(stack_[i])->Stretch(96, 0, 96, 0);
     }
     Realign(false);
+    ReplaceConfirm = std::make_unique<ConfirmLayer>(this, root, "HomePanel/ClickReplace", ReplaceGameTexts());
+}
+
+bool HomePanel::CloseQuestion() {
+    if (!ReplaceConfirm || !ReplaceConfirm->IsOpen()) return false;
+    ReplaceConfirm->Cancel();
+    return true;
 }
 
 void HomePanel::Start() { Init(); }
@@ -257,6 +264,15 @@ void HomePanel::StartFromClipboard(const std::string& text) {
     const std::string problem = ClipboardProblem(text);
     if (!problem.empty()) {
         PanelUIMng::Instance().Show(PanelType::AlertPanel, problem);
+        return;
+    }
+    // A saved unfinished game would be thrown away (and stays counted as
+    // lost): the player says so first.
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
+        ReplaceConfirm->Ask([this, text] {
+            Data().CanRestore = false;
+            StartFromClipboard(text);
+        });
         return;
     }
     // A position, or else a game in PGN to replay and go on with.

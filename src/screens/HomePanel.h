@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The home screen: one player, two players, puzzles, resume, a game from the
 // clipboard and the settings. Not closable by back (back here quits).
 #include <any>
@@ -7,6 +8,7 @@
 
 #include "engine/Task.h"
 #include "panelcore/BasePanel.h"
+#include "panelcore/ConfirmLayer.h"
 
 namespace eng {
 class Node;
@@ -20,6 +22,7 @@ public:
     void Start() override;
     void Show(std::any args) override;
     void Register() override;
+    bool CloseQuestion() override;
 
     void Init();
     void Realign(bool restore);
@@ -38,6 +41,8 @@ public:
     static std::string ClipboardProblem(const std::string& text);
 
     eng::Node* ResumeBtn = nullptr;
+    // The question before a game from the clipboard replaces a saved unfinished one.
+    std::unique_ptr<ConfirmLayer> ReplaceConfirm;
     // The board view's canvas, switched on the first time a button needs the board.
     eng::Node* MainBoardCanvas = nullptr;
 

@@ -236,6 +236,7 @@ void StartPanel::Awake() {
     UiKit::Button(this, root, IsOnePlayer ? owner + "/ClickPvEStart" : owner + "/ClickPvPStart", 48, 1120, 624, 96,
                   UiKit::Style::Primary, "Screens", "Setup.Start", "Start Game",
                   [this] { IsOnePlayer ? ClickPvEStart() : ClickPvPStart(); });
+    ReplaceConfirm = std::make_unique<ConfirmLayer>(this, root, owner + "/ClickReplace", ReplaceGameTexts());
 }
 
 void StartPanel::Show(std::any args) {
@@ -244,6 +245,10 @@ void StartPanel::Show(std::any args) {
 }
 
 void StartPanel::Hide() {
+    if (ReplaceConfirm && ReplaceConfirm->IsOpen()) {
+        ReplaceConfirm->Cancel();
+        return;
+    }
     BasePanel::Hide();
     PanelUIMng::Instance().Show(PanelType::HomePanel, {});
 }
@@ -338,6 +343,15 @@ void StartPanel::SetFlip(bool isFlip) {
 }
 
 void StartPanel::ClickPvEStart() {
+    // A saved unfinished game would be thrown away (and stays counted as
+    // lost): the player says so first.
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
+        ReplaceConfirm->Ask([this] {
+            Data().CanRestore = false;
+            ClickPvEStart();
+        });
+        return;
+    }
     BasePanel::Hide();
     GameData& data = Data();
     data.IsFlip = flipUI;
@@ -352,6 +366,13 @@ void StartPanel::ClickPvEStart() {
 }
 
 void StartPanel::ClickPvPStart() {
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
+        ReplaceConfirm->Ask([this] {
+            Data().CanRestore = false;
+            ClickPvPStart();
+        });
+        return;
+    }
     BasePanel::Hide();
     GameData& data = Data();
     data.IsFlip = flipUI;

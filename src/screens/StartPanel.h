@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The new-game setup screen, once for one-player games (colour, difficulty,
 // clock, increment) and once for two-player games (piece flipping, clock,
 // increment). The choices come from GameData each time it opens and are
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "panelcore/BasePanel.h"
+#include "panelcore/ConfirmLayer.h"
 
 namespace eng {
 class Node;
@@ -54,6 +56,9 @@ public:
     eng::Node* AddTimeTransform = nullptr;
     std::vector<eng::Node*> WhiteIconImage;
     std::vector<eng::Node*> BlackIconImage;
+
+    // The question before the new game replaces a saved unfinished one.
+    std::unique_ptr<ConfirmLayer> ReplaceConfirm;
 
 private:
     // A row of equal choice segments; the marks go into `marks`.

@@ -171,7 +171,10 @@ int WinPanel::GameResult(GameEndInfo info, std::string& title, std::string& deta
             // two players the other side wins.
             const bool white = data.ResigningSide();
             icon = data.IsOnePlayer ? 2 : 0;
-            title = GetText("UI", "GameEnd.Resign", "Game resigned");
+            // Against the computer only the player resigns: it says so in the
+            // player's words.
+            title = data.IsOnePlayer ? GetText("UI", "GameEnd.YouResigned", "You resigned")
+                                     : GetText("UI", "GameEnd.Resign", "Game resigned");
             const std::string side =
                 white ? GetText("Screens", "Setup.White", "White") : GetText("Screens", "Setup.Black", "Black");
             detail = FormatNumbered(GetText("UI", "GameEnd.Resigned", "{0} resigned"), {side});
