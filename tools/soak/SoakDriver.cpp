@@ -151,7 +151,10 @@ private:
         for (auto& t : d["texts"])
             if (t["node"] == "ChosenColor") black = t["text"] == "Black";
         if (black == playerWhite_ && !Line("press PvEstartPanel/SetColor")) return false;
-        return Line("press PvEstartPanel/ClickPvEStart") && Line("wait 0.6");
+        if (!Line("press PvEstartPanel/ClickPvEStart")) return false;
+        // An abandoned game is still saved: the setup asks before replacing it.
+        if (!PanelsAre({}) && !Line("press PvEstartPanel/ClickReplaceConfirm")) return false;
+        return Line("wait 0.6");
     }
 
     ChessMng& Live() { return ChessMng::Instance(); }
