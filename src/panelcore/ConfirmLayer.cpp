@@ -14,11 +14,7 @@ ConfirmLayer::ConfirmLayer(BasePanel* panel, eng::Node* parent, const std::strin
     UiKit::Caption(panel, card, "Desc", 24, 96, 576, 80, "Screens", texts.descKey, texts.desc, UiKit::BodySize,
                    false, UiKit::TextSecondary());
     UiKit::Button(panel, card, prefix + "Confirm", 24, 184, 576, 96, UiKit::Style::Primary, "Screens", texts.yesKey,
-                  texts.yes, [this] {
-                      auto yes = std::move(onYes_);
-                      Cancel();
-                      if (yes) yes();
-                  });
+                  texts.yes, [this] { Confirm(); });
     UiKit::Button(panel, card, prefix + "Cancel", 24, 296, 576, 96, UiKit::Style::Secondary, "Screens",
                   texts.noKey, texts.no, [this] { Cancel(); });
     root_->SetActive(false);
@@ -27,6 +23,20 @@ ConfirmLayer::ConfirmLayer(BasePanel* panel, eng::Node* parent, const std::strin
 void ConfirmLayer::Ask(std::function<void()> onYes) {
     onYes_ = std::move(onYes);
     root_->SetActive(true);
+}
+
+void ConfirmLayer::Confirm() {
+    auto yes = std::move(onYes_);
+    Cancel();
+    confirmed_ = true;
+    if (yes) yes();
+    confirmed_ = false;
+}
+
+bool ConfirmLayer::TakeConfirmed() {
+    const bool was = confirmed_;
+    confirmed_ = false;
+    return was;
 }
 
 bool ConfirmLayer::IsOpen() const { return root_ && root_->activeSelf(); }

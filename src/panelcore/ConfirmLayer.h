@@ -24,6 +24,11 @@ public:
     ConfirmLayer(BasePanel* panel, eng::Node* parent, const std::string& prefix, const Texts& texts);
 
     void Ask(std::function<void()> onYes);
+    // What the first button does: closes the layer, then goes ahead.
+    void Confirm();
+    // True once, in the call that the yes of the question made: the caller
+    // then goes ahead without asking again.
+    bool TakeConfirmed();
     bool IsOpen() const;
     // Closes the layer without going ahead.
     void Cancel();
@@ -32,6 +37,7 @@ public:
 private:
     eng::Node* root_ = nullptr;
     std::function<void()> onYes_;
+    bool confirmed_ = false;
 };
 
 // The question before a new game replaces an unfinished one that is saved

@@ -192,11 +192,8 @@ void ChallengePanel::ClickItem(int index) {
 void ChallengePanel::ClickStartChallenge() {
     // A saved unfinished game would be thrown away (and stays counted as
     // lost): the player says so first.
-    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
-        ReplaceConfirm->Ask([this] {
-            Data().CanRestore = false;
-            ClickStartChallenge();
-        });
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->TakeConfirmed()) {
+        ReplaceConfirm->Ask([this] { ClickStartChallenge(); });
         return;
     }
     if (LoadLocalChallenge(selectIndex)) BasePanel::Hide();

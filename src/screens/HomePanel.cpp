@@ -268,11 +268,8 @@ void HomePanel::StartFromClipboard(const std::string& text) {
     }
     // A saved unfinished game would be thrown away (and stays counted as
     // lost): the player says so first.
-    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
-        ReplaceConfirm->Ask([this, text] {
-            Data().CanRestore = false;
-            StartFromClipboard(text);
-        });
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->TakeConfirmed()) {
+        ReplaceConfirm->Ask([this, text] { StartFromClipboard(text); });
         return;
     }
     // A position, or else a game in PGN to replay and go on with.

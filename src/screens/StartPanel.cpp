@@ -345,11 +345,8 @@ void StartPanel::SetFlip(bool isFlip) {
 void StartPanel::ClickPvEStart() {
     // A saved unfinished game would be thrown away (and stays counted as
     // lost): the player says so first.
-    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
-        ReplaceConfirm->Ask([this] {
-            Data().CanRestore = false;
-            ClickPvEStart();
-        });
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->TakeConfirmed()) {
+        ReplaceConfirm->Ask([this] { ClickPvEStart(); });
         return;
     }
     BasePanel::Hide();
@@ -366,11 +363,8 @@ void StartPanel::ClickPvEStart() {
 }
 
 void StartPanel::ClickPvPStart() {
-    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->IsOpen()) {
-        ReplaceConfirm->Ask([this] {
-            Data().CanRestore = false;
-            ClickPvPStart();
-        });
+    if (Data().CanRestore && ReplaceConfirm && !ReplaceConfirm->TakeConfirmed()) {
+        ReplaceConfirm->Ask([this] { ClickPvPStart(); });
         return;
     }
     BasePanel::Hide();

@@ -169,6 +169,10 @@ TEST_P(DamagedPuzzle, IsRefusedWithANoticeAndTheListStays) {
     auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
     panel->ClickItem(103);
     panel->ClickStartChallenge();
+    // The saved game would be replaced: the question first, then the refusal,
+    // which keeps the saved game.
+    ASSERT_TRUE(panel->ReplaceConfirm->IsOpen());
+    panel->ReplaceConfirm->Confirm();
     EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel", "ChallengePanel", "AlertPanel"}));
     EXPECT_TRUE(eng::Log::Has("puzzle ChallengeData/1/3 refused", true));
     EXPECT_EQ(GameData::Instance().ChallengeID, 0);
