@@ -39,6 +39,9 @@ std::optional<long long> WideNumber(const std::string& text) {
 }
 
 constexpr float kNoBudget = std::numeric_limits<float>::infinity();
+// The least budget of a search: above nothing, so that the first iteration
+// is never timed out while the clock stands still.
+constexpr float kLeastBudget = 1e-6f;
 // A clock that runs for the search alone, when the command gave none.
 constexpr float kOwnClock = 10000.0f;
 constexpr long long kMaxMillis = 1000LL * 60 * 60 * 24 * 365;
@@ -58,12 +61,7 @@ UciSession::UciSession(std::ostream& o)
     };
 }
 
-UciSession::~UciSession() {
-    if (Searching()) {
-        Stop();
-        FinishSearch();
-    }
-}
+UciSession::~UciSession() { Quit(); }
 
 void UciSession::Emit(const std::string& line) {
     std::lock_guard<std::mutex> lock(outMutex);
@@ -71,7 +69,15 @@ void UciSession::Emit(const std::string& line) {
     out.flush();
 }
 
+bool UciSession::NeedsPosition(const std::string& command) {
+    return command == "ucinewgame" || command == "position" || command == "go" || command == "setoption";
+}
+
 bool UciSession::Handle(const std::string& line) {
+    if (line.size() > MaxLine) {
+        Info("a line of more than " + std::to_string(MaxLine) + " bytes is not read");
+        return true;
+    }
     const std::vector<std::string> words = Words(line);
     if (words.empty()) return true;
     const std::string& command = words[0];
@@ -80,14 +86,11 @@ bool UciSession::Handle(const std::string& line) {
         return true;
     }
     if (command == "stop") {
-        if (Searching()) Stop();
+        Stop();
         return true;
     }
     if (command == "quit") {
-        if (Searching()) {
-            Stop();
-            FinishSearch();
-        }
+        Quit();
         return false;
     }
     if (command == "uci") {
@@ -97,12 +100,23 @@ bool UciSession::Handle(const std::string& line) {
         Emit("uciok");
         return true;
     }
-    if (command != "ucinewgame" && command != "position" && command != "go" && command != "setoption") {
-        Info("unknown command: " + command);
+    if (!NeedsPosition(command)) {
+        Info("unknown command: " + Shown(command));
         return true;
     }
-    // The position belongs to the worker while it searches: let it finish.
-    if (Searching()) FinishSearch();
+    // The position belongs to the worker while it searches: the command
+    // waits (behind those that came before it), and the reader goes on so
+    // that stop and quit are seen.
+    if (Searching() || !waiting.empty()) {
+        waiting.push_back({words});
+        return true;
+    }
+    Run(words);
+    return true;
+}
+
+void UciSession::Run(const std::vector<std::string>& words) {
+    const std::string& command = words[0];
     if (command == "ucinewgame") {
         engine->GameStart(ChessMng::DefaultPos);
     } else if (command == "position") {
@@ -112,7 +126,18 @@ bool UciSession::Handle(const std::string& line) {
     } else {
         SetOption(words);
     }
-    return true;
+}
+
+void UciSession::RunWaiting() {
+    if (runningWaiting) return;
+    runningWaiting = true;
+    while (!waiting.empty() && !Searching()) {
+        const Waiting next = std::move(waiting.front());
+        waiting.pop_front();
+        Run(next.words);
+        if (next.stop) StopRunning();
+    }
+    runningWaiting = false;
 }
 
 void UciSession::Position(const std::vector<std::string>& words) {
@@ -139,14 +164,15 @@ void UciSession::Position(const std::vector<std::string>& words) {
     } else {
         return refuse("position needs startpos or fen");
     }
-    if (at < words.size() && words[at] != "moves") return refuse("position: unexpected " + words[at]);
-    if (!engine->GameStart(fen)) return refuse("bad FEN: " + fen);
+    if (at < words.size() && words[at] != "moves") return refuse("position: unexpected " + Shown(words[at]));
+    if (!engine->GameStart(fen)) return refuse("bad FEN: " + Shown(fen));
     // The moves are played up to the first one that cannot be: the position
     // after the moves before it stands, as other engines do.
     for (++at; at < words.size(); ++at) {
         std::optional<Move> move = engine->MoveFromCoordinate(words[at]);
         if (!move) {
-            Info("illegal move " + words[at] + " in " + engine->GenerateFEN() + "; the moves from it on are left out");
+            Info("illegal move " + Shown(words[at]) + " in " + engine->GenerateFEN() +
+                 "; the moves from it on are left out");
             return;
         }
         engine->ExecuteMove(*move, true);
@@ -167,12 +193,12 @@ void UciSession::SetOption(const std::vector<std::string>& words) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (lower != "difficulty") {
-        Info("unknown option: " + name);
+        Info("unknown option: " + Shown(name));
         return;
     }
     std::optional<long long> level = Number(value, 1, 5);
     if (!level) {
-        Info("Difficulty must be a whole number from 1 to 5, not \"" + value + "\"");
+        Info("Difficulty must be a whole number from 1 to 5, not \"" + Shown(value) + "\"");
         return;
     }
     data->SetDifficulty(static_cast<int>(*level));
@@ -200,12 +226,12 @@ UciSession::GoLimits UciSession::ReadGo(const std::vector<std::string>& words) {
             for (; at + 1 < words.size() && !keyword(words[at + 1]); ++at) {
                 std::optional<Move> m = engine->MoveFromCoordinate(words[at + 1]);
                 if (m) go.searchMoves.push_back(*m);
-                else Info("go: searchmoves " + words[at + 1] + " is not a legal move here; left out");
+                else Info("go: searchmoves " + Shown(words[at + 1]) + " is not a legal move here; left out");
             }
             continue;
         }
         if (!keyword(key)) {
-            Info("go: unsupported " + key + "; passed over");
+            Info("go: unsupported " + Shown(key) + "; passed over");
             continue;
         }
         std::optional<long long> n = at + 1 < words.size() ? WideNumber(words[at + 1]) : std::nullopt;
@@ -216,7 +242,8 @@ UciSession::GoLimits UciSession::ReadGo(const std::vector<std::string>& words) {
         ++at;
         auto clamp = [&](long long low, long long high) {
             const long long c = std::clamp(*n, low, high);
-            if (c != *n) Info("go: " + key + " " + words[at] + " is out of range; " + std::to_string(c) + " is used");
+            if (c != *n)
+                Info("go: " + key + " " + Shown(words[at]) + " is out of range; " + std::to_string(c) + " is used");
             return c;
         };
         if (key == "depth") go.depth = clamp(1, ChessAIMng::MaxDepth);
@@ -279,10 +306,15 @@ void UciSession::Go(const std::vector<std::string>& words) {
     const bool white = engine->Turn;
     float budget = kNoBudget, clock = kOwnClock;
     SetSearchClocks(go, budget, clock);
+    // The clock stands still until the first iteration is done (ClockAfter),
+    // so a budget above nothing lets that iteration end; "go movetime 0"
+    // and an empty clock then stop right after it.
+    budget = std::max(budget, kLeastBudget);
     searchWhite = white;
     clockStart = clock;
     endless = go.infinite;
     stopped = false;
+    firstIteration.store(false, std::memory_order_release);
     searchStart = std::chrono::steady_clock::now();
 
     const bool asTheGame = !go.depth && !go.movetime && !go.infinite && !go.nodes;
@@ -297,12 +329,35 @@ void UciSession::Go(const std::vector<std::string>& words) {
         ai->GetNextMove(go.depth ? static_cast<int>(*go.depth) : ChessAIMng::MaxDepth);
     }
     searching = true;
-    Tick();
+    Poll();
 }
+
+namespace {
+
+// Leaves of the legal move tree below position to depth, or nothing once
+// stop is seen. The engine's own count runs the last three plies (a few
+// milliseconds at most), and stop is looked at before each of them.
+std::optional<std::uint64_t> CountUntilStopped(ChessMng& position, int depth, const std::atomic<bool>& stop) {
+    if (depth <= 3) return position.Perft(depth);
+    const MoveList moves = position.GetMove(false, -1);
+    std::uint64_t total = 0;
+    for (const Move& m : moves) {
+        if (stop.load(std::memory_order_acquire)) return std::nullopt;
+        if (!position.ExecuteMove(m, true)) continue;
+        const std::optional<std::uint64_t> count = CountUntilStopped(position, depth - 1, stop);
+        position.UndoMove();
+        if (!count) return std::nullopt;
+        total += *count;
+    }
+    return total;
+}
+
+}  // namespace
 
 void UciSession::StartPerft(int depth) {
     // On a thread of its own, so that stop, quit and isready are answered
-    // while it counts; stop ends it after the reply it is counting.
+    // while it counts; stop ends it within the count of a root move, and
+    // the root moves counted before it are written.
     perftStop.store(false, std::memory_order_release);
     perftDone.store(false, std::memory_order_release);
     perfting = true;
@@ -311,26 +366,19 @@ void UciSession::StartPerft(int depth) {
         bool complete = true;
         const MoveList roots = position.GetMove(false, -1);
         for (const Move& root : roots) {
-            if (!position.ExecuteMove(root, true)) continue;
-            std::uint64_t count = 0;
-            if (depth == 1) {
-                count = 1;
-            } else {
-                const MoveList replies = position.GetMove(false, -1);
-                for (const Move& reply : replies) {
-                    if (perftStop.load(std::memory_order_acquire)) {
-                        complete = false;
-                        break;
-                    }
-                    if (!position.ExecuteMove(reply, true)) continue;
-                    count += position.Perft(depth - 2);
-                    position.UndoMove();
-                }
+            if (perftStop.load(std::memory_order_acquire)) {
+                complete = false;
+                break;
             }
+            if (!position.ExecuteMove(root, true)) continue;
+            const std::optional<std::uint64_t> count = CountUntilStopped(position, depth - 1, perftStop);
             position.UndoMove();
-            if (!complete) break;
-            Emit(root.ToCoordinate() + ": " + std::to_string(count));
-            total += count;
+            if (!count) {
+                complete = false;
+                break;
+            }
+            Emit(root.ToCoordinate() + ": " + std::to_string(*count));
+            total += *count;
         }
         if (!complete) Info("perft stopped; the moves above are complete");
         Emit("");
@@ -341,6 +389,8 @@ void UciSession::StartPerft(int depth) {
 
 void UciSession::Iteration(int depth, int score, std::uint64_t nodes, const Move* line, int length) {
     // On the worker thread: it reads only its own tables and the start time.
+    // From the first iteration on, the search's clock runs (ClockAfter).
+    firstIteration.store(true, std::memory_order_release);
     // "go nodes": no iteration starts after the one that reached them. The
     // position stands at the root between iterations, so stopping here
     // leaves it whole.
@@ -361,11 +411,19 @@ void UciSession::Iteration(int depth, int score, std::uint64_t nodes, const Move
 }
 
 float UciSession::ClockAfter(double elapsed) const {
+    // Until the first iteration has been searched to its end the clock
+    // stands still: a bestmove is never a move the search has not looked at.
+    if (!firstIteration.load(std::memory_order_acquire)) return clockStart;
     if (stopped) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(clockStart - elapsed);
 }
 
 void UciSession::Tick() {
+    Poll();
+    RunWaiting();
+}
+
+void UciSession::Poll() {
     if (perfting && perftDone.load(std::memory_order_acquire)) {
         perftThread.join();
         perfting = false;
@@ -390,15 +448,68 @@ void UciSession::EndSearch() {
 }
 
 void UciSession::Stop() {
+    // A go that waits behind the search came before this stop as well.
+    for (Waiting& w : waiting) w.stop = true;
+    StopRunning();
+}
+
+void UciSession::StopRunning() {
+    if (!Searching()) return;
     if (perfting) perftStop.store(true, std::memory_order_release);
     stopped = true;
-    Tick();
+    Poll();
+}
+
+void UciSession::Quit() {
+    Stop();
+    FinishSearch();
 }
 
 void UciSession::FinishSearch() {
-    if (endless) Stop();
-    while (Searching()) {
+    while (Searching() || !waiting.empty()) {
+        if (endless && searching && !stopped) StopRunning();
         Tick();
         if (Searching()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+std::string UciSession::Shown(const std::string& text) {
+    // Characters one by one, up to one more than may be shown.
+    std::vector<std::string> chars;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size() && chars.size() <= EchoChars;) {
+        const unsigned char lead = byte(i);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead >= 0x20 && lead < 0x7F) length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;   // no overlong form
+            if (lead == 0xED) high = 0x9F;  // no surrogate
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+        }
+        bool whole = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const unsigned char c = byte(i + k);
+            whole = k == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
+        }
+        if (whole) {
+            chars.push_back(text.substr(i, length));
+            i += length;
+        } else {
+            chars.push_back("\xEF\xBF\xBD");  // U+FFFD for the one byte
+            ++i;
+        }
+    }
+    if (chars.size() > EchoChars) {
+        chars.resize(EchoChars - 1);
+        chars.push_back("\xE2\x80\xA6");  // …
+    }
+    std::string shown;
+    for (const std::string& c : chars) shown += c;
+    return shown;
 }

@@ -22,16 +22,28 @@ class InputQueue {
 public:
     void Start() {
         reader = std::thread([this] {
-            for (std::string line; std::getline(std::cin, line);) {
+            // Lines are kept up to one byte beyond the longest the session
+            // reads, so that a huge line costs no memory (it is refused).
+            std::streambuf* in = std::cin.rdbuf();
+            for (bool more = true; more;) {
+                std::string line;
+                int c = 0;
+                bool any = false;
+                while ((c = in->sbumpc()) != std::char_traits<char>::eof() && c != '\n') {
+                    any = true;
+                    if (line.size() <= UciSession::MaxLine) line.push_back(static_cast<char>(c));
+                }
+                more = c != std::char_traits<char>::eof();
+                if (!more && !any) break;
                 std::lock_guard<std::mutex> lock(mutex);
-                lines.push_back(line);
+                lines.push_back(std::move(line));
                 ready.notify_one();
             }
             std::lock_guard<std::mutex> lock(mutex);
             closed = true;
             ready.notify_one();
         });
-        reader.detach();  // blocked in getline until input ends; owns nothing of ours
+        reader.detach();  // blocked in reading until input ends; owns nothing of ours
     }
     // The next line, waiting at most timeout; false with eof set at the end.
     bool Pop(std::string& line, std::chrono::microseconds timeout, bool& eof) {
@@ -65,7 +77,7 @@ int main() {
     eng::Log::SetEcho(std::getenv("CHESS_UCI_LOG") != nullptr);
     eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
     // The reader thread outlives main's objects only while blocked in
-    // getline, so the queue lives as long as the process.
+    // reading, so the queue lives as long as the process.
     static InputQueue* input = new InputQueue();
     input->Start();
     UciSession session(std::cout);
@@ -76,12 +88,13 @@ int main() {
         if (input->Pop(line, wait, eof)) {
             if (!session.Handle(line)) break;
         } else if (eof) {
-            // End of input: a running search finishes (an endless one stops).
-            session.FinishSearch();
+            // End of input is quit: nobody is left to read an answer or to
+            // send stop, so a running search must not go on.
+            session.Quit();
             break;
         }
         session.Tick();
     }
     std::cout.flush();
-    std::_Exit(0);  // the reader may still sit in getline
+    std::_Exit(0);  // the reader may still sit in a read
 }

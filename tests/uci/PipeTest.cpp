@@ -9,83 +9,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rules/ChessMng.h"
 
 namespace {
 
-// Runs chess-uci with input on its standard input; answers what it wrote.
-std::string RunUci(const std::string& input, int* status) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return "";
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        execl(CHESS_UCI_PATH, CHESS_UCI_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    ssize_t written = write(in[1], input.data(), input.size());
-    (void)written;
-    close(in[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    waitpid(pid, status, 0);
-    return text;
-}
-
-TEST(UciPipe, PerftAndBadInputThroughStandardStreams) {
-    int status = -1;
-    const std::string text = RunUci(
-        "uci\n"
-        "position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1\n"
-        "go perft 3\n"
-        "position fen this is not a position at all\n"
-        "position startpos moves e2e4 e2e4\n"
-        "go perft 1\n"
-        "go perft 7\n"
-        "isready\n"
-        "stop\n"
-        "quit\n",
-        &status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(text.find("uciok\n"), std::string::npos);
-    EXPECT_NE(text.find("\n\nNodes searched: 2812\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("info string bad FEN: "), std::string::npos);
-    EXPECT_NE(text.find("info string illegal move e2e4"), std::string::npos);
-    // The bad FEN gave the start position, and the moves were played up to
-    // the illegal one: black to move after 1. e4.
-    EXPECT_NE(text.find("\n\nNodes searched: 20\n"), std::string::npos) << text;
-    // The long count was interrupted: isready was answered during it.
-    EXPECT_NE(text.find("readyok"), std::string::npos) << text;
-    EXPECT_NE(text.find("info string perft stopped"), std::string::npos) << text;
-}
-
-TEST(UciPipe, EndOfInputLetsTheSearchFinish) {
-    int status = -1;
-    const std::string text = RunUci("position startpos\ngo depth 3\n", &status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(text.find("info depth 3 "), std::string::npos) << text;
-    EXPECT_NE(text.find("bestmove "), std::string::npos) << text;
-}
-
 // A UCI engine on pipes, talked to line by line.
 class EngineProcess {
 public:
     explicit EngineProcess(const std::string& path) {
+        // A write to an engine that has gone must fail, not end the test.
+        signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
@@ -103,22 +45,50 @@ public:
         from_ = out[0];
     }
     ~EngineProcess() {
-        Send("quit");
-        close(to_);
-        int status = 0;
-        // A process that does not end on quit is not waited for for ever.
-        for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i) usleep(10000);
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
+        Finish();
         close(from_);
     }
-    void Send(const std::string& line) {
-        const std::string text = line + "\n";
-        ssize_t n = write(to_, text.data(), text.size());
-        (void)n;
+    // Sends quit (unless the input is closed), closes the input and answers
+    // the exit status; a process that has not ended within five seconds is
+    // killed and answers -1.
+    int Finish() {
+        if (pid_ <= 0) return status_;
+        Send("quit");
+        CloseInput();
+        if (!Exited(std::chrono::seconds(5))) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+            status_ = -1;
+        }
+        pid_ = -1;
+        return status_;
     }
+    // Whether the process ends within wait (its status is then kept).
+    bool Exited(std::chrono::milliseconds wait) {
+        if (pid_ <= 0) return true;
+        const auto until = std::chrono::steady_clock::now() + wait;
+        do {
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = -1;  // reaped: Finish() answers the status kept
+                return true;
+            }
+            usleep(1000);
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    void CloseInput() {
+        if (to_ >= 0) close(to_);
+        to_ = -1;
+    }
+    void Send(const std::string& line) { Write(line + "\n"); }
+    void Write(const std::string& text) {
+        for (std::size_t at = 0; to_ >= 0 && at < text.size();) {
+            const ssize_t n = write(to_, text.data() + at, text.size() - at);
+            if (n <= 0) return;
+            at += static_cast<std::size_t>(n);
+        }
+    }
+    pid_t Pid() const { return pid_; }
     // The next line, or nothing when none came by the deadline.
     std::optional<std::string> Line(std::chrono::steady_clock::time_point until) {
         for (;;) {
@@ -163,8 +133,121 @@ public:
 private:
     pid_t pid_ = -1;
     int to_ = -1, from_ = -1;
+    int status_ = -1;
     std::string buffer_;
 };
+
+bool ExitedWell(int status) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+TEST(UciPipe, PerftAndBadInputThroughStandardStreams) {
+    EngineProcess uci(CHESS_UCI_PATH);
+    const auto wait = std::chrono::seconds(60);
+    uci.Send("uci");
+    ASSERT_TRUE(uci.Until("uciok", wait));
+    uci.Send("position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
+    uci.Send("go perft 3");
+    EXPECT_EQ(uci.Until("Nodes searched: ", wait), "Nodes searched: 2812");
+    uci.Send("position fen this is not a position at all");
+    EXPECT_NE(uci.Until("info string ", wait).value_or("").find("bad FEN: "), std::string::npos);
+    // The bad FEN gave the start position, and the moves are played up to
+    // the illegal one: black to move after 1. e4.
+    uci.Send("position startpos moves e2e4 e2e4");
+    EXPECT_NE(uci.Until("info string ", wait).value_or("").find("illegal move e2e4"), std::string::npos);
+    EXPECT_EQ(uci.Perft1(), "20");
+    // A long count is interrupted, and isready is answered during it.
+    uci.Send("go perft 7");
+    uci.Send("isready");
+    EXPECT_TRUE(uci.Until("readyok", wait));
+    uci.Send("stop");
+    EXPECT_TRUE(uci.Until("info string perft stopped", wait));
+    EXPECT_TRUE(uci.Until("Nodes searched: ", wait));
+    EXPECT_TRUE(ExitedWell(uci.Finish()));
+}
+
+// Every kind of search against every way of ending it: stop, quit, the end
+// of input, and a stop after a command that has to wait for the search.
+// Each is answered (the bestmove, or a perft's total) at once; the bound here
+// is loose for a busy machine, the times are printed. The process must end
+// by itself after quit and after the end of input.
+TEST(UciPipe, EverySearchEndsAtOnceHoweverItIsInterrupted) {
+    const char* searches[] = {"go depth 30", "go movetime 600000", "go infinite", "go perft 9"};
+    struct Interruption {
+        const char* name;
+        std::vector<std::string> lines;  // then the input ends, when lines is empty
+        const char* applied;             // a perft 1 total afterwards ("" none: the process ends)
+    };
+    const Interruption interruptions[] = {
+        {"stop", {"stop"}, "48"},
+        {"quit", {"quit"}, ""},
+        {"end of input", {}, ""},
+        {"position then stop", {"position startpos moves e2e4", "stop"}, "20"},
+        {"ucinewgame then stop", {"ucinewgame", "stop"}, "20"},
+    };
+    const auto bound = std::chrono::seconds(5);
+    std::vector<double> millis;
+    for (const char* search : searches) {
+        for (const Interruption& stop : interruptions) {
+            const std::string name = std::string(search) + " / " + stop.name;
+            EngineProcess uci(CHESS_UCI_PATH);
+            uci.Send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+            uci.Send(search);
+            const bool perft = std::string(search) == "go perft 9";
+            // Under way: a search has written its first iteration; a count
+            // of this depth writes nothing for minutes.
+            if (!perft && !uci.Until("info depth 1 ", std::chrono::seconds(60))) {
+                ADD_FAILURE() << name << ": the search did not start";
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto sent = std::chrono::steady_clock::now();
+            for (const auto& line : stop.lines) uci.Send(line);
+            if (stop.lines.empty()) uci.CloseInput();
+            const auto answer = uci.Until(perft ? "Nodes searched: " : "bestmove ", bound);
+            if (!answer) {
+                ADD_FAILURE() << name << ": no answer within " << bound.count() << " s";
+                continue;
+            }
+            const auto took = std::chrono::steady_clock::now() - sent;
+            millis.push_back(std::chrono::duration<double, std::milli>(took).count());
+            std::printf("%-40s %7.1f ms\n", name.c_str(), millis.back());
+            if (*stop.applied) {
+                // Still answering, and a command that waited was played.
+                EXPECT_EQ(uci.Perft1(), stop.applied) << name;
+                EXPECT_TRUE(ExitedWell(uci.Finish())) << name;
+            } else {
+                EXPECT_TRUE(uci.Exited(bound)) << name << ": still running";
+                EXPECT_TRUE(ExitedWell(uci.Finish())) << name;
+            }
+        }
+    }
+    std::vector<double> sorted = millis;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("time from the interruption to the answer: median %.1f ms, longest %.1f ms (%zu cases)\n",
+                sorted[sorted.size() / 2], sorted.back(), sorted.size());
+}
+
+// A line of 50 MB is answered like any unknown command, in a short line,
+// and costs the process no more than a small fraction of its size.
+TEST(UciPipe, AHugeLineIsRefusedInAShortLine) {
+    EngineProcess uci(CHESS_UCI_PATH);
+    std::string huge(50u << 20, 'x');
+    huge += '\n';
+    uci.Write(huge);
+    uci.Send("isready");
+    const auto answer = uci.Until("info string ", std::chrono::seconds(60));
+    ASSERT_TRUE(answer);
+    EXPECT_LT(answer->size(), 200u);
+    EXPECT_TRUE(uci.Until("readyok", std::chrono::seconds(60)));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The most memory the process has held (sanitizers count their own).
+    std::ifstream status("/proc/" + std::to_string(uci.Pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) {
+            EXPECT_LT(std::stol(line.substr(6)), 20L * 1024) << line;  // kB
+        }
+#endif
+    EXPECT_TRUE(ExitedWell(uci.Finish()));
+}
 
 std::string StockfishPath() {
     if (const char* env = std::getenv("STOCKFISH")) return env;

@@ -293,13 +293,118 @@ TEST_F(Uci, ClockAndMoveTimeBoundTheSearch) {
 TEST_F(Uci, CommandsDuringASearchWaitForIt) {
     session->Handle("position startpos");
     session->Handle("go depth 5");
-    session->Handle("position startpos moves e2e4");  // the search ends first
-    EXPECT_FALSE(session->Searching());
+    session->Handle("position startpos moves e2e4");  // waits: the search goes on
+    EXPECT_TRUE(session->Searching());
     auto lines = Send({"go perft 1"});
     std::size_t best = 0;
     while (best < lines.size() && !StartsWith(lines[best], "bestmove ")) ++best;
     ASSERT_LT(best, lines.size());
     EXPECT_EQ(lines.back(), "Nodes searched: 20");
+}
+
+// Ticks until the session has nothing left to do, for at most a minute.
+bool Settle(UciSession& session) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (session.Tick(); session.Searching(); session.Tick()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+TEST_F(Uci, AStopEndsTheSearchAndEveryGoWaitingBeforeItButNotALaterOne) {
+    session->Handle("go depth 30");
+    session->Handle("position startpos moves e2e4");
+    session->Handle("go depth 30");
+    session->Handle("go perft 9");
+    session->Handle("stop");
+    session->Handle("position startpos moves e2e4 e7e5");
+    session->Handle("go depth 3");
+    ASSERT_TRUE(Settle(*session)) << out.str();
+    auto lines = Send({});
+    std::vector<std::string> answers;
+    for (const auto& l : lines)
+        if (StartsWith(l, "bestmove ") || StartsWith(l, "Nodes searched: ") || StartsWith(l, "info string "))
+            answers.push_back(l);
+    ASSERT_EQ(answers.size(), 5u) << out.str();
+    EXPECT_TRUE(StartsWith(answers[0], "bestmove "));
+    // The second search ran on the position that waited for the first: a black move.
+    EXPECT_TRUE(StartsWith(answers[1], "bestmove "));
+    ChessMng afterE4;
+    ASSERT_TRUE(afterE4.GameStart("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
+    EXPECT_TRUE(afterE4.MoveFromCoordinate(answers[1].substr(9)).has_value()) << answers[1];
+    EXPECT_EQ(answers[2], "info string perft stopped; the moves above are complete");
+    EXPECT_EQ(answers[3], "Nodes searched: 0");
+    // The go after the stop ran to its depth.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return StartsWith(l, "info depth 3 "); }));
+    EXPECT_TRUE(StartsWith(answers[4], "bestmove "));
+}
+
+TEST_F(Uci, TheFirstIterationIsAlwaysSearchedBeforeABestmove) {
+    // The queen is attacked and her one capture loses her: it comes first
+    // in the search's order, and the first iteration already refutes it.
+    const char* position = "position fen 6k1/8/5p2/4p3/3Q4/8/8/6K1 w - - 0 1";
+    struct Case {
+        const char* go;
+        const char* then;  // sent right after the go ("" none)
+    };
+    const Case cases[] = {
+        {"go movetime 0", ""},          {"go wtime 0 btime 0", ""},    {"go wtime 0 btime 0 winc 0 binc 0", ""},
+        {"go depth 30", "stop"},        {"go infinite", "stop"},       {"go movetime 600000", "stop"},
+        {"go depth 30", "quit"},        {"go", "stop"},
+    };
+    for (const Case& c : cases) {
+        session = std::make_unique<UciSession>(out);
+        out.str("");
+        session->Handle(position);
+        session->Handle(c.go);
+        if (*c.then) session->Handle(c.then);
+        ASSERT_TRUE(Settle(*session)) << c.go;
+        auto lines = Send({});
+        ASSERT_GE(lines.size(), 2u) << c.go << " " << c.then;
+        EXPECT_TRUE(StartsWith(lines[0], "info depth 1 ")) << c.go << " " << c.then << ": " << lines[0];
+        ASSERT_TRUE(StartsWith(lines.back(), "bestmove ")) << c.go << " " << c.then;
+        EXPECT_NE(lines.back(), "bestmove d4e5") << c.go << " " << c.then;
+    }
+}
+
+TEST_F(Uci, TextFromTheInputIsWrittenBackShortAndAsValidUtf8) {
+    const std::string cut = std::string(99, 'x') + "\u2026";
+    struct Case {
+        std::string line;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {std::string(1000, 'x'), "info string unknown command: " + cut},
+        {std::string(100, 'x') + " y", "info string unknown command: " + std::string(100, 'x')},
+        {"\xff\xfe" "abc", "info string unknown command: \uFFFD\uFFFD" "abc"},
+        {"\xe2\x82" "x", "info string unknown command: \uFFFD\uFFFD" "x"},        // cut short
+        {"\xc0\xaf" "x", "info string unknown command: \uFFFD\uFFFD" "x"},        // overlong
+        {"\xed\xa0\x80", "info string unknown command: \uFFFD\uFFFD\uFFFD"},    // a surrogate
+        {"\xf4\x90\x80\x80", "info string unknown command: \uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+        {"\x1b[2J", "info string unknown command: \uFFFD[2J"},                     // a terminal's escape
+        {"\u00e9\u20ac\U0001F600", "info string unknown command: \u00e9\u20ac\U0001F600"},
+        {"setoption name " + std::string(500, 'x') + " value 1", "info string unknown option: " + cut},
+        {"position startpos moves \xff\xff", "info string illegal move \uFFFD\uFFFD in " +
+                                                  std::string(ChessMng::DefaultPos) +
+                                                  "; the moves from it on are left out"},
+        {std::string(UciSession::MaxLine + 1, 'x'), "info string a line of more than 1048576 bytes is not read"},
+    };
+    for (const Case& c : cases) {
+        auto lines = Send({c.line});
+        ASSERT_EQ(lines.size(), 1u) << c.answer;
+        EXPECT_EQ(lines[0], c.answer);
+    }
+}
+
+TEST_F(Uci, APerftOfNoDepthSaysSoAndCountsOnePly) {
+    for (const char* go : {"go perft 0", "go perft -1"}) {
+        auto lines = Send({"position startpos", go});
+        ASSERT_EQ(lines.size(), 1u + 20 + 2) << go;
+        EXPECT_EQ(lines[0], "info string go: perft " + std::string(go + 9) + " is out of range; 1 is used");
+        EXPECT_EQ(lines.back(), "Nodes searched: 20");
+    }
 }
 
 TEST_F(Uci, QuitStopsARunningSearch) {
