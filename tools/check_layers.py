@@ -18,7 +18,7 @@ LEVELS = [
     ["engine"],
     ["rules", "localization"],
     ["storage", "notation"],
-    ["ai", "resources", "analysis"],
+    ["ai", "resources", "analysis", "trainer"],
     ["context"],
     ["panelcore"],
     ["game"],
