@@ -1,7 +1,6 @@
 // Shared by the browser tests and the browser benchmark: serves build/web with
 // scripts/serve-web, starts the installed Chromium headless through
-// puppeteer-core and opens the game as a phone (390 x 844 CSS pixels, pixel
-// ratio 3, touch).
+// puppeteer-core; the phone it plays (390 x 844 CSS pixels, pixel ratio 3, touch).
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -84,20 +83,11 @@ async function launchBrowser({ lang } = {}) {
   return { browser, close };
 }
 
-// A phone page; `lang` also sets navigator.language(s), which is what the game reads.
-async function phonePage(browser, { lang, log } = {}) {
-  const page = await browser.newPage();
-  await page.emulate(PHONE);
-  if (lang) {
-    await page.setExtraHTTPHeaders({ 'Accept-Language': lang });
-    await page.evaluateOnNewDocument((l) => {
-      Object.defineProperty(navigator, 'language', { get: () => l });
-      Object.defineProperty(navigator, 'languages', { get: () => [l] });
-    }, lang);
-  }
-  page.on('console', (m) => { if (log) log(`[page ${m.type()}] ${m.text()}`); });
-  page.on('pageerror', (e) => { if (log) log(`[page error] ${e.message}`); });
-  return page;
+// Whether build/web is a build whose threads need a cross-origin isolated page
+// (COOP/COEP headers): its page says so when it is not isolated.
+function needsIsolation(dir = WEB_DIR) {
+  const index = path.join(dir, 'index.html');
+  return fs.existsSync(index) && fs.readFileSync(index, 'utf8').includes('must be served with the headers');
 }
 
-module.exports = { ROOT, WEB_DIR, PHONE, chromiumPath, freePort, startServer, launchBrowser, phonePage };
+module.exports = { ROOT, WEB_DIR, PHONE, needsIsolation, chromiumPath, freePort, startServer, launchBrowser };
