@@ -56,10 +56,16 @@ function register(test) {
                Math.abs(size.h - height * deviceScaleFactor) > 1) {
              problems.push(`${shape.name}: the canvas does not fill the page at its pixel ratio: ${JSON.stringify(size)}`);
            }
+           const home = await game.until('the home screen, settled', (d) => isHome(d) && !d.busy, 30);
            await game.shot('1-home');
-           await game.tap('HomePanel/Click1playerGame');
-           await game.until('the one-player start panel', (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
-           await game.tap('PvEstartPanel/ClickPvEStart');
+           // The first shape starts a game; the others resume it.
+           if (home.buttons.includes('HomePanel/ClickResumeGame')) {
+             await game.tap('HomePanel/ClickResumeGame');
+           } else {
+             await game.tap('HomePanel/Click1playerGame');
+             await game.until('the one-player start panel', (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
+             await game.tap('PvEstartPanel/ClickPvEStart');
+           }
            await game.until('the board', onBoard);
            await game.shot('2-board');
            const cells = await Promise.all(['a1', 'h1', 'a8', 'h8'].map((c) => game.locate(c)));
