@@ -19,7 +19,7 @@ LEVELS = [
     ["rules", "localization"],
     ["storage", "notation"],
     ["ai", "resources", "analysis", "trainer"],
-    ["context"],
+    ["context", "searchworker"],
     ["panelcore"],
     ["game"],
     ["screens"],

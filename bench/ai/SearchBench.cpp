@@ -31,6 +31,7 @@
 
 #include "GamePositions.h"
 #include "ai/ChessAIMng.h"
+#include "context/GameSearchInputs.h"
 #include "engine/Log.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
@@ -49,7 +50,7 @@ const char* const kSlowPositions[] = {
 struct Player {
     std::unique_ptr<ChessMng> engine = std::make_unique<ChessMng>();
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine, *data);
+    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine);
 
     // Processor seconds of the process so far.
     static double CpuSeconds() {
@@ -69,7 +70,7 @@ struct Player {
         data->SetPlayerColor(!engine->Turn);
         const double cpuStart = CpuSeconds();
         auto start = std::chrono::steady_clock::now();
-        ai->GetMove(0, true);
+        ai->GetMove(GameSearchInputs(*data, true, 0));
         // The worker clears thinking just before it ends: waiting for its
         // thread waits for the move, without a spinning poll that would take
         // a processor (or the other half of the worker's core) from it.

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "ai/ChessAIMng.h"
+#include "context/GameSearchInputs.h"
 #include "app/GameSceneSetup.h"
 #include "engine/Advertising.h"
 #include "engine/Application.h"
@@ -231,10 +232,10 @@ void InProcessFigures(const fs::path& dir, int positions) {
         ai.ForceQuit.store(false);
     };
     stop();
-    const int timer = GameData::Instance().TimerSetting();
-    GameData::Instance().SetTimerSetting(1);
-    ai.GetNextMove(ChessAIMng::MaxDepth);
-    GameData::Instance().SetTimerSetting(timer);
+    SearchInputs endless = GameSearchInputs(GameData::Instance(), true, 0);
+    endless.depth = ChessAIMng::MaxDepth;
+    endless.noClock = true;
+    ai.GetMove(endless);
     for (int i = 0; i < 240 && ai.thinking.load(std::memory_order_acquire); ++i) searching.push_back(frame());
     stop();
     std::printf("the same frame while the computer searches on its thread (%zu frames): median %.2f ms, slowest %.2f ms\n",

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ai/ChessAIMng.h"
+#include "context/GameSearchInputs.h"
 #include "../common/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
@@ -53,9 +54,11 @@ struct SearchingGame {
         ai.Join();
         ai.RestoreFromBackup();
         ai.ForceQuit = false;
-        GameData::Instance().SetTimerSetting(1);  // no clock: the search runs until stopped
-        ai.GetNextMove(ChessAIMng::MaxDepth);
-        GameData::Instance().SetTimerSetting(4);
+        // No clock: the search runs until stopped.
+        SearchInputs endless = GameSearchInputs(GameData::Instance(), true, 0);
+        endless.depth = ChessAIMng::MaxDepth;
+        endless.noClock = true;
+        ai.GetMove(endless);
         // The clock keeps running in every frame but never runs out here.
         GameData::Instance().Timer2 = 1e9f;
         engine->StepFrames(200);  // past the page's fade-in (3 s); caches, text pictures, the spinning icon

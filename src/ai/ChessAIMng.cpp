@@ -9,7 +9,6 @@
 #include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "rules/MoveType.h"
-#include "storage/GameData.h"
 
 // ---- construction ------------------------------------------------------------
 
@@ -24,9 +23,7 @@ ChessAIMng& ChessAIMng::Instance() {
 
 void ChessAIMng::Install(ChessAIMng* player) { g_installed = player; }
 
-ChessAIMng::ChessAIMng(ChessMng& engine) : chessMng(&engine), gameData(nullptr) { Construct(); }
-
-ChessAIMng::ChessAIMng(ChessMng& engine, GameData& data) : chessMng(&engine), gameData(&data) { Construct(); }
+ChessAIMng::ChessAIMng(ChessMng& engine) : chessMng(&engine) { Construct(); }
 
 void ChessAIMng::Construct() {
     const double (*tables[6])[8] = {kPawnEval, kKnightEval, kBishopEval, kRookEval, kQueenEval, kKingEval};
@@ -63,15 +60,6 @@ void ChessAIMng::Construct() {
             quietGainBound = std::max(quietGainBound, high - low);
         }
 }
-
-ChessAIMng::~ChessAIMng() {
-    if (worker.joinable()) {
-        ForceQuit.store(true, std::memory_order_release);
-        worker.join();
-    }
-}
-
-GameData& ChessAIMng::Data() const { return gameData ? *gameData : GameData::Instance(); }
 
 // ---- evaluation --------------------------------------------------------------
 
@@ -158,7 +146,14 @@ bool ChessAIMng::CheckTimeOut() {
         return true;
     }
     if (unlimited) return false;
-    float now = IsWhite ? clockWhite.load(std::memory_order_acquire) : clockBlack.load(std::memory_order_acquire);
+    float now;
+    if (ownClock) {
+        // A reading of the time now and then: reading it costs more than a node.
+        if (++ownClockCount % kOwnClockEvery != 0) return false;
+        now = startTime - std::chrono::duration<float>(std::chrono::steady_clock::now() - ownClockStart).count();
+    } else {
+        now = IsWhite ? clockWhite.load(std::memory_order_acquire) : clockBlack.load(std::memory_order_acquire);
+    }
     if (startTime - now >= timeStep) {
         searchStopped = true;
         return true;
@@ -217,7 +212,6 @@ Move ChessAIMng::FirstLegalInSearchOrder() {
 }
 
 int ChessAIMng::Negamax(int alpha, int beta, int depth) {
-    if (holdThisSearch && ply > 0) WaitAtHold();
     if (CheckTimeOut()) {
         ++nodes;
         return -kWindow;
@@ -238,10 +232,9 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
     MoveList& list = genList[ply];
 
     // Children of depth 0 are the capture search's. (The root keeps the
-    // loop below, which notes its first legal move; a search held for a
-    // test stops inside a child it has made.)
+    // loop below, which notes its first legal move.)
     const bool capturesBelow = depth + inCheck - 1 == 0;
-    if (capturesBelow && ply > 0 && !holdThisSearch) return FrontierNode(alpha, beta);
+    if (capturesBelow && ply > 0) return FrontierNode(alpha, beta);
     chessMng->GetMove(false, -1, list);
 
     MovePicker order(keyStack[ply], OrderMoves(list, keyStack[ply]), sortScratch, rangeStack[ply]);
@@ -251,10 +244,12 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
         if (ply == 0 && !IsRootMove(move)) continue;
         const int childEval = evalStack[ply] + MoveDelta(move);
         int g;
-        // (A search held for a test stops inside a child it has made.)
-        if (capturesBelow && !holdThisSearch && AnswersAtOnce(childEval, alpha)) {
+        if (capturesBelow && AnswersAtOnce(childEval, alpha)) {
             if (!chessMng->LeavesKingSafe(move)) continue;
-            if (ply == 0 && rootFirstLegal.IsEmpty()) rootFirstLegal = move;
+            if (ply == 0 && rootFirstLegal.IsEmpty()) {
+                rootFirstLegal = move;
+                if (holdThisSearch && HoldAtRoot(move, false)) return -kWindow;
+            }
             g = LeafChild(move, childEval, alpha);
         } else {
             if (inCheck) {
@@ -263,7 +258,10 @@ int ChessAIMng::Negamax(int alpha, int beta, int depth) {
             } else if (!chessMng->ExecuteMove(move, true)) {
                 continue;
             }
-            if (ply == 0 && rootFirstLegal.IsEmpty()) rootFirstLegal = move;
+            if (ply == 0 && rootFirstLegal.IsEmpty()) {
+                rootFirstLegal = move;
+                if (holdThisSearch && HoldAtRoot(move, true)) return -kWindow;
+            }
             evalStack[ply + 1] = childEval;
             ++ply;
             g = Negamax(-beta, -alpha, depth + inCheck - 1);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/SearchInputs.h"
 #include "ai/ValuedMove.h"
 #include "rules/ChessMng.h"
 #include "rules/HistoryMove.h"
@@ -17,22 +18,23 @@
 #include "rules/MoveList.h"
 #include "rules/Piece.h"
 
-class GameData;
-
 // The computer player: a static evaluation (material plus piece-square
 // tables) and an iterative-deepening negamax search with alpha-beta pruning,
 // a capture search at the leaves, principal-variation ordering and a history
-// heuristic. The search runs on a worker thread and plays on the rules
-// engine's one position, so while `thinking` is true nobody else may touch
-// that position.
+// heuristic. On the desktop the search runs on a thread of its own and plays
+// on the rules engine's one position, so while `thinking` is true nobody else
+// may touch that position. In the browser it runs in a Web Worker on a copy
+// of the position (ChessAIMngWorker.cpp); the game's position stays as it is.
 //
 // Use from the main thread:
-//   GetMove(budgetSeconds, true)   the computer's move; GetMove(budget, false) a hint
+//   GetMove(inputs)   the search the caller filled in (LevelInputs gives the
+//   level's depth and capture plies; the caller adds the budget and clocks);
 //   if thinking is false right after the call, resultMove is ready (level 1);
 //   otherwise poll `thinking` (once per frame) and call SyncClock() after the
 //   game clock has been counted down; once `thinking` is false, read resultMove.
-//   ForceQuit = true aborts a search (the position is then left mid-search);
-//   wait for `thinking` to drop, call RestoreFromBackup(), then clear ForceQuit.
+//   ForceQuit = true aborts a search (the position may be left mid-search);
+//   call Join() (which waits for the thread, or ends the browser's worker),
+//   then RestoreFromBackup(), then clear ForceQuit.
 class ChessAIMng {
 public:
     static constexpr int MaxPly = 32;
@@ -46,11 +48,8 @@ public:
     static ChessAIMng& Instance();
     // Makes player the one Instance() answers (nullptr: none).
     static void Install(ChessAIMng* player);
-    // A player on engine, reading the installed GameData::Instance() (the
-    // application context's player).
+    // A player searching on engine's position.
     explicit ChessAIMng(ChessMng& engine);
-    // A player of its own (tests, tools).
-    ChessAIMng(ChessMng& engine, GameData& data);
     // Stops a running search (ForceQuit) and waits for its thread.
     ~ChessAIMng();
     ChessAIMng(const ChessAIMng&) = delete;
@@ -68,18 +67,27 @@ public:
     static int GetPieceValue(char pieceType);
 
     // ---- search (main thread) ----------------------------------------------
-    // Starts choosing a move for the side to move within timeLimited seconds
-    // of the game clock: the computer's move (isCom) at the stored difficulty,
-    // or a hint (depth 3). Level 1 answers a random move at once.
-    void GetMove(float timeLimited, bool isCom);
+    // The depth and capture plies of a level (1 to 5; a damaged level plays
+    // as the nearest one): the computer's move (isCom), depth 0 at level 1
+    // (a random move), or a hint, always depth 3. The rest is left as made.
+    static SearchInputs LevelInputs(int difficulty, bool isCom);
+    // Starts choosing a move for the side to move as inputs say; depth 0
+    // answers a random legal move at once.
+    void GetMove(const SearchInputs& inputs);
     // A uniformly drawn legal move into resultMove; thinking stays false.
     void GetRandomMove();
-    // Resets the tables, takes the backup and starts the worker on depth.
+    // Resets the tables, takes the backup and starts the worker on depth,
+    // with the capture plies and clock of the last GetMove.
     void GetNextMove(int depth);
     void ResetData();
-    // Copies the game clocks (GameData Timer1 / Timer2) to the values the
-    // worker measures its budget against. Call after counting a clock down.
-    void SyncClock();
+    // The game clocks (white's, black's seconds left) the worker measures its
+    // budget against. Call after counting a clock down.
+    void SyncClock(float clockWhite, float clockBlack);
+    // The whole search of inputs on the calling thread, as the worker would
+    // run it; ownClock: the budget is measured in real time from the call
+    // instead of on clocks handed in by SyncClock (the browser's search
+    // worker, which nobody can hand a clock while it searches).
+    void SearchHere(const SearchInputs& inputs, bool ownClock = false);
     // Puts the position of the moment the last search started back on the
     // engine: FEN, hash and repetition table, move stack. Only while idle.
     void RestoreFromBackup();
@@ -87,6 +95,9 @@ public:
     // search it; empty when there is none. Only while idle.
     Move FirstLegalInSearchOrder();
     // Waits until the last worker has ended. Only the main thread calls it.
+    // In the browser nothing can wait for the worker: with ForceQuit set the
+    // worker is ended (and a fresh one started), thinking drops and
+    // resultMove is empty; without ForceQuit it returns at once.
     void Join();
     // Seeds the generator of GetRandomMove (tests).
     void SetRandomSeed(std::uint32_t seed) { random.seed(seed); }
@@ -114,7 +125,6 @@ public:
 
     // ---- state ----------------------------------------------------------------
     ChessMng* chessMng;
-    GameData* gameData;  // nullptr: the process record, GameData::Instance()
     std::atomic<bool> thinking{false};
     Move resultMove{};  // valid once thinking is false
     // The last search ended in an error (logged): resultMove is empty and the
@@ -139,6 +149,12 @@ public:
     std::vector<Move> RootMoves;
     std::string FenBackup;
     std::vector<HistoryMove> HistoryBackup;  // top of the move stack first
+    // The position hash and the repetition table text of that moment; the
+    // game writes them into its record with FenBackup (SaveToDataFromBackup).
+    std::int64_t HashBackup = 0;
+    std::string HashDictBackup;
+    // What the last GetMove was asked.
+    SearchInputs inputs;
 
     // Piece-square tables, row 0 the rank farthest from the piece's own side.
     double _pawnEvalWhite[8][8];
@@ -164,10 +180,12 @@ public:
     std::uint64_t incrementalMismatches = 0;
 
     // ---- holding a search (tests; the game never holds one) -------------------
-    // While held, every search started from now on stops at its first node
-    // below the root, with a root move made on the position, and waits there
-    // until ReleaseSearch() or ForceQuit. A test's steps "during the search"
-    // then run while the search really is running, however fast the machine.
+    // While held, every search started from now on stops once it has found
+    // its first legal root move, with that move made on the position, and
+    // waits there until ReleaseSearch() or ForceQuit; after a release the
+    // move is taken back and the search goes on exactly as an unheld one.
+    // A test's steps "during the search" then run while the search really
+    // is running, however fast the machine. (Desktop only.)
     void HoldSearch();
     void ReleaseSearch();
     bool SearchHeld();
@@ -176,10 +194,19 @@ public:
 
 private:
     void Construct();
-    // The worker's side of HoldSearch().
+    // Budget, clock side, clocks and start time taken from inputs.
+    void TakeInputs(const SearchInputs& inputs);
+    // Runs Think(depth) apart from the caller: on a thread (desktop), in the
+    // browser's search worker, or on the calling thread (in that worker).
+    void Launch(int depth);
+    // Think(depth) with a failure logged and answered as no move.
+    void ThinkCatching(int depth);
+    // The worker's side of HoldSearch(), at the root's first legal move
+    // (made: already on the position). True when ForceQuit came meanwhile:
+    // the move is then left on the position.
+    bool HoldAtRoot(const Move& move, bool made);
     void WaitAtHold();
     bool IsRootMove(const Move& move) const;
-    int DifficultyIndex() const;
     // Twice the evaluation, for white and for the side to move.
     int WhiteHalfUnits() const;
     int HalfUnitSum() const;
@@ -254,7 +281,6 @@ private:
     int PVIndex(const MoveList& list) const;
     // This ply's line: move, then the line of the ply below.
     void RecordLine(const Move& move);
-    GameData& Data() const;
 
     // Twice the value (base plus table) of each piece on each board index,
     // [colour][kind p n b r q k, then a row of zeros for no piece][index],
@@ -275,8 +301,14 @@ private:
     std::atomic<float> clockWhite{0.0f};
     std::atomic<float> clockBlack{0.0f};
     // Settings read by the worker, taken on the main thread when a search starts.
-    bool unlimited = true;  // TimerSetting 1: no clock
+    bool unlimited = true;  // no clock
     int qsearchLimit = 0;
+    // The budget measured in real time from ownClockStart (SearchHere's
+    // ownClock), read every kOwnClockEvery time tests.
+    bool ownClock = false;
+    std::chrono::steady_clock::time_point ownClockStart{};
+    unsigned ownClockCount = 0;
+    static constexpr unsigned kOwnClockEvery = 256;
     bool searchStopped = false;
     Move rootFirstLegal{};
     // WhiteHalfUnits() of the node at each ply of the current path.

@@ -1,37 +1,73 @@
-// Starting a search: the level's depth and budget, the random opening
-// answer, the backup of the position, the worker thread, the test hold,
-// and the restore from the backup.
+// Starting a search: the level's depth and capture plies, the random
+// opening answer, the backup of the position, the test hold, and the restore
+// from the backup. Where the search then runs is Launch's (ChessAIMngThread.cpp
+// on the desktop, ChessAIMngWorker.cpp in the browser, ChessAIMngHere.cpp in
+// the browser's search worker).
 #include <algorithm>
-#include <system_error>
 
 #include "ai/ChessAIMng.h"
 #include "engine/Log.h"
-#include "storage/GameData.h"
 
-int ChessAIMng::DifficultyIndex() const {
+SearchInputs ChessAIMng::LevelInputs(int difficulty, bool isCom) {
     // A stored level outside 1..5 (a damaged record) plays as the nearest level.
-    return std::clamp(Data().Difficulty(), 1, 5) - 1;
+    const int index = std::clamp(difficulty, 1, 5) - 1;
+    SearchInputs in;
+    in.depth = isCom ? DepthSet[index] : 3;
+    in.capturePlies = QSearchPly[index];
+    return in;
 }
 
-void ChessAIMng::GetMove(float timeLimited, bool isCom) {
+void ChessAIMng::GetMove(const SearchInputs& in) {
     if (thinking.load(std::memory_order_acquire)) {
         eng::Log::Error("ChessAIMng.GetMove called while a search is running");
         return;
     }
-    searchFailed = false;
-    timeStep = timeLimited;
-    IsWhite = Data().PlayerColor() != isCom;
-    SyncClock();
-    startTime = IsWhite ? Data().Timer1 : Data().Timer2;
-    int depth = 3;
-    if (isCom) {
-        depth = DepthSet[DifficultyIndex()];
-        if (depth == 0) {
-            GetRandomMove();
-            return;
-        }
+    TakeInputs(in);
+    if (in.depth <= 0) {
+        GetRandomMove();
+        return;
     }
-    GetNextMove(depth);
+    GetNextMove(in.depth);
+}
+
+void ChessAIMng::TakeInputs(const SearchInputs& in) {
+    searchFailed = false;
+    inputs = in;
+    timeStep = in.budgetSeconds;
+    IsWhite = in.white;
+    SyncClock(in.clockWhite, in.clockBlack);
+    startTime = IsWhite ? in.clockWhite : in.clockBlack;
+}
+
+void ChessAIMng::SearchHere(const SearchInputs& in, bool measureOwnClock) {
+    TakeInputs(in);
+    ResetData();
+    unlimited = in.noClock;
+    qsearchLimit = in.capturePlies;
+    ownClock = measureOwnClock;
+    ownClockStart = std::chrono::steady_clock::now();
+    ownClockCount = 0;
+    thinking.store(true, std::memory_order_release);
+    FenBackup = chessMng->GenerateFEN();
+    HistoryBackup.assign(chessMng->History.rbegin(), chessMng->History.rend());
+    HashDictBackup = chessMng->GetHashDicttoString();
+    HashBackup = chessMng->CurrentHash;
+    holdThisSearch = false;
+    ThinkCatching(std::clamp(in.depth, 1, MaxDepth));
+}
+
+void ChessAIMng::ThinkCatching(int depth) {
+    try {
+        Think(depth);
+    } catch (const std::exception& e) {
+        // A damaged position (a letter the tables do not know, a repetition
+        // entry missing on take-back): no move, and the caller restores
+        // from the backup.
+        eng::Log::Error(std::string("ChessAIMng search failed: ") + e.what());
+        resultMove = Move::Empty();
+        searchFailed = true;
+        thinking.store(false, std::memory_order_release);
+    }
 }
 
 bool ChessAIMng::IsRootMove(const Move& move) const {
@@ -72,48 +108,25 @@ void ChessAIMng::GetNextMove(int depth) {
     // The previous worker has cleared thinking; wait until its thread is gone.
     Join();
     ResetData();
-    unlimited = Data().TimerSetting() == 1;
-    qsearchLimit = QSearchPly[DifficultyIndex()];
-    SyncClock();
+    unlimited = inputs.noClock;
+    qsearchLimit = inputs.capturePlies;
+    ownClock = false;
     thinking.store(true, std::memory_order_release);
     FenBackup = chessMng->GenerateFEN();
     HistoryBackup.assign(chessMng->History.rbegin(), chessMng->History.rend());
-    Data().HashDictRestore = chessMng->GetHashDicttoString();
-    Data().HashRestore = chessMng->CurrentHash;
+    HashDictBackup = chessMng->GetHashDicttoString();
+    HashBackup = chessMng->CurrentHash;
     depth = std::clamp(depth, 1, MaxDepth);
     {
         std::lock_guard lock(holdMutex);
         holdThisSearch = holdArmed;
     }
-    try {
-        worker = std::thread([this, depth] {
-            try {
-                Think(depth);
-            } catch (const std::exception& e) {
-                // A damaged position (a letter the tables do not know, a
-                // repetition entry missing on take-back): no move, and the
-                // caller restores from the backup.
-                eng::Log::Error(std::string("ChessAIMng search failed: ") + e.what());
-                resultMove = Move::Empty();
-                searchFailed = true;
-                thinking.store(false, std::memory_order_release);
-            }
-        });
-    } catch (const std::system_error& e) {
-        // No thread to be had: search on this thread rather than never answer.
-        eng::Log::Error(std::string("ChessAIMng could not start its thread: ") + e.what());
-        holdThisSearch = false;  // nobody could release this thread
-        Think(depth);
-    }
+    Launch(depth);
 }
 
-void ChessAIMng::SyncClock() {
-    clockWhite.store(Data().Timer1, std::memory_order_release);
-    clockBlack.store(Data().Timer2, std::memory_order_release);
-}
-
-void ChessAIMng::Join() {
-    if (worker.joinable()) worker.join();
+void ChessAIMng::SyncClock(float white, float black) {
+    clockWhite.store(white, std::memory_order_release);
+    clockBlack.store(black, std::memory_order_release);
 }
 
 void ChessAIMng::HoldSearch() {
@@ -139,6 +152,18 @@ bool ChessAIMng::WaitUntilHeld(std::chrono::milliseconds timeout) {
     return holdChanged.wait_for(lock, timeout, [this] { return holdWaiting; });
 }
 
+bool ChessAIMng::HoldAtRoot(const Move& move, bool made) {
+    // The test sees the search mid-way: a root move on the position.
+    if (!made) chessMng->ExecuteMove(move, false);
+    WaitAtHold();
+    if (ForceQuit.load(std::memory_order_acquire)) {
+        searchStopped = true;
+        return true;
+    }
+    if (!made) chessMng->UndoMove();
+    return false;
+}
+
 void ChessAIMng::WaitAtHold() {
     holdThisSearch = false;
     std::unique_lock lock(holdMutex);
@@ -156,7 +181,5 @@ void ChessAIMng::RestoreFromBackup() {
         return;
     }
     Join();
-    const GameData& data = Data();
-    (void)chessMng->Restore(FenBackup, data.HashRestore, data.HashDictRestore.value_or(""),
-                            {HistoryBackup.rbegin(), HistoryBackup.rend()});
+    (void)chessMng->Restore(FenBackup, HashBackup, HashDictBackup, {HistoryBackup.rbegin(), HistoryBackup.rend()});
 }

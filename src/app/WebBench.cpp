@@ -1,13 +1,13 @@
 // The browser benchmark's hook (web build only): one computer move at a
-// level, no clock, on a board and a player of its own, as
-// bench/ai/ai_search_bench measures it natively (the search on its thread,
-// polled, then joined). bench/web/bench.js calls it through the page:
+// level, no clock, on a board and a player of its own, searched on the page's
+// own thread (the search's speed in this engine, without the worker's
+// messages; the game's own searches run in the search worker).
+// bench/web/bench.js calls it through the page:
 //   Module.ccall("chess_web_bench_move", "string", ["string", "number"], [fen, level])
 // and gets {"ms": .., "nodes": ..} or {"error": ..}. The game's own board,
 // data and computer player are not touched.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <emscripten/threading.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,14 +16,12 @@
 
 #include "ai/ChessAIMng.h"
 #include "rules/ChessMng.h"
-#include "storage/GameData.h"
 
 namespace {
 
 struct BenchPlayer {
     std::unique_ptr<ChessMng> engine = std::make_unique<ChessMng>();
-    std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine, *data);
+    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine);
 };
 
 std::string& Answer() {
@@ -42,19 +40,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess_web_bench_move(const char* fen
         return answer.c_str();
     }
     p.engine->GameStart(fen);
-    p.data->SetTimerSetting(1);
-    p.data->SetDifficulty(level);
-    p.data->SetPlayerColor(!p.engine->Turn);
+    SearchInputs in = ChessAIMng::LevelInputs(level, true);
+    in.noClock = true;
+    in.white = p.engine->Turn;
     const auto start = std::chrono::steady_clock::now();
-    p.ai->GetMove(0, true);
-    // The page waits here, as the native benchmark's thread does; what the
-    // search's thread hands to the main thread (its log lines) is served.
-    while (p.ai->thinking.load(std::memory_order_acquire)) emscripten_main_thread_process_queued_calls();
-    p.ai->Join();
+    if (in.depth == 0) p.ai->GetMove(in);  // level 1: a random move at once
+    else p.ai->SearchHere(in);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    char buf[96];
-    std::snprintf(buf, sizeof buf, R"({"ms": %.3f, "nodes": %llu})", ms,
-                  static_cast<unsigned long long>(level == 1 ? 0 : p.ai->nodes));
+    char buf[160];
+    std::snprintf(buf, sizeof buf, R"({"ms": %.3f, "nodes": %llu, "move": "%s", "score": %d})", ms,
+                  static_cast<unsigned long long>(level == 1 ? 0 : p.ai->nodes),
+                  p.ai->resultMove.ToCoordinate().c_str(), p.ai->lastScore);
     answer = buf;
     return answer.c_str();
 }

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ai/ChessAIMng.h"
-#include "ai/ChessMngBackup.h"
+#include "context/ChessMngBackup.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Invariant.h"

@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "ai/ChessAIMng.h"
-#include "ai/ChessMngBackup.h"
+#include "context/ChessMngBackup.h"
+#include "context/GameSearchInputs.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -241,7 +242,7 @@ eng::Task BoardUIMng::ComputerMove() {
     // The player's move is written before the search starts, not while it
     // runs.
     FlushMoveSave();
-    ai.GetMove(BudgetSeconds(), true);
+    ai.GetMove(GameSearchInputs(Data(), true, BudgetSeconds()));
     while (ai.thinking.load(std::memory_order_acquire)) {
         co_await eng::NextFrame();
         if (ai.ForceQuit.load(std::memory_order_acquire)) co_return;
@@ -341,7 +342,7 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
     if (float clock = isWhiteMove_ ? gd.Timer1 : gd.Timer2; clock > 0)
         eng::Engine::Instance().RequestFrameIn(clock - std::floor(clock) + 1e-3);
     ChessAIMng& ai = AI();
-    if (ai.thinking.load(std::memory_order_acquire)) ai.SyncClock();
+    if (ai.thinking.load(std::memory_order_acquire)) ai.SyncClock(gd.Timer1, gd.Timer2);
     if (gd.Timer1 <= 0 || gd.Timer2 <= 0) {
         // No computer move may follow: the search stops and its position is
         // put back before the game ends.
@@ -395,7 +396,7 @@ eng::Task BoardUIMng::TryGetMove() {
     PiecesBlock(false);
     ChessAIMng& ai = AI();
     ai.ForceQuit.store(false, std::memory_order_release);
-    ai.GetMove(BudgetSeconds(), false);
+    ai.GetMove(GameSearchInputs(Data(), false, BudgetSeconds()));
     while (ai.thinking.load(std::memory_order_acquire)) co_await eng::NextFrame();
     RecoverFromFailedSearch();
     Move hint = ai.resultMove;

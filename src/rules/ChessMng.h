@@ -216,7 +216,7 @@ public:
     // (SaveToData, LoadData, LoadHistory and LoadHash, which move a snapshot
     // between this engine and the saved-game record, are functions of the
     // stored records: storage/ChessMngSnapshot.h; SaveToDataFromBackup is the
-    // computer player's: ai/ChessMngBackup.h.)
+    // computer player's: context/ChessMngBackup.h.)
     //
     // Puts a position back with its past: Load(fen), then CurrentHash = hash,
     // the repetition table read from hashDict and History = history (oldest

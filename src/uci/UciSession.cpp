@@ -50,12 +50,9 @@ constexpr long long kMaxMillis = 1000LL * 60 * 60 * 24 * 365;
 
 UciSession::UciSession(std::ostream& o)
     : engine(std::make_unique<ChessMng>()),
-      data(std::make_unique<GameData>()),
-      ai(std::make_unique<ChessAIMng>(*engine, *data)),
+      ai(std::make_unique<ChessAIMng>(*engine)),
       out(o) {
     engine->GameStart(ChessMng::DefaultPos);
-    data->IsChallenge = false;
-    data->SetDifficulty(DefaultDifficulty);
     ai->OnIteration = [this](int depth, int score, std::uint64_t nodes, const Move* line, int length) {
         Iteration(depth, score, nodes, line, length);
     };
@@ -201,7 +198,7 @@ void UciSession::SetOption(const std::vector<std::string>& words) {
         Info("Difficulty must be a whole number from 1 to 5, not \"" + Shown(value) + "\"");
         return;
     }
-    data->SetDifficulty(static_cast<int>(*level));
+    difficulty = static_cast<int>(*level);
 }
 
 UciSession::GoLimits UciSession::ReadGo(const std::vector<std::string>& words) {
@@ -274,9 +271,8 @@ void UciSession::SetSearchClocks(const GoLimits& go, float& budget, float& clock
         budget = clock / 30.0f + static_cast<float>(sideInc) / 1000.0f;
     }
     // A clock always runs, so that "stop" can end any search by running it out.
-    data->SetTimerSetting(2);
-    data->Timer1 = white ? clock : (go.wtime >= 0 ? static_cast<float>(go.wtime) / 1000.0f : kOwnClock);
-    data->Timer2 = white ? (go.btime >= 0 ? static_cast<float>(go.btime) / 1000.0f : kOwnClock) : clock;
+    clockWhite = white ? clock : (go.wtime >= 0 ? static_cast<float>(go.wtime) / 1000.0f : kOwnClock);
+    clockBlack = white ? (go.btime >= 0 ? static_cast<float>(go.btime) / 1000.0f : kOwnClock) : clock;
 }
 
 void UciSession::Go(const std::vector<std::string>& words) {
@@ -317,17 +313,17 @@ void UciSession::Go(const std::vector<std::string>& words) {
     firstIteration.store(false, std::memory_order_release);
     searchStart = std::chrono::steady_clock::now();
 
+    // Plain go, or a clock: the game's own search at the level set.
+    // Otherwise the limits' depth (or none), with the level's capture plies.
+    SearchInputs in = ChessAIMng::LevelInputs(difficulty, true);
     const bool asTheGame = !go.depth && !go.movetime && !go.infinite && !go.nodes;
-    if (asTheGame) {
-        // Plain go, or a clock: the game's own call at the stored level.
-        data->SetPlayerColor(!white);
-        ai->GetMove(budget, true);
-    } else {
-        ai->IsWhite = white;
-        ai->timeStep = budget;
-        ai->startTime = clock;
-        ai->GetNextMove(go.depth ? static_cast<int>(*go.depth) : ChessAIMng::MaxDepth);
-    }
+    if (!asTheGame) in.depth = go.depth ? static_cast<int>(*go.depth) : ChessAIMng::MaxDepth;
+    in.budgetSeconds = budget;
+    in.noClock = false;
+    in.white = white;
+    in.clockWhite = clockWhite;
+    in.clockBlack = clockBlack;
+    ai->GetMove(in);
     searching = true;
     Poll();
 }
@@ -432,8 +428,8 @@ void UciSession::Poll() {
     if (ai->thinking.load(std::memory_order_acquire)) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
-        (searchWhite ? data->Timer1 : data->Timer2) = ClockAfter(elapsed);
-        ai->SyncClock();
+        (searchWhite ? clockWhite : clockBlack) = ClockAfter(elapsed);
+        ai->SyncClock(clockWhite, clockBlack);
         return;
     }
     EndSearch();

@@ -13,7 +13,6 @@
 
 #include "ai/ChessAIMng.h"
 #include "rules/ChessMng.h"
-#include "storage/GameData.h"
 
 // The computer player behind the Universal Chess Interface. One session has
 // its own rules engine, settings record and computer player, and answers one
@@ -99,7 +98,10 @@ private:
     float ClockAfter(double elapsed) const;
 
     std::unique_ptr<ChessMng> engine;
-    std::unique_ptr<GameData> data;
+    // The level set by the Difficulty option, and the clocks of the search
+    // under way (white's, black's seconds left).
+    int difficulty = DefaultDifficulty;
+    float clockWhite = 0.0f, clockBlack = 0.0f;
     std::unique_ptr<ChessAIMng> ai;
     std::ostream& out;
     std::mutex outMutex;  // info lines come from the worker thread

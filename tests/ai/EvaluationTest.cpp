@@ -12,7 +12,7 @@ namespace {
 struct Eval : ::testing::Test {
     std::unique_ptr<ChessMng> engine = std::make_unique<ChessMng>();
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine, *data);
+    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine);
 
     double ScoreOf(const char* fen) {
         engine->GameStart(fen);

@@ -144,7 +144,7 @@ TEST(MoveSort, PartitionAndSortAgreeWithTheStatedStepsOnRandomScores) {
 TEST(MoveSort, PrincipalVariationMoveGoesFirst) {
     auto engine = std::make_unique<ChessMng>();
     auto data = std::make_unique<GameData>();
-    auto ai = std::make_unique<ChessAIMng>(*engine, *data);
+    auto ai = std::make_unique<ChessAIMng>(*engine);
     ai->ply = 1;
     ai->recordMoves[0][1] = MakeMove(2, 18, MoveType::Normal);
     MoveList list;

@@ -14,6 +14,7 @@
 #include "GamePositions.h"
 #include "StatedSort.h"
 #include "ai/ChessAIMng.h"
+#include "context/GameSearchInputs.h"
 #include "ai/ValuedMove.h"
 #include "rules/ChessMng.h"
 #include "rules/MoveType.h"
@@ -152,7 +153,7 @@ constexpr int kEvery = 1, kTopLevel = 4, kTopEvery = 7;
 TEST(ReferenceSearch, SameMoveScoreAndNodesOverRealPositions) {
     auto engine = std::make_unique<ChessMng>();
     auto data = std::make_unique<GameData>();
-    auto ai = std::make_unique<ChessAIMng>(*engine, *data);
+    auto ai = std::make_unique<ChessAIMng>(*engine);
     auto plainEngine = std::make_unique<ChessMng>();
     int index = 0;
     for (const char* fen : kGamePositions) {
@@ -164,7 +165,7 @@ TEST(ReferenceSearch, SameMoveScoreAndNodesOverRealPositions) {
             data->SetTimerSetting(1);
             data->SetDifficulty(level);
             data->SetPlayerColor(!engine->Turn);
-            ai->GetMove(0, true);
+            ai->GetMove(GameSearchInputs(*data, true, 0));
             while (ai->thinking.load(std::memory_order_acquire))
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             ai->Join();

@@ -10,7 +10,8 @@
 
 #include "../common/TestContext.h"
 #include "ai/ChessAIMng.h"
-#include "ai/ChessMngBackup.h"
+#include "context/GameSearchInputs.h"
+#include "context/ChessMngBackup.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
 
@@ -21,7 +22,7 @@ namespace {
 struct Search : ::testing::Test {
     std::unique_ptr<ChessMng> engine = std::make_unique<ChessMng>();
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
-    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine, *data);
+    std::unique_ptr<ChessAIMng> ai = std::make_unique<ChessAIMng>(*engine);
     std::vector<int> depths;
     std::vector<int> scores;
 
@@ -82,7 +83,7 @@ TEST_F(Search, LevelOneDrawsARandomLegalMoveWithoutAThread) {
     std::set<std::string> seen;
     for (std::uint32_t seed = 0; seed < 40; ++seed) {
         ai->SetRandomSeed(seed);
-        ai->GetMove(10, true);
+        ai->GetMove(GameSearchInputs(*data, true, 10));
         EXPECT_FALSE(ai->thinking.load());
         EXPECT_TRUE(IsLegal(ai->resultMove)) << ai->resultMove.ToString();
         seen.insert(ai->resultMove.ToCoordinate());
@@ -97,7 +98,7 @@ TEST_F(Search, HintSearchesDepthThreeWhateverTheLevel) {
     for (int level : {1, 2, 5}) {
         depths.clear();
         data->SetDifficulty(level);
-        ai->GetMove(10, false);
+        ai->GetMove(GameSearchInputs(*data, false, 10));
         WaitForResult();
         EXPECT_EQ(depths, (std::vector<int>{1, 2, 3})) << "level " << level;
         EXPECT_TRUE(IsLegal(ai->resultMove));
@@ -108,12 +109,12 @@ TEST_F(Search, ADamagedLevelPlaysAsTheNearestOne) {
     Start(ChessMng::DefaultPos);
     data->SetPlayerColor(false);
     data->SetDifficulty(9);
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     WaitForResult();
     EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, 4, 5}));
     depths.clear();
     data->SetDifficulty(-3);
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     EXPECT_FALSE(ai->thinking.load());  // level 1: a random move at once
     EXPECT_TRUE(IsLegal(ai->resultMove));
     EXPECT_TRUE(depths.empty());
@@ -123,13 +124,13 @@ TEST_F(Search, ClockOwnerFollowsPlayerColourAndPurpose) {
     Start(ChessMng::DefaultPos);
     data->SetDifficulty(1);
     data->SetPlayerColor(true);
-    ai->GetMove(1, true);
+    ai->GetMove(GameSearchInputs(*data, true, 1));
     EXPECT_FALSE(ai->IsWhite);  // the computer plays black
-    ai->GetMove(1, false);
+    ai->GetMove(GameSearchInputs(*data, false, 1));
     WaitForResult();
     EXPECT_TRUE(ai->IsWhite);  // a hint for the white player
     data->SetPlayerColor(false);
-    ai->GetMove(1, true);
+    ai->GetMove(GameSearchInputs(*data, true, 1));
     EXPECT_TRUE(ai->IsWhite);
 }
 
@@ -138,7 +139,7 @@ TEST_F(Search, MateInOneStopsTheDeepeningAtLevelFour) {
     Start("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30");
     data->SetDifficulty(4);
     data->SetPlayerColor(false);  // the computer plays white
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     WaitForResult();
     EXPECT_EQ(depths, (std::vector<int>{1, 2}));
     ASSERT_EQ(scores.size(), 2u);
@@ -151,7 +152,7 @@ TEST_F(Search, MateInOneIsNotAMateAtLevelTwo) {
     Start("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30");
     data->SetPlayerColor(false);
     data->SetDifficulty(2);
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     WaitForResult();
     EXPECT_EQ(depths, (std::vector<int>{1}));
     ASSERT_EQ(scores.size(), 1u);
@@ -163,7 +164,7 @@ TEST_F(Search, CheckExtensionFindsMateAtDepthOne) {
     Start("R3r2k/6pp/8/8/8/8/8/4K3 w - - 0 40");
     data->SetPlayerColor(false);
     data->SetDifficulty(2);
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     WaitForResult();
     EXPECT_EQ(depths, (std::vector<int>{1}));
     EXPECT_EQ(scores, (std::vector<int>{10000 - 40}));
@@ -213,7 +214,7 @@ TEST_F(Search, SameMoveEveryRunAndThePositionComesBackExactly) {
             Snapshot before(*engine);
             std::string first;
             for (int run = 0; run < 2; ++run) {
-                ai->GetMove(10, true);
+                ai->GetMove(GameSearchInputs(*data, true, 10));
                 WaitForResult();
                 before.ExpectSame(*engine);
                 EXPECT_TRUE(IsLegal(ai->resultMove));
@@ -238,7 +239,7 @@ TEST_F(Search, EvaluationAlongThePathMatchesAFullCount) {
         Start(fen);
         data->SetDifficulty(4);
         data->SetPlayerColor(!engine->Turn);
-        ai->GetMove(10, true);
+        ai->GetMove(GameSearchInputs(*data, true, 10));
         WaitForResult();
         EXPECT_GT(ai->nodes, 100u) << fen;
     }
@@ -250,14 +251,14 @@ TEST_F(Search, BackupHoldsThePositionOfTheStart) {
     Play("e2e4 e7e5 g1f3");
     data->SetPlayerColor(true);
     data->SetDifficulty(2);
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     WaitForResult();
     EXPECT_EQ(ai->FenBackup, engine->GenerateFEN());
     ASSERT_EQ(ai->HistoryBackup.size(), 3u);
     EXPECT_EQ(ai->HistoryBackup[0].move.ToCoordinate(), "g1f3");  // top of the stack first
     EXPECT_EQ(ai->HistoryBackup[2].move.ToCoordinate(), "e2e4");
-    EXPECT_EQ(data->HashRestore, engine->CurrentHash);
-    EXPECT_EQ(data->HashDictRestore.value_or("?"), engine->GetHashDicttoString());
+    EXPECT_EQ(ai->HashBackup, engine->CurrentHash);
+    EXPECT_EQ(ai->HashDictBackup, engine->GetHashDicttoString());
 }
 
 TEST_F(Search, ForceQuitStopsTheWorkerAndTheBackupRestoresEverything) {
@@ -267,7 +268,7 @@ TEST_F(Search, ForceQuitStopsTheWorkerAndTheBackupRestoresEverything) {
     data->SetDifficulty(5);
     data->SetPlayerColor(!engine->Turn);
     ai->HoldSearch();
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     // Stopped in the middle of the search, with a root move made.
     ASSERT_TRUE(ai->WaitUntilHeld());
     EXPECT_NE(engine->GenerateFEN(), before.fen);
@@ -291,7 +292,7 @@ TEST_F(Search, AnEmptyBudgetAnswersTheFirstMoveInSearchOrder) {
     data->SetTimerSetting(2);
     data->Timer1 = data->Timer2 = 60;
     data->SetPlayerColor(false);
-    ai->GetMove(0, true);
+    ai->GetMove(GameSearchInputs(*data, true, 0));
     WaitForResult();
     EXPECT_TRUE(depths.empty());
     EXPECT_EQ(ai->resultMove.ToCoordinate(), "h2h4");
@@ -306,12 +307,12 @@ TEST_F(Search, TheGameClockEndsTheSearch) {
     data->SetPlayerColor(true);  // the computer is black and spends black's clock
     data->Timer1 = 100;
     data->Timer2 = 100;
-    ai->GetMove(2, true);
+    ai->GetMove(GameSearchInputs(*data, true, 2));
     // Count black's clock down as the frame loop would, 1/60 s per frame.
     while (ai->thinking.load(std::memory_order_acquire)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         data->Timer2 -= 1.0f / 60;
-        ai->SyncClock();
+        ai->SyncClock(data->Timer1, data->Timer2);
     }
     ai->Join();
     EXPECT_TRUE(IsLegal(ai->resultMove));
@@ -326,7 +327,7 @@ TEST_F(Search, NoClockMeansNoTimeLimit) {
     data->SetDifficulty(3);
     data->SetPlayerColor(true);
     data->Timer2 = 0;  // an empty clock is not looked at
-    ai->GetMove(0, true);
+    ai->GetMove(GameSearchInputs(*data, true, 0));
     WaitForResult();
     EXPECT_EQ(depths, (std::vector<int>{1, 2}));
 }
@@ -336,7 +337,7 @@ TEST_F(Search, StartingAgainJoinsThePreviousWorker) {
     data->SetDifficulty(3);
     data->SetPlayerColor(false);
     for (int i = 0; i < 5; ++i) {
-        ai->GetMove(10, true);
+        ai->GetMove(GameSearchInputs(*data, true, 10));
         while (ai->thinking.load(std::memory_order_acquire)) std::this_thread::yield();
         EXPECT_TRUE(IsLegal(ai->resultMove));
     }
@@ -349,7 +350,7 @@ TEST_F(Search, DestroyingDuringASearchStopsIt) {
     data->SetPlayerColor(true);
     // A held search never ends by itself: only the destructor's stop ends it.
     ai->HoldSearch();
-    ai->GetMove(10, true);
+    ai->GetMove(GameSearchInputs(*data, true, 10));
     ASSERT_TRUE(ai->WaitUntilHeld());
     ChessAIMng* player = ai.get();
     auto destroyed = std::async(std::launch::async, [this] { ai.reset(); });
@@ -381,7 +382,7 @@ TEST(SearchSingletons, SavingDuringASearchWritesTheBackup) {
     data.SetTimerSetting(1);
     data.SetDifficulty(5);
     data.SetPlayerColor(true);
-    ai.GetMove(0, true);
+    ai.GetMove(GameSearchInputs(data, true, 0));
     // While the worker owns the position, the save takes the backup.
     SaveToDataFromBackup(engine);
     while (ai.thinking.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -395,3 +396,41 @@ TEST(SearchSingletons, SavingDuringASearchWritesTheBackup) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a finished search answers.
+struct Outcome {
+    std::uint64_t nodes;
+    std::string move;
+    int score;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome Searched(const ChessAIMng& ai) { return {ai.nodes, ai.resultMove.ToCoordinate(), ai.lastScore}; }
+
+}  // namespace
+
+// A held search runs the same code as one in play: released, it answers the
+// same nodes, move and score, at every level (level 2's root answers its
+// children from their evaluation without making them; the others make them).
+TEST_F(Search, AHeldSearchTakesThePathOfAnUnheldOne) {
+    for (int level : {2, 3, 5}) {
+        Start("r3k2r/1ppn1ppp/p1np1q2/4p3/B2PP3/2P1Q3/PP1N1PPP/R3R1K1 b kq - 2 13");
+        Snapshot before(*engine);
+        data->SetDifficulty(level);
+        data->SetPlayerColor(!engine->Turn);
+        ai->GetMove(GameSearchInputs(*data, true, 10));
+        WaitForResult();
+        const Outcome free = Searched(*ai);
+
+        ai->HoldSearch();
+        ai->GetMove(GameSearchInputs(*data, true, 10));
+        ASSERT_TRUE(ai->WaitUntilHeld()) << "level " << level;
+        EXPECT_NE(engine->GenerateFEN(), before.fen) << "a root move is on the position while held";
+        ai->ReleaseSearch();
+        WaitForResult();
+        EXPECT_EQ(Searched(*ai), free) << "level " << level;
+        before.ExpectSame(*engine);
+    }
+}

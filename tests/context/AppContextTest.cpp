@@ -10,6 +10,7 @@
 
 #include "../common/TestContext.h"
 #include "context/AppContext.h"
+#include "context/GameSearchInputs.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "localization/CurrentLanguage.h"
@@ -136,9 +137,11 @@ TEST_F(Context, ASearchUnderWayEndsBeforeTheEngineGoes) {
     ChessMng& engine = context->Chess();
     ChessAIMng& ai = context->AI();
     engine.GameStart(ChessMng::DefaultPos);
-    GameData::Instance().SetTimerSetting(1);  // no clock: the search runs until stopped
+    SearchInputs endless = GameSearchInputs(GameData::Instance(), true, 0);
+    endless.depth = ChessAIMng::MaxDepth;
+    endless.noClock = true;  // the search runs until stopped
     ai.HoldSearch();
-    ai.GetNextMove(ChessAIMng::MaxDepth);
+    ai.GetMove(endless);
     ASSERT_TRUE(ai.WaitUntilHeld());
     ASSERT_TRUE(ai.thinking.load());
     context.reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/ChessAIMng.h"
+#include "context/GameSearchInputs.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
 #include "uci/UciSession.h"
@@ -215,12 +216,12 @@ TEST_F(Uci, PlainGoPlaysTheGamesMoveAtEveryLevel) {
         // The game's call: no clock, the computer to move, this level.
         auto engine = std::make_unique<ChessMng>();
         auto data = std::make_unique<GameData>();
-        auto ai = std::make_unique<ChessAIMng>(*engine, *data);
+        auto ai = std::make_unique<ChessAIMng>(*engine);
         engine->GameStart(fen);
         data->SetTimerSetting(1);
         data->SetDifficulty(level);
         data->SetPlayerColor(true);
-        ai->GetMove(0, true);
+        ai->GetMove(GameSearchInputs(*data, true, 0));
         while (ai->thinking.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ai->Join();
         EXPECT_EQ(best, "bestmove " + ai->resultMove.ToCoordinate()) << "level " << level;

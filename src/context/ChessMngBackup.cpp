@@ -1,4 +1,4 @@
-#include "ai/ChessMngBackup.h"
+#include "context/ChessMngBackup.h"
 
 #include "ai/ChessAIMng.h"
 #include "storage/GameData.h"
@@ -8,4 +8,6 @@ void SaveToDataFromBackup(ChessMng& /*e: in use by the search*/) {
     GameData& data = GameData::Instance();
     data.MoveStackforRestore = ai.HistoryBackup;
     data.FenforRestore = ai.FenBackup;
+    data.HashRestore = ai.HashBackup;
+    data.HashDictRestore = ai.HashDictBackup;
 }
