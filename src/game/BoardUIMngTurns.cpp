@@ -385,10 +385,22 @@ bool BoardUIMng::CanUndo() const {
     if (IsTaskRunning(undoTask_) || (state != GameState::Playing && state != GameState::GameEnd)) return false;
     // A game under review (or a puzzle's solution) is over for good.
     if (Reviewing()) return false;
-    // During a search its copy of the history stands for the game's.
+    // During a search its copy of the history stands for the game's (and the
+    // side to move is the searcher's: the player's for a hint, else the
+    // computer's).
     const ChessAIMng& ai = AI();
-    if (ai.thinking.load(std::memory_order_acquire)) return !ai.HistoryBackup.empty();
-    return !chessMng->History.empty();
+    const GameData& gd = Data();
+    const bool thinking = ai.thinking.load(std::memory_order_acquire);
+    const std::size_t plies = thinking ? ai.HistoryBackup.size() : chessMng->History.size();
+    if (plies == 0) return false;
+    // Against the computer a take-back goes back to the player's last move:
+    // when the only move is the computer's (it opened as white), a tap could
+    // only have it play its first move again.
+    if (gd.IsOnePlayer && plies == 1) {
+        const bool toMove = thinking ? (hintThinking_ ? gd.PlayerColor() : !gd.PlayerColor()) : chessMng->Turn;
+        if (toMove == gd.PlayerColor()) return false;
+    }
+    return true;
 }
 
 eng::Task BoardUIMng::TryGetMove() {

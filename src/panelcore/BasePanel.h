@@ -43,8 +43,9 @@ public:
     virtual void Register();
     // PanelUIMng::Instance().PanelClose(this).
     virtual void Signout();
-    // Closes a question the screen shows over itself; false when it shows
-    // none (the back key then does what it does on the screen).
+    // The back key's first use: closes a question (or a look aside) the
+    // screen shows over itself; false when it shows none, and the back key
+    // then does what it does on the screen.
     virtual bool CloseQuestion() { return false; }
 
     PanelType Type() const { return type_; }

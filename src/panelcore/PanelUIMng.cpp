@@ -95,10 +95,11 @@ void PanelUIMng::ClickBackKey() {
         return;
     }
     const PanelContainer top = panels_.back();
+    if (top.Panel->CloseQuestion()) return;
     if (top.CanbeBack) {
         top.Panel->Hide();
     } else if (top.Panel->Type() == PanelType::HomePanel) {
-        if (!top.Panel->CloseQuestion()) eng::Device::Quit();
+        eng::Device::Quit();
     } else {
         eng::Log::Info("can not back, Promotion Panel");
     }

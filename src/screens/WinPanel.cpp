@@ -43,7 +43,19 @@ WinPanel::WinPanel() : BasePanel(PanelType::WinPanel, "WinPanel") {}
 void WinPanel::Awake() {
     eng::Node* root = node();
     UiKit::Dim(root);
+    // A tap on the dimmed board (around the card) puts the result aside.
+    auto* board = UiKit::Box(root, "WinPanel/ClickBoard", 0, 0, 720, 1280);
+    board->Stretch(0, -240, 0, -240);
+    board->AddImage().color = eng::Color::Clear();
+    board->AddButton().AddListener([this] { ClickBoard(); });
+    peekHint_ = UiKit::Rect(root, "PeekHint", 150, 1090, 420, 64, UiKit::BackgroundDeep().WithAlpha(0.85f), 32);
+    peekHint_->image()->raycastTarget = false;
+    UiKit::Caption(this, peekHint_, "Text", 0, 0, 420, 64, "Screens", "Result.PeekHint", "Tap to see the result",
+                   UiKit::CaptionSize, false, UiKit::TextPrimary());
+    peekHint_->SetActive(false);
     card_ = UiKit::Card(root, "Card", 48, kCardY, 624, kCardH);
+    UiKit::Button(this, card_, "WinPanel/ClickShowBoard", 448, 16, 160, 56, UiKit::Style::Ghost, "Screens",
+                  "Result.Board", "Board", [this] { ClickBoard(); });
     // The four result pictures share one place at the top of the card.
     const char* names[4] = {"Win", "Draw", "Lose", "TimeOut"};
     const eng::Color tints[4] = {UiKit::Positive(), UiKit::Accent(), UiKit::Danger(), UiKit::Accent()};
@@ -108,6 +120,7 @@ void WinPanel::LayoutButtons(const std::vector<eng::Node*>& buttons) {
 
 void WinPanel::Show(std::any info) {
     BasePanel::Show({});
+    SetPeeking(false);
     GameEndInfo end = GameEndInfo::Draw;
     if (auto* p = std::any_cast<GameEndInfo>(&info)) end = *p;
     else if (auto* i = std::any_cast<int>(&info)) end = static_cast<GameEndInfo>(*i);
@@ -266,6 +279,29 @@ void WinPanel::ReloadGame() {
         return;
     }
     BoardUIMng::Instance().StartChallengeGame(*text);
+}
+
+void WinPanel::ClickBoard() { SetPeeking(!peeking_); }
+
+bool WinPanel::CloseQuestion() {
+    if (!peeking_) return false;
+    SetPeeking(false);
+    return true;
+}
+
+void WinPanel::SetPeeking(bool peeking) {
+    peeking_ = peeking;
+    eng::Node* root = node();
+    if (!root) return;
+    // The board shows through while peeking; the whole screen still takes the
+    // tap that brings the result back.
+    const eng::Color dim = peeking ? eng::Color::Clear() : eng::Color(0, 0, 0, 0.6f);
+    if (root->image()) root->image()->color = dim;
+    for (const char* bleed : {"BleedTop", "BleedBottom"})
+        if (eng::Node* n = root->Find(bleed); n && n->image()) n->image()->color = dim;
+    if (card_) card_->SetActive(!peeking);
+    if (eng::Node* shadow = root->Find("CardShadow")) shadow->SetActive(!peeking);
+    if (peekHint_) peekHint_->SetActive(peeking);
 }
 
 void WinPanel::ClickNewGame() {

@@ -41,6 +41,11 @@ public:
     void ClickReview();
     void ClickNextPuzzle();
     void ClickShowSolution();
+    // Puts the result aside to look at the final position, and back: a tap
+    // on the dimmed board or on the card's Board button, then a tap anywhere.
+    void ClickBoard();
+    bool Peeking() const { return peeking_; }
+    bool CloseQuestion() override;
 
     // What the screen shows now (the `result` dump key).
     int IconIndex() const { return iconIndex_; }
@@ -62,7 +67,10 @@ private:
     // Shows buttons, in this order, one under another (the first in the
     // primary style) and hides the others; the card grows with them.
     void LayoutButtons(const std::vector<eng::Node*>& buttons);
+    void SetPeeking(bool peeking);
     eng::Node* card_ = nullptr;
+    eng::Node* peekHint_ = nullptr;
+    bool peeking_ = false;
     int nextPuzzle_ = 0;
     int iconIndex_ = -1;
 };
