@@ -16,6 +16,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/SceneObject.h"
 #include "game/GameScene.h"
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
@@ -26,6 +27,28 @@
 #include "scripting/Scripting.h"
 
 void BuildSplashScene(eng::Engine&, eng::Node& root) { SplashManager::Build(root); }
+
+namespace {
+// Tells the player once, over the home screen of the first game scene, that
+// the saved data could not be read and where it was kept (the screen manager
+// opens the home screen on its first frame, before this one's).
+class StoreNotice : public eng::SceneObject {
+public:
+    void Start() override {
+        static bool told = false;
+        const std::string aside = eng::KeyValueStore::Instance().SetAside();
+        if (told || aside.empty() || !PanelUIMng::instance) return;
+        told = true;
+        PanelUIMng::instance->Show(
+            PanelType::AlertPanel,
+            LanguageService::Instance().GetFromFile(
+                "Screens", "Home.StoreSetAside",
+                "Your saved games and statistics could not be read, so the game starts afresh. The old file is "
+                "kept as {0}.",
+                {aside}));
+    }
+};
+}  // namespace
 
 void BuildGameScene(eng::Engine&, eng::Node& root) {
     // Traditional texts are drawn in traditional letter forms.
@@ -46,6 +69,8 @@ void BuildGameScene(eng::Engine&, eng::Node& root) {
     group.alpha = 0;
     group.blocksRaycasts = false;
     if (auto* home = panels->GetPanelAs<HomePanel>(PanelType::HomePanel)) home->MainBoardCanvas = boardCanvas;
+
+    root.AddChild("StoreNotice")->AddSceneObject<StoreNotice>();
 
     auto* ads = root.AddChild("AdManager");
     auto* ad = ads->AddSceneObject<AdManager>();

@@ -12,12 +12,6 @@
 #include <map>
 #include <sstream>
 
-#ifndef __EMSCRIPTEN__
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
 #include "engine/Advertising.h"
 #include "engine/Audio.h"
 #include "engine/DataFolder.h"
@@ -135,25 +129,6 @@ std::string FindAssets(const std::string& given, std::vector<std::string>* looke
     return {};
 }
 
-#ifndef __EMSCRIPTEN__
-// Holds an exclusive lock on the folder's "store.lock" for the rest of the
-// process (the system lets it go when the process ends, however it ends).
-// False when another process holds it; a folder where the lock cannot be
-// made at all is left to the store to report.
-bool LockDataFolder(const std::string& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const std::string path = (fs::path(folder) / "store.lock").string();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return !held;
-    }
-    return true;  // fd stays open: the lock lasts as long as the process
-}
-#endif
 
 volatile std::sig_atomic_t terminateRequested = 0;
 void OnTerminate(int) { terminateRequested = 1; }
@@ -322,21 +297,26 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
     std::shared_ptr<KeyValueStore> store;
 #ifndef __EMSCRIPTEN__
     // Two games on one data folder would each write their own records over
-    // the other's: the second one says so and ends.
-    if (!dataDir.empty() && !LockDataFolder(dataDir)) {
-        const std::string message = "The game is already running on the data folder " + dataDir +
-                                    ".\nClose it first, or give another folder with --data-dir DIR.";
+    // the other's: the second one says so and ends, and so does a game that
+    // cannot take the lock at all (it could not tell).
+    std::string why;
+    const FolderLock lock = dataDir.empty() ? FolderLock::NoFolder : LockDataFolder(dataDir, &why);
+    if (lock == FolderLock::Held || lock == FolderLock::Refused) {
+        const std::string message =
+            lock == FolderLock::Held
+                ? "The game is already running on the data folder " + dataDir +
+                      ".\nClose it first, or give another folder with --data-dir DIR."
+                : "The game cannot lock its data folder " + dataDir + " (" + why +
+                      "), so it could not tell whether another game runs on it.\nRemove that, or give another "
+                      "folder with --data-dir DIR.";
         std::fprintf(stderr, "%s\n", message.c_str());
         if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Chess", message.c_str(), nullptr);
         return 1;
     }
 #endif
-    if (dataDir.empty()) {
-        Log::Error("no folder for the saved data; the game runs on a store in memory");
-        store = std::make_shared<MemoryKeyValueStore>();
-    } else {
-        store = SqliteKeyValueStore::OpenOrMemory(dataDir);
-    }
+    // Without a folder, or on one that cannot be used, the store says so at
+    // every save, as the game then tells the player.
+    store = SqliteKeyValueStore::OpenOrMemory(dataDir);
 #ifdef __EMSCRIPTEN__
     if (!options.headless) store = SyncedToIndexedDb(store);
 #endif

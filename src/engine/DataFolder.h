@@ -23,4 +23,16 @@ std::filesystem::path XdgDataHome();
 // warning line); when no folder can be made, empty (one error line).
 std::string XdgDataFolder(const std::filesystem::path& dataHome);
 
+// The one-game lock on a data folder: an exclusive lock on its "store.lock"
+// for the rest of the process (the system lets it go when the process ends,
+// however it ends).
+enum class FolderLock {
+    Locked,    // this process holds it
+    Held,      // another process holds it
+    Refused,   // "store.lock" is there but cannot be locked (a folder, ...)
+    NoFolder,  // the folder itself cannot be used: left to the store to report
+};
+// *why: the reason, for Refused and NoFolder.
+FolderLock LockDataFolder(const std::string& folder, std::string* why);
+
 }  // namespace eng

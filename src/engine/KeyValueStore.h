@@ -23,6 +23,9 @@ public:
     [[nodiscard]] virtual bool Save() = 0;
     // Why the last Save failed, in words; empty when it did not.
     virtual std::string LastError() const { return {}; }
+    // Where the saved data found unreadable when this store opened was put
+    // (the player is told once); empty when there was none.
+    virtual std::string SetAside() const { return {}; }
 
     // The store the game uses. Starts as an in-memory store until the
     // application installs another one.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -35,23 +36,94 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 }  // namespace
 
+namespace {
+
+// A file that SQLite reached but found no database in (random bytes, a
+// damaged one), as opposed to one it could not reach at all.
+bool HoldsNoStore(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// Whether the table is keyed by its key column alone. A table made by hand or
+// by some other program may lack that key, and then every save of a key
+// would add a row instead of replacing one.
+bool KeyedByKey(sqlite3* db, bool* ok) {
+    Statement q(db, "PRAGMA table_info(entries)");
+    *ok = static_cast<bool>(q);
+    if (!q) return false;
+    bool key = false, other = false;
+    while (sqlite3_step(q.stmt) == SQLITE_ROW) {
+        const std::string name = ColumnText(q.stmt, 1);
+        const int pk = sqlite3_column_int(q.stmt, 5);
+        if (name == "key") key = pk == 1;
+        else if (pk != 0) other = true;
+    }
+    return key && !other;
+}
+
+// Rebuilds the table with its key, keeping the newest row of each key (rows
+// are appended, so the newest has the highest rowid). One transaction: a
+// crash keeps the old table.
+bool Reshape(sqlite3* db, std::int64_t* dropped) {
+    std::int64_t before = 0, after = 0;
+    {
+        Statement count(db, "SELECT count(*) FROM entries");
+        if (!count || sqlite3_step(count.stmt) != SQLITE_ROW) return false;
+        before = sqlite3_column_int64(count.stmt, 0);
+    }
+    const bool ok =
+        Exec(db, "BEGIN IMMEDIATE") && Exec(db, "DROP TABLE IF EXISTS entries_reshaped") &&
+        Exec(db, "CREATE TABLE entries_reshaped (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)") &&
+        Exec(db,
+             "INSERT OR REPLACE INTO entries_reshaped (key, kind, value) "
+             "SELECT key, coalesce(kind, ''), value FROM entries WHERE key IS NOT NULL ORDER BY rowid") &&
+        Exec(db, "DROP TABLE entries") && Exec(db, "ALTER TABLE entries_reshaped RENAME TO entries");
+    if (!ok || !Exec(db, "COMMIT")) {
+        Exec(db, "ROLLBACK");
+        return false;
+    }
+    Statement count(db, "SELECT count(*) FROM entries");
+    if (count && sqlite3_step(count.stmt) == SQLITE_ROW) after = sqlite3_column_int64(count.stmt, 0);
+    *dropped = before - after;
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string& path) {
+    int code = SQLITE_OK;
+    return Open(path, &code);
+}
+
+std::shared_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string& path, int* code) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    *code = rc;
     if (rc != SQLITE_OK) {
         Log::Error("cannot open the store " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
-    // A rollback journal with full syncs: a commit is all there or not at all.
-    if (!Exec(db, "PRAGMA synchronous=FULL") || !Exec(db, kSchema)) {
-        Log::Error("cannot open the store " + path + ": " + sqlite3_errmsg(db));
+    auto refuse = [&](const std::string& what) {
+        *code = sqlite3_extended_errcode(db);
+        Log::Error(what + path + ": " + sqlite3_errmsg(db));
         sqlite3_close(db);
         return nullptr;
+    };
+    // A rollback journal with full syncs: a commit is all there or not at all.
+    if (!Exec(db, "PRAGMA synchronous=FULL") || !Exec(db, kSchema)) return refuse("cannot open the store ");
+    bool readable = false;
+    if (!KeyedByKey(db, &readable)) {
+        std::int64_t dropped = 0;
+        if (!readable || !Reshape(db, &dropped)) return refuse("cannot reshape the store ");
+        Log::Warning("the table of the store " + path + " had no primary key: it is rebuilt with the newest value of "
+                     "each key (" + std::to_string(dropped) + " older rows dropped)");
     }
     std::shared_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, path));
     if (!store->LoadAll()) {
+        *code = sqlite3_extended_errcode(db);
         Log::Error("cannot read the store " + path + ": " + sqlite3_errmsg(db));
         return nullptr;
     }
@@ -78,11 +150,47 @@ private:
 
 }  // namespace
 
-std::shared_ptr<KeyValueStore> SqliteKeyValueStore::OpenOrMemory(const std::string& folder) {
+std::string SqliteKeyValueStore::SetAsideName(const std::string& path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::string path = (std::filesystem::path(folder) / "store.sqlite").string();
-    if (auto store = Open(path)) return store;
+    auto taken = [&](const std::string& name) { return fs::exists(name, ec) || fs::exists(name + "-journal", ec); };
+    std::string name = path + ".unreadable";
+    for (int n = 2; taken(name); ++n) name = path + ".unreadable." + std::to_string(n);
+    return name;
+}
+
+std::shared_ptr<KeyValueStore> SqliteKeyValueStore::OpenOrMemory(const std::string& folder) {
+    namespace fs = std::filesystem;
+    if (folder.empty()) {
+        Log::Error("no folder for the saved data; the game runs on a store in memory");
+        return std::make_shared<UnkeptKeyValueStore>("there is no folder for the saved data, so nothing is kept");
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string path = (fs::path(folder) / "store.sqlite").string();
+    int code = SQLITE_OK;
+    if (auto store = Open(path, &code)) return store;
+    if (HoldsNoStore(code)) {
+        // The file is there but holds nothing this game can read: it is kept
+        // under a name of its own (never over an earlier such copy), with
+        // its journal, and a new store starts in its place.
+        const std::string aside = SetAsideName(path);
+        fs::rename(path, aside, ec);
+        if (!ec) {
+            std::error_code journal;
+            if (fs::exists(path + "-journal", journal)) fs::rename(path + "-journal", aside + "-journal", journal);
+            if (journal) {
+                Log::Error("cannot set aside the journal of " + path + ": " + journal.message());
+            } else if (auto store = Open(path)) {
+                Log::Warning("the store " + path + " cannot be read; it is kept as " + aside +
+                             " and a new store is started");
+                store->setAside_ = aside;
+                return store;
+            }
+        } else {
+            Log::Error("cannot set aside the unreadable store " + path + ": " + ec.message());
+        }
+    }
     Log::Warning("the game runs on a store in memory; nothing will be kept");
     return std::make_shared<UnkeptKeyValueStore>("the data folder " + folder + " cannot be used, so nothing is kept");
 }
@@ -143,8 +251,19 @@ bool SqliteKeyValueStore::LoadAll() {
         std::string k(reinterpret_cast<const char*>(key));
         std::string kd(kind ? reinterpret_cast<const char*>(kind) : "");
         if (kd == "int") {
-            const std::int64_t v = sqlite3_column_int64(q.stmt, 2);
-            values_[k] = static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+            // An integer, or a text of one (as a hand edit leaves it); any
+            // other value is no integer and is kept like an unknown kind.
+            std::int64_t v = 0;
+            bool isInt = sqlite3_column_type(q.stmt, 2) == SQLITE_INTEGER;
+            if (isInt) {
+                v = sqlite3_column_int64(q.stmt, 2);
+            } else if (sqlite3_column_type(q.stmt, 2) == SQLITE_TEXT) {
+                const std::string text = ColumnText(q.stmt, 2);
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+                isInt = !text.empty() && ec == std::errc() && end == text.data() + text.size();
+            }
+            if (isInt) values_[k] = static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+            else unknown.emplace_back(k, kd, ColumnText(q.stmt, 2));
         } else if (kd == "string") {
             values_[k] = ColumnText(q.stmt, 2);
         } else {
@@ -153,13 +272,15 @@ bool SqliteKeyValueStore::LoadAll() {
     }
     if (rc != SQLITE_DONE) return false;
     // A row of a kind this version does not know (another version may write
-    // one) is not read as its key, so the next save of that key would replace
+    // one), or of kind int without an integer, is not read as its key, so the next save of that key would replace
     // it: its text is kept first as an unreadable copy, written with that
     // save, the way a record that cannot be read is kept.
     for (const auto& [k, kd, text] : unknown) {
         std::string copy = k + ".unreadable";
         if (values_.count(copy)) copy = k + "." + (kd.empty() ? std::string("none") : kd) + ".unreadable";
-        Log::Warning("store entry " + k + " has an unknown kind '" + kd + "'; its text is kept under " + copy);
+        Log::Warning("store entry " + k + (kd == "int" ? std::string(" of kind 'int' holds no integer")
+                                                        : " has an unknown kind '" + kd + "'") +
+                     "; its text is kept under " + copy);
         values_[copy] = text;
         dirty_.insert(copy);
     }

@@ -16,10 +16,13 @@ namespace eng {
 
 class SqliteKeyValueStore : public MemoryKeyValueStore {
 public:
-    // Opens (or creates) the database file. A file that cannot be opened or
-    // is not such a database gives one error line and null; the file is
-    // left as it is.
+    // Opens (or creates) the database file. A table without its key is
+    // rebuilt keyed, with the newest value of each key (a warning). A file
+    // that cannot be opened or is not such a database gives one error line
+    // and null; the file is left as it is. *code: SQLite's result code of
+    // the failure.
     static std::shared_ptr<SqliteKeyValueStore> Open(const std::string& path);
+    static std::shared_ptr<SqliteKeyValueStore> Open(const std::string& path, int* code);
     ~SqliteKeyValueStore() override;
 
     void SetString(const std::string& key, const std::string& value) override;
@@ -34,9 +37,17 @@ public:
     const std::string& path() const { return path_; }
     bool HasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
 
-    // Opens the store in a folder (created if needed) as "store.sqlite";
-    // falls back to an in-memory store when that fails.
+    // Opens the store in a folder (created if needed) as "store.sqlite". A
+    // file there that holds no database (or a damaged one) is renamed to
+    // "store.sqlite.unreadable" (".unreadable.2", ... when that is taken:
+    // an earlier copy is never replaced) and a new store is started
+    // (SetAside() names the copy). Without a folder, or when the folder
+    // cannot be used, a store in memory whose every Save fails with the
+    // reason.
     static std::shared_ptr<KeyValueStore> OpenOrMemory(const std::string& folder);
+    // The first free name for setting aside the unreadable store at path.
+    static std::string SetAsideName(const std::string& path);
+    std::string SetAside() const override { return setAside_; }
 
     // Copies the database file `from` to `to`, which must not exist, through
     // SQLite (an interrupted save's journal beside `from` is rolled back
@@ -52,6 +63,7 @@ private:
     std::set<std::string> dirty_;
     bool clearAll_ = false;
     std::string lastError_;
+    std::string setAside_;
 };
 
 }  // namespace eng

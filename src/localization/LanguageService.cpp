@@ -144,17 +144,20 @@ void LanguageService::ReadStringFile(const std::string& name, const std::string&
 
 std::string LanguageService::GetFromFile(const std::string& groupId, const std::string& key,
                                          const std::string& fallback, const std::vector<std::string>& args) const {
+    // The fallback is the same text in English: it is filled in like the
+    // text it stands for.
+    auto formatted = [&args](const std::string& text) { return args.empty() ? text : FormatNumbered(text, args); };
     auto file = StringsByFile.find(groupId);
     if (file == StringsByFile.end()) {
         eng::Log::Warning("Localization File Not Found : " + groupId);
-        return fallback;
+        return formatted(fallback);
     }
     auto entry = file->second.find(key);
     if (entry == file->second.end()) {
         eng::Log::Warning("Localization Key Not Found : " + key);
-        return fallback;
+        return formatted(fallback);
     }
-    return args.empty() ? entry->second : FormatNumbered(entry->second, args);
+    return formatted(entry->second);
 }
 
 std::string LanguageService::GetStringByKey(const std::string& key, const std::string& fallback) const {

@@ -24,8 +24,8 @@ public:
     static void Refresh();
 
     // The text of key in file groupId, formatted with args ({0}, {1}, ...)
-    // when there are any; fallback (and a warning) when file or key is
-    // missing.
+    // when there are any; fallback, formatted the same way, (and a warning)
+    // when file or key is missing.
     std::string GetFromFile(const std::string& groupId, const std::string& key, const std::string& fallback,
                             const std::vector<std::string>& args = {}) const;
     // The text of key from any file (the first file loaded wins), or fallback.

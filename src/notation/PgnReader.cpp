@@ -1,5 +1,6 @@
 #include "notation/PgnReader.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Log.h"
@@ -160,10 +161,42 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The length of the UTF-8 sequence at the start of text, or 0 when the
+// bytes there are not one (a stray or cut byte, an overlong form, a
+// surrogate, past U+10FFFF).
+std::size_t Utf8Length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (n == 0 || text.size() < n || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return n;
+}
+
+// At most kShownText bytes of text for a message, cut between characters;
+// control characters become spaces and bytes that are no UTF-8 '?', so that
+// the screen and the log get whole characters.
 std::string Shown(std::string_view text) {
-    std::string out(text.substr(0, kShownText));
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t n = Utf8Length(text);
+        if (out.size() + std::max<std::size_t>(n, 1) > kShownText) break;
+        if (n == 0) {
+            out += '?';
+            text.remove_prefix(1);
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[0]);
+        if (n == 1 && (c < 0x20 || c == 0x7f)) out += ' ';
+        else out.append(text.substr(0, n));
+        text.remove_prefix(n);
+    }
     return out;
 }
 

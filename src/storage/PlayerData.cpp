@@ -102,7 +102,9 @@ PlayerData PlayerData::Read() {
             storage_detail::KeepUnreadableCopy(kKey, text);
         }
     }
-    if (!record) {
+    if (record) {
+        record->MakeCountsAgree();
+    } else {
         record.emplace();
         record->Init();
     }
@@ -161,8 +163,38 @@ void PlayerData::LoadChallengeData() {
     }
 }
 
-void PlayerData::Increment(int& count) {
-    if (count < std::numeric_limits<int>::max()) ++count;
+void PlayerData::Increment(int& count, int limit) {
+    if (count < limit) ++count;
+}
+
+bool PlayerData::MakeCountsAgree() {
+    bool changed = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
+        const std::string level = "PlayerData: level " + std::to_string(i + 1) + ": ";
+        auto fix = [&](const char* name, int& count, int value, const std::string& why) {
+            if (count == value) return;
+            eng::Log::Warning(level + name + " " + std::to_string(count) + " " + why + "; it is now " +
+                              std::to_string(value));
+            count = value;
+            changed = true;
+        };
+        int& total = P1LvTotalGame[i];
+        int& won = P1LvGameWon[i];
+        int& drawn = P1LvGameDrawn[i];
+        int& streak = P1LvWinStreak[i];
+        for (auto [name, count] : {std::pair<const char*, int*>{"games", &total}, {"won", &won}, {"drawn", &drawn},
+                                   {"win streak", &streak}}) {
+            if (*count < 0) fix(name, *count, 0, "is below 0");
+            if (*count > LevelCountLimit) fix(name, *count, LevelCountLimit, "is more than a count can hold");
+        }
+        // Both at most LevelCountLimit: the sum is within int.
+        if (won + drawn > LevelCountLimit) fix("drawn", drawn, LevelCountLimit - won, "with the won is more than a count can hold");
+        if (won + drawn > total)
+            fix("games", total, won + drawn,
+                "are fewer than the " + std::to_string(won) + " won and " + std::to_string(drawn) + " drawn");
+        if (streak > won) fix("win streak", streak, won, "is longer than the " + std::to_string(won) + " won");
+    }
+    return changed;
 }
 
 bool PlayerData::IsPuzzle(int id) {
@@ -196,15 +228,15 @@ void PlayerData::UpdateStatistics(GameEndInfo info) {
             // The side to move is the mated side (the game controller reports
             // a lost clock as a win for the other side, too).
             if (game.CurPlayer() != game.PlayerColor()) {
-                Increment(P1LvGameWon[level]);
-                Increment(P1LvWinStreak[level]);
+                Increment(P1LvGameWon[level], LevelCountLimit);
+                Increment(P1LvWinStreak[level], LevelCountLimit);
             } else {
                 P1LvWinStreak[level] = 0;
             }
             break;
         case GameEndInfo::Draw:
         case GameEndInfo::Stalemate:
-            Increment(P1LvGameDrawn[level]);
+            Increment(P1LvGameDrawn[level], LevelCountLimit);
             P1LvWinStreak[level] = 0;
             break;
         case GameEndInfo::Resign:
@@ -221,7 +253,7 @@ void PlayerData::CountGameStart(bool countTwoPlayer) {
     if (game.IsChallenge) {
         Increment(ChallengeTotalGame);
     } else if (game.IsOnePlayer) {
-        if (int* total = LevelEntry(P1LvTotalGame)) Increment(*total);
+        if (int* total = LevelEntry(P1LvTotalGame)) Increment(*total, LevelCountLimit);
     } else if (countTwoPlayer) {
         Increment(Player2TotalGame);
     }

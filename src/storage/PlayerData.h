@@ -7,6 +7,7 @@
 // ChallengeForRestore only.
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,9 @@ class PlayerData {
 public:
     static constexpr int LevelCount = 5;
     using LevelCounts = std::array<int, LevelCount>;  // element d - 1 for level d
+    // The most a level's count holds: the sums over the five levels, and a
+    // level's total minus its won and drawn games, stay within int.
+    static constexpr int LevelCountLimit = std::numeric_limits<int>::max() / LevelCount;
 
     // The installed record; with none installed the process stops with a
     // message (a fault of the start-up, never of input).
@@ -85,8 +89,14 @@ public:
     int GetChallengeFinished() const;
     static constexpr int PuzzlesPerKind = 10;
     static bool IsPuzzle(int id);
-    // One more, held at the int limit.
-    static void Increment(int& count);
+    // One more, held at limit.
+    static void Increment(int& count, int limit = std::numeric_limits<int>::max());
+    // Brings the counts of each level into agreement, as they are read: none
+    // below 0 or above LevelCountLimit, won plus drawn within the total (a
+    // total short of them is raised: every result is of a counted game), the
+    // win streak within the won games. Each fix is a warning line; true
+    // when anything changed.
+    bool MakeCountsAgree();
     int Player1TotalGame() const;
     int Player1GameWon() const;
     int Player1GameDrawn() const;

@@ -117,15 +117,91 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAStoreIsReportedAndLeftAsItIs) {
     std::stringstream ss;
     ss << std::ifstream(path).rdbuf();
     EXPECT_EQ(ss.str(), junk);
+}
 
-    // The application then runs on a store in memory.
-    eng::Log::Clear();
-    auto fallback = eng::SqliteKeyValueStore::OpenOrMemory(dir.string());
-    ASSERT_TRUE(fallback);
-    EXPECT_EQ(dynamic_cast<eng::SqliteKeyValueStore*>(fallback.get()), nullptr);
-    fallback->SetInt("First", 1);
-    EXPECT_FALSE(fallback->Save());  // nothing of this run is kept
-    EXPECT_EQ(ErrorLines(), 1);
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A store file that holds no database is set aside under a free name (an
+// earlier copy is never replaced) and a new store starts there; the copies
+// keep their bytes.
+TEST_F(SqliteStoreTest, AnUnreadableStoreFileIsSetAsideAndANewStoreStarts) {
+    std::string random(8192, '\0');
+    std::mt19937 rng(7);
+    for (char& c : random) c = static_cast<char>(rng());
+    std::string damaged;  // a real store whose table page is overwritten
+    {
+        auto store = eng::SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(store);
+        for (int k = 0; k < 50; ++k) store->SetString(Key('k', k), TextOf(k, 1));
+        ASSERT_TRUE(store->Save());
+    }
+    damaged = Contents(path);
+    ASSERT_GT(damaged.size(), 3u * 4096);
+    for (std::size_t i = 4096; i < damaged.size(); ++i) damaged[i] = static_cast<char>(rng());
+    fs::remove(path);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* copy;  // the name it is kept under, after the copies before it
+    } cases[] = {
+        {"notes", "this is not a database, but somebody's notes\n", "store.sqlite.unreadable"},
+        {"random bytes", random, "store.sqlite.unreadable.2"},
+        {"damaged store", damaged, "store.sqlite.unreadable.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        eng::Log::Clear();
+        auto store = eng::SqliteKeyValueStore::OpenOrMemory(dir.string());
+        ASSERT_NE(dynamic_cast<eng::SqliteKeyValueStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->SetAside(), (dir / c.copy).string());
+        EXPECT_TRUE(eng::Log::Has("warning: the store " + path + " cannot be read; it is kept as " +
+                                      (dir / c.copy).string(),
+                                  true));
+        EXPECT_EQ(Contents(dir / c.copy), c.bytes);
+        EXPECT_FALSE(store->HasKey("k1"));
+        store->SetInt("First", 1);
+        EXPECT_TRUE(store->Save());
+        store.reset();
+        auto reopened = eng::SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->GetInt("First"), 1);
+        EXPECT_EQ(reopened->SetAside(), "") << "told once, when it was set aside";
+        reopened.reset();
+        fs::remove(path);
+    }
+    EXPECT_EQ(Contents(dir / "store.sqlite.unreadable"), cases[0].bytes) << "the first copy is kept";
+}
+
+// A run without a folder for its data, or with one that cannot be used,
+// holds its values but reports every save as lost, so the player is told.
+TEST_F(SqliteStoreTest, AStoreWithoutAUsableFolderReportsEverySaveAsLost) {
+    std::ofstream(dir / "file") << "x";
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* says;
+    } cases[] = {
+        {"no folder", "", "no folder"},
+        {"under a file", (dir / "file" / "sub").string(), "cannot be used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Log::Clear();
+        auto store = eng::SqliteKeyValueStore::OpenOrMemory(c.folder);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(dynamic_cast<eng::SqliteKeyValueStore*>(store.get()), nullptr);
+        EXPECT_EQ(ErrorLines(), 1);
+        store->SetString("PlayerData", "<PlayerData/>");
+        EXPECT_FALSE(store->Save());
+        EXPECT_NE(store->LastError().find(c.says), std::string::npos) << store->LastError();
+        EXPECT_EQ(store->GetString("PlayerData"), "<PlayerData/>");
+    }
+    EXPECT_FALSE(fs::exists(fs::current_path() / "store.sqlite")) << "nothing lands in the working folder";
 }
 
 // Rows that this version cannot read as they are: another version's kind,
@@ -142,7 +218,8 @@ TEST_F(SqliteStoreTest, ARowOfAnUnknownKindIsKeptAsAnUnreadableCopyBeforeASaveRe
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         const std::string sql = "INSERT INTO entries VALUES ('PlayerData', 'text/xml', '" + stats +
-                                "'), ('GameData', '', 'game'), ('Big', 'int', 99999999999)";
+                                "'), ('GameData', '', 'game'), ('Big', 'int', 99999999999), ('Record', 'int', '" +
+                                stats + "'), ('Edited', 'int', '12')";
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
@@ -154,6 +231,10 @@ TEST_F(SqliteStoreTest, ARowOfAnUnknownKindIsKeptAsAnUnreadableCopyBeforeASaveRe
         EXPECT_EQ(store->GetString("GameData.unreadable"), "an older copy");  // not overwritten
         EXPECT_EQ(store->GetString("GameData.none.unreadable"), "game");
         EXPECT_EQ(store->GetInt("Big"), 2147483647);
+        // A record's text in a row of kind int is no integer: kept the same way.
+        EXPECT_FALSE(store->HasKey("Record"));
+        EXPECT_EQ(store->GetString("Record.unreadable"), stats);
+        EXPECT_EQ(store->GetInt("Edited"), 12);  // an integer written as text by hand
         // The game writes fresh records over the rows it could not read.
         store->SetString("PlayerData", "<PlayerData/>");
         store->SetString("GameData", "<GameData/>");
@@ -163,20 +244,70 @@ TEST_F(SqliteStoreTest, ARowOfAnUnknownKindIsKeptAsAnUnreadableCopyBeforeASaveRe
     EXPECT_EQ(store->GetString("PlayerData"), "<PlayerData/>");
     EXPECT_EQ(store->GetString("PlayerData.unreadable"), stats);
     EXPECT_EQ(store->GetString("GameData.none.unreadable"), "game");
+    EXPECT_EQ(store->GetString("Record.unreadable"), stats);
     EXPECT_EQ(ErrorLines(), 0);
 }
 
-TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeGivesAStoreInMemory) {
+// A table made without its key (by hand, by another program) gains a row at
+// every save of a key: on open it is rebuilt keyed, with the newest value of
+// each key, and saves replace rows again.
+TEST_F(SqliteStoreTest, ATableWithoutItsKeyIsRebuiltKeepingTheNewestValues) {
+    auto rows = [&](sqlite3* db) {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM entries", -1, &q, nullptr);
+        sqlite3_step(q);
+        const int n = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        return n;
+    };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE entries (key TEXT, kind TEXT, value);"
+                               "INSERT INTO entries VALUES ('First', 'int', 1), ('GameData', 'string', 'old'),"
+                               " ('First', 'int', 2), ('GameData', 'string', 'new'), ('Other', NULL, 'x'),"
+                               " (NULL, 'int', 3)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        auto store = eng::SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("First"), 2);
+        EXPECT_EQ(store->GetString("GameData"), "new");
+        EXPECT_EQ(store->GetString("Other.unreadable"), "x");  // no kind: kept aside as before
+        EXPECT_TRUE(eng::Log::Has("warning: the table of the store " + path + " had no primary key", true));
+        for (int save = 0; save < 3; ++save) {
+            store->SetInt("First", 10 + save);
+            store->SetString("GameData", "saved " + std::to_string(save));
+            ASSERT_TRUE(store->Save());
+        }
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(rows(db), 4);  // First, GameData, and Other with its copy
+    sqlite3_close(db);
+    auto store = eng::SqliteKeyValueStore::Open(path);
+    EXPECT_EQ(store->GetInt("First"), 12);
+    EXPECT_EQ(store->GetString("GameData"), "saved 2");
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// The one-game lock: a second lock on the folder finds it held; a
+// "store.lock" that is no file refuses rather than letting the game run
+// unlocked; a folder that cannot be made is left to the store.
+TEST_F(SqliteStoreTest, TheFolderLockIsTakenOnceAndRefusesWhatItCannotLock) {
+    std::string why;
+    const fs::path free = dir / "free", folderLock = dir / "folder-lock";
+    EXPECT_EQ(eng::LockDataFolder(free.string(), &why), eng::FolderLock::Locked);
+    EXPECT_EQ(eng::LockDataFolder(free.string(), &why), eng::FolderLock::Held);
+    fs::create_directories(folderLock / "store.lock");
+    EXPECT_EQ(eng::LockDataFolder(folderLock.string(), &why), eng::FolderLock::Refused);
+    EXPECT_NE(why.find("store.lock"), std::string::npos) << why;
     std::ofstream(dir / "file") << "x";
-    auto store = eng::SqliteKeyValueStore::OpenOrMemory((dir / "file" / "sub").string());
-    ASSERT_TRUE(store);
-    EXPECT_EQ(dynamic_cast<eng::SqliteKeyValueStore*>(store.get()), nullptr);
-    EXPECT_EQ(ErrorLines(), 1);
-    // It holds the values of this run, but no save is reported as kept.
-    store->SetString("PlayerData", "<PlayerData/>");
-    EXPECT_FALSE(store->Save());
-    EXPECT_NE(store->LastError().find("cannot be used"), std::string::npos) << store->LastError();
-    EXPECT_EQ(store->GetString("PlayerData"), "<PlayerData/>");
+    EXPECT_EQ(eng::LockDataFolder((dir / "file" / "sub").string(), &why), eng::FolderLock::NoFolder);
 }
 
 TEST_F(SqliteStoreTest, OpenOrMemoryMakesTheFolderAndTheFile) {

@@ -66,6 +66,27 @@ TEST_F(LocalizationTest, LookupsAndTheirWarnings) {
     EXPECT_EQ(service.GetStringByKey("Game.Only", "fb"), "Game only");
 }
 
+// A text missing from the language's files shows the caller's English text,
+// filled in as the found text would have been.
+TEST_F(LocalizationTest, AMissingTextShowsItsFallbackFilledInLikeTheFoundOne) {
+    auto& service = Build("basic", "English");
+    const struct {
+        const char* file;
+        const char* key;
+        std::vector<std::string> args;
+        const char* shown;
+    } cases[] = {
+        {"UI", "UI.Score", {"Ann", "3", "5"}, "Ann won 3 of 5"},  // found
+        {"UI", "Nope", {"Ann", "3", "5"}, "Ann won 3 of 5"},      // no such key
+        {"Menu", "UI.Score", {"Ann", "3", "5"}, "Ann won 3 of 5"},  // no such file
+        {"UI", "Nope", {}, "{0} won {1} of {2}"},                 // nothing to fill in
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.key);
+        EXPECT_EQ(service.GetFromFile(c.file, c.key, "{0} won {1} of {2}", c.args), c.shown);
+    }
+}
+
 TEST_F(LocalizationTest, UpdateTextFillsEachValueAsTheFirstPlaceholder) {
     auto& service = Build("basic", "English");
     FakeField field("layout");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +105,26 @@ TEST(PgnReader, SkipsWhatCarriesNoMoveAndTakesCommonForms) {
     EXPECT_EQ(black.finalFen, "8/8/2k5/8/8/8/8/2KR4 w - - 3 11");
 }
 
+// Whether text is whole UTF-8 characters (no cut or stray byte, no
+// overlong form or surrogate).
+bool WholeUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        std::uint32_t code = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (std::size_t k = 1; k < n; ++k) {
+            const unsigned char b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            code = code << 6 | (b & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
+
 TEST(PgnReader, RefusesBadTextsNamingTheMove) {
     struct Case {
         const char* name;
@@ -135,6 +157,15 @@ TEST(PgnReader, RefusesBadTextsNamingTheMove) {
         {"nothing", " \r\n\t", Problem::Empty, "1.", "", 0},
         {"a megabyte of garbage", garbage, Problem::Unreadable, "1.", nullptr, 0},
         {"too long", std::string(PgnReader::MaxTextSize + 1, ' '), Problem::TooLong, "1.", "", 0},
+        // The text shown is cut between characters and holds only whole ones.
+        {"cut before a character", "1. e4 " + std::string(38, 'x') + "\xE6\xA3\x8B\xE6\xA3\x8B", Problem::Unreadable,
+         "1...", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 1},
+        {"cut after a character", "1. " + std::string(37, 'x') + "\xE6\xA3\x8B\xE6\xA3\x8B", Problem::Unreadable, "1.",
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xE6\xA3\x8B", 0},
+        {"bytes that are no UTF-8", "1. e4 e5 2. N\xC3\xFF\xE6\xA3", Problem::Unreadable, "2.", "N????", 2},
+        {"unclosed comment in Chinese", "1. e4 {" + std::string(13, 'y') + "\xE6\xA3\x8B\xE5\xB1\x80\xE6\xA3\x8B"
+         "\xE5\xB1\x80\xE6\xA3\x8B\xE5\xB1\x80\xE6\xA3\x8B\xE5\xB1\x80\xE6\xA3\x8B\xE5\xB1\x80",
+         Problem::Unclosed, "1...", nullptr, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +176,8 @@ TEST(PgnReader, RefusesBadTextsNamingTheMove) {
             EXPECT_EQ(read.moveText, c.shown);
         }
         EXPECT_LE(read.moveText.size(), 40u);
+        EXPECT_TRUE(WholeUtf8(read.moveText)) << read.moveText;
+        EXPECT_TRUE(WholeUtf8(read.ErrorText()));
         EXPECT_EQ(read.moves.size(), c.movesBefore);
         EXPECT_NE(read.ErrorText().find(read.moveNumber), std::string::npos);
     }

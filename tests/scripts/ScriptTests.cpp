@@ -147,10 +147,11 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunChess(const fs::path& work, const std::string& args) {
+// env: a prefix for the program, such as "env -u HOME".
+RunResult RunChess(const fs::path& work, const std::string& args, const std::string& env = "") {
     const fs::path out = work / "run.out";
-    const std::string cmd = "cd '" + work.string() + "' && SDL_AUDIODRIVER=dummy '" CHESS_EXE "' " + args + " > '" +
-                            out.string() + "' 2>&1";
+    const std::string cmd = "cd '" + work.string() + "' && SDL_AUDIODRIVER=dummy " + env + " '" CHESS_EXE "' " + args +
+                            " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
 }
@@ -183,12 +184,54 @@ TEST_F(CommandLine, RunsThatCannotDoWhatTheyWereAskedSaySoAndFail) {
          "Cannot find the game's assets folder"},
         {"--headless --script shot.txt" + data, 1, "cannot write /dev/full"},
         {"--headless --script ok.txt" + data, 0, ""},
+        {"--headless --script ok.txt --data-dir '" + (work / "lockdir").string() + "'", 1,
+         "The game cannot lock its data folder"},
     };
+    fs::create_directories(work / "lockdir" / "store.lock");
     for (const Case& c : cases) {
         const RunResult r = RunChess(work, c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+// Without a usable default data folder the game runs, and says at its save
+// that nothing could be kept, as it does for a --data-dir it cannot use.
+TEST_F(CommandLine, AnUnusableDefaultDataFolderIsReportedAtTheSave) {
+    std::ofstream(work / "afile") << "x";
+    const std::string environments[] = {
+        "env XDG_DATA_HOME=/proc",
+        "env XDG_DATA_HOME='" + (work / "afile").string() + "'",
+        "env -u HOME -u XDG_DATA_HOME",
+        "env -u XDG_DATA_HOME HOME=/proc",
+    };
+    std::ofstream(work / "home.txt") << "wait 4.5\n";  // into the game scene, which saves at the end
+    for (const std::string& env : environments) {
+        const RunResult r = RunChess(work, "--headless --script home.txt", env);
+        EXPECT_EQ(r.code, 0) << env << "\n" << r.output;
+        EXPECT_NE(r.output.find("error: the game could not be saved"), std::string::npos) << env << "\n" << r.output;
+    }
+}
+
+// A store file that is no database is kept aside and a new store started;
+// the player is told once, over the home screen.
+TEST_F(CommandLine, AnUnreadableStoreIsKeptAsideAndThePlayerToldOnce) {
+    std::ofstream(work / "data" / "store.sqlite") << "the player's notes, not a database";
+    std::ofstream(work / "dump.txt") << "wait 4.5\ndump " << (work / "d.json").string() << "\n";
+    const std::string args = "--headless --script dump.txt --data-dir '" + (work / "data").string() + "'";
+    RunResult r = RunChess(work, args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    json dump = json::parse(ReadFile(work / "d.json"));
+    EXPECT_EQ(dump["panels"], json::parse(R"(["HomePanel", "AlertPanel"])")) << r.output;
+    EXPECT_NE(dump.dump().find("store.sqlite.unreadable"), std::string::npos);
+    EXPECT_EQ(ReadFile(work / "data" / "store.sqlite.unreadable"), "the player's notes, not a database");
+    EXPECT_EQ(r.output.find("store in memory"), std::string::npos) << r.output;
+
+    r = RunChess(work, args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    dump = json::parse(ReadFile(work / "d.json"));
+    EXPECT_EQ(dump["panels"], json::parse(R"(["HomePanel"])")) << r.output;
+    EXPECT_FALSE(fs::exists(work / "data" / "store.sqlite.unreadable.2"));
 }
 
 // A headless game on the data folder that runs a long script until it is

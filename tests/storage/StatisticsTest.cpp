@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "StorageFixture.h"
 #include "storage/SerializerManager.h"
@@ -153,6 +154,52 @@ TEST_F(StorageTest, StatisticsSurviveTheStore) {
     EXPECT_EQ(q.launchCount, 2);
     EXPECT_TRUE(q.ChallengeData.Get(203));
     EXPECT_EQ(CountLines("error: "), 0);
+}
+
+// Counts edited by hand are read so that they agree: won and drawn within the
+// total, the streak within the won, each within what a count can hold so
+// that the sums and the losses (total - won - drawn) stay within int; every
+// fix is a warning line, and agreeing counts are read as they are.
+TEST_F(StorageTest, StoredCountsAreReadSoThatTheyAgree) {
+    const int most = PlayerData::LevelCountLimit;
+    const int huge = std::numeric_limits<int>::max();
+    struct Level {
+        int total, won, drawn, streak;
+    };
+    const struct {
+        const char* name;
+        Level stored, read;
+        int fixes;
+    } cases[] = {
+        {"agreeing", {6, 3, 2, 1}, {6, 3, 2, 1}, 0},
+        {"won 7 of 5", {5, 7, 0, 0}, {7, 7, 0, 0}, 1},
+        {"won and drawn past the total", {5, 4, 3, 0}, {7, 4, 3, 0}, 1},
+        {"streak longer than the wins", {9, 2, 0, 5}, {9, 2, 0, 2}, 1},
+        {"counts at the int limit", {huge, huge, huge, huge}, {most, most, 0, most}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData written;
+        written.P1LvTotalGame[2] = c.stored.total;
+        written.P1LvGameWon[2] = c.stored.won;
+        written.P1LvGameDrawn[2] = c.stored.drawn;
+        written.P1LvWinStreak[2] = c.stored.streak;
+        for (int i : {0, 1, 3, 4}) written.P1LvTotalGame[static_cast<std::size_t>(i)] = c.stored.total;
+        store->SetString("PlayerData", SerializerManager::Serialize(written));
+        eng::Log::Clear();
+        PlayerData::Refresh();
+        const PlayerData& p = PlayerData::Instance();
+        EXPECT_EQ(p.P1LvTotalGame[2], c.read.total);
+        EXPECT_EQ(p.P1LvGameWon[2], c.read.won);
+        EXPECT_EQ(p.P1LvGameDrawn[2], c.read.drawn);
+        EXPECT_EQ(p.P1LvWinStreak[2], c.read.streak);
+        EXPECT_EQ(CountLines("warning: PlayerData: level 3: "), c.fixes);
+        // What the screens work out from them stays in range and makes sense.
+        const long long lost = static_cast<long long>(p.Player1TotalGame()) - p.Player1GameWon() - p.Player1GameDrawn();
+        EXPECT_GE(lost, 0);
+        EXPECT_LE(static_cast<long long>(p.Player1GameWon()) + p.Player1GameDrawn(), p.Player1TotalGame());
+        EXPECT_LE(static_cast<long long>(p.P1LvTotalGame[2]) * PlayerData::LevelCount, huge);
+    }
 }
 
 TEST_F(StorageTest, IsPlayerRound) {
