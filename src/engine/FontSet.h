@@ -4,14 +4,13 @@
 // bold, simplified or traditional letter forms) for the Chinese it has, Droid
 // Sans Fallback for every other character. Fonts come from <assets>/Fonts and
 // are opened once per pixel size.
+#include <SDL_ttf.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Text.h"
-
-typedef struct _TTF_Font TTF_Font;
-struct SDL_Surface;
 
 namespace eng {
 

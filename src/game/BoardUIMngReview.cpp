@@ -55,7 +55,7 @@ void BoardUIMng::BindReviewBar() {
         eng::Node* b = bar->Find(name);
         if (!b || !b->button()) continue;
         b->button()->RemoveAllListeners();
-        b->button()->AddListener([this, fn = fn] { (this->*fn)(); });
+        b->button()->AddListener([this, handler = fn] { (this->*handler)(); });
     }
 }
 

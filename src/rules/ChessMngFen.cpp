@@ -271,14 +271,11 @@ FenProblem PlacementShape(const std::string& placement) {
 FenProblem PlacementPieces(const std::string& placement) {
     int kings[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
     bool pawnFirst = false, pawnEighth = false;
-    int rank = 7, file = 0;
+    int rank = 7;
     for (char c : placement) {
         if (c == '/') {
             --rank;
-            file = 0;
-        } else if (ChessMng::CheckNum(c)) {
-            file += c - '0';
-        } else {
+        } else if (!ChessMng::CheckNum(c)) {
             const int side = c < 'a' ? 0 : 1;
             ++pieces[side];
             if (Lower(c) == 'k') ++kings[side];
@@ -287,7 +284,6 @@ FenProblem PlacementPieces(const std::string& placement) {
                 if (rank == 0) pawnFirst = true;
                 if (rank == 7) pawnEighth = true;
             }
-            ++file;
         }
     }
     if (kings[0] == 0) return FenProblem::WhiteNoKing;

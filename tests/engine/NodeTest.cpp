@@ -1,6 +1,7 @@
 // The UI tree: rect-transform layout, re-parenting, making from a template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Engine.h"

@@ -2,6 +2,8 @@
 // across scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
