@@ -5,9 +5,12 @@
     /usr/bin/python3 tools/generate_all.py --out DIR  # writes into DIR
     /usr/bin/python3 tools/generate_all.py --check    # makes a fresh set in a
         temporary folder and compares it with assets/: texts byte for byte,
-        PNG images pixel by pixel (each channel within 2 levels, so that a
-        different build of numpy or cairo still passes), WAV samples within
-        2 steps; exits 1 naming every file that differs or is missing.
+        PNG images pixel by pixel (each channel within 2 levels, but for at
+        most one pixel in a thousand within 32, so that another release of
+        numpy, cairo or Pillow still passes), WAV samples within 2 steps,
+        the Chinese faces by what is drawn from them (metrics, the characters
+        covered, each one's advance and outline); exits 1 naming every file
+        that differs or is missing.
 
 The language files (assets/Localization) are written by hand. Of the fonts
 (assets/Fonts), the Chinese faces are cut from Debian's fonts-noto-cjk by
@@ -101,14 +104,63 @@ def _files(base):
     return found
 
 
+# Another release's cairo or Pillow may shade a few edge pixels of a curve
+# differently; a changed drawing changes far more than these.
+PNG_LEVELS = 2            # every channel of nearly every pixel within this
+PNG_OUTLIERS = 1 / 1000   # the share of pixels that may lie further off...
+PNG_OUTLIER_LEVELS = 32   # ...but never further than this
+
+
 def _same_png(a, b):
     ia, ib = Image.open(a).convert("RGBA"), Image.open(b).convert("RGBA")
     if ia.size != ib.size:
         return "size %s against %s" % (ia.size, ib.size)
     da = np.asarray(ia, dtype=np.int16)
     db = np.asarray(ib, dtype=np.int16)
-    diff = int(np.abs(da - db).max())
-    return None if diff <= 2 else "pixels differ by up to %d levels" % diff
+    per_pixel = np.abs(da - db).max(axis=2)
+    diff = int(per_pixel.max())
+    outliers = int((per_pixel > PNG_LEVELS).sum())
+    if diff <= PNG_LEVELS:
+        return None
+    if diff <= PNG_OUTLIER_LEVELS and outliers <= per_pixel.size * PNG_OUTLIERS:
+        return None
+    return "pixels differ by up to %d levels, %d of %d pixels by more than %d" % (
+        diff, outliers, per_pixel.size, PNG_LEVELS)
+
+
+def _font_shape(path):
+    """What the game draws from a face: its metrics and, for every character
+    it covers, the glyph's advance and outline. The bytes also hold the
+    subsetter's choices (glyphs kept for layout it does not use, code page
+    bits), which vary with the fontTools release."""
+    from fontTools.pens.recordingPen import RecordingPen
+    from fontTools.ttLib import TTFont
+    font = TTFont(path)
+    hhea, os2 = font["hhea"], font["OS/2"]
+    metrics = (font["head"].unitsPerEm, hhea.ascent, hhea.descent, hhea.lineGap, os2.sTypoAscender,
+               os2.sTypoDescender, os2.sTypoLineGap, os2.usWinAscent, os2.usWinDescent)
+    glyphs = font.getGlyphSet()
+    chars = {}
+    for code, name in font.getBestCmap().items():
+        pen = RecordingPen()
+        glyphs[name].draw(pen)
+        chars[code] = (glyphs[name].width, pen.value)
+    return metrics, chars
+
+
+def _same_font(a, b):
+    (ma, ca), (mb, cb) = _font_shape(a), _font_shape(b)
+    if ma != mb:
+        return "metrics differ"
+    if set(ca) != set(cb):
+        gone = sorted(set(cb) - set(ca))
+        new = sorted(set(ca) - set(cb))
+        return "characters differ: %d only in assets, %d only in the fresh face (e.g. %s)" % (
+            len(gone), len(new), " ".join("U+%04X" % c for c in (new + gone)[:5]))
+    changed = [c for c in ca if ca[c] != cb[c]]
+    if changed:
+        return "%d glyphs differ in outline or advance (e.g. U+%04X)" % (len(changed), changed[0])
+    return None
 
 
 def _same_wav(a, b):
@@ -136,6 +188,8 @@ def check(committed):
                 why = _same_png(a, b)
             elif f.endswith(".wav"):
                 why = _same_wav(a, b)
+            elif f.endswith(".otf"):
+                why = _same_font(a, b)
             else:
                 why = "bytes differ"
             if why:

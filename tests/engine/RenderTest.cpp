@@ -20,6 +20,7 @@
 #include "engine/TextResources.h"
 #include "engine/demo/DemoScene.h"
 #include "../common/ReadFile.h"
+#include "../common/MissingTool.h"
 
 namespace fs = std::filesystem;
 
@@ -289,7 +290,7 @@ TEST_F(RenderTest, DemoProgramRunsAScriptHeadless) {
 }
 
 TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
-    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0) CHESS_MISSING_TOOL("xvfb-run is not installed");
     fs::path dir = TempDir("engine-demo-window");
     std::ofstream(dir / "run.txt") << "wait 0.3\npress Demo/ClickCount\nwait 0.1\ndump " << (dir / "state.json").string()
                                    << "\nquit\n";

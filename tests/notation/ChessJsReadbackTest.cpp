@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "notation/PgnWriter.h"
+#include "../common/MissingTool.h"
 #include "NotationTestUtil.h"
 
 namespace {
@@ -63,9 +64,9 @@ Readback ReadBack(const std::string& pgn, const std::string& name) {
 
 TEST(ChessJsReadback, ParserReadsOurPgnBackToTheSameMoves) {
     if (std::system("node --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "node is not installed: the PGN read-back by chess.js is not checked";
+        CHESS_MISSING_TOOL("node is not installed: the PGN read-back by chess.js is not checked");
     if (!std::filesystem::exists(kJsDir + "/node_modules/chess.js/package.json"))
-        GTEST_SKIP() << "chess.js is not installed (npm ci --prefix tests/notation/js): the PGN read-back is not checked";
+        CHESS_MISSING_TOOL("chess.js is not installed (npm ci --prefix tests/notation/js): the PGN read-back is not checked");
 
     for (const auto& game : notation_test::kGames) {
         SCOPED_TRACE(game.name);

@@ -9,6 +9,7 @@
 
 #include "notation/PgnReader.h"
 #include "notation/PgnWriter.h"
+#include "../common/MissingTool.h"
 #include "NotationTestUtil.h"
 
 namespace {
@@ -202,9 +203,9 @@ TEST(PgnReader, TellsAGameFromAPosition) {
 TEST(PgnReader, ReadsChessJsGamesToTheSameFinalPosition) {
     const std::string dir = CHESS_SOURCE_DIR "/tests/notation/js";
     if (std::system("node --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "node is not installed: chess.js games are not read";
+        CHESS_MISSING_TOOL("node is not installed: chess.js games are not read");
     if (!std::filesystem::exists(dir + "/node_modules/chess.js/package.json"))
-        GTEST_SKIP() << "chess.js is not installed (npm ci --prefix tests/notation/js)";
+        CHESS_MISSING_TOOL("chess.js is not installed (npm ci --prefix tests/notation/js)");
 
     const std::string command = "node '" + dir + "/randomgames.js' 24 20261224 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

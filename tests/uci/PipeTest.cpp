@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "rules/ChessMng.h"
+#include "../common/MissingTool.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ std::string StockfishPath() {
 // sees; a searchmoves list holds for both.
 TEST(UciPipe, OddCommandsAreAnsweredWithABestmoveLikeAnotherEngine) {
     const std::string stockfish = StockfishPath();
-    if (stockfish.empty()) GTEST_SKIP() << "stockfish is not installed (scripts/install-deps installs it); not compared";
+    if (stockfish.empty()) CHESS_MISSING_TOOL("stockfish is not installed (scripts/install-deps installs it); not compared");
     struct Case {
         const char* position;
         const char* go;
