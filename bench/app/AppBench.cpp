@@ -1,9 +1,13 @@
 // Figures a player feels, on this machine:
-//   1. start-up: the `chess` program from its start to its first drawn frame
-//      (headless, a script that writes the first frame and ends), as a
-//      process: loading, SDL, fonts, store, the splash scene;
+//   1. start-up: the `chess` program from its start to the first drawn frame
+//      that shows the splash (headless, a script that writes that frame and
+//      ends), as a process: loading, SDL, fonts, store, the splash scene. The
+//      splash fades in from black, so the first frame drawn is black; the
+//      frame that shows it is the first at a tenth of the splash's
+//      brightness, some frames later on the game's clock;
 //   2. memory: the peak resident memory of the `chess` program over a game
-//      of twenty moves at level 3 with a drawn frame after every move;
+//      of twenty moves at level 3 (bench/app/level3-game.txt) with a drawn
+//      frame after every move; the benchmark fails when a move is refused;
 //   3. frame cost while the computer searches: one frame (update, layout,
 //      drawing on the software renderer at 720 x 1280) of the game page
 //      while a level 5 search runs on its worker thread, against the same
@@ -16,6 +20,7 @@
 //
 //   build/release/bench/app/app_bench            the table (about a minute)
 //   build/release/bench/app/app_bench --quick    fewer runs and positions
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,6 +37,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ai/ChessAIMng.h"
 #include "context/GameSearchInputs.h"
@@ -84,37 +91,115 @@ std::pair<double, long> RunChess(const fs::path& script, const fs::path& data) {
     return {ms, usage.ru_maxrss};
 }
 
-void ProcessFigures(const fs::path& dir, int runs) {
-    fs::path first = dir / "first.txt", game = dir / "game.txt";
-    std::ofstream(first) << "screenshot " << (dir / "first.png").string() << "\n";
+// The player's moves of bench/app/level3-game.txt, "e2 e4" each.
+std::vector<std::string> Level3Game() {
+    std::vector<std::string> moves;
+    std::ifstream in(CHESS_SOURCE_DIR "/bench/app/level3-game.txt");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') moves.push_back(line);
+    return moves;
+}
+
+// The first of the player's moves that the game did not play, from the
+// move log of a `dump`; empty when every one was played.
+std::string RefusedMove(const fs::path& dump, const std::vector<std::string>& moves) {
+    std::ifstream in(dump);
+    if (!in) return "no dump was written";
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("log")) return "the dump cannot be read";
+    std::size_t played = 0;
+    for (const auto& e : j["log"])
+        if (e.value("white", false)) ++played;
+    if (played >= moves.size()) return "";
+    return "move " + std::to_string(played + 1) + " (" + moves[played] + ") was refused";
+}
+
+// The mean of the RGB channels of a screenshot; -1 when it cannot be read.
+double Brightness(const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return -1;
+    double sum = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) sum += row[4 * x] + row[4 * x + 1] + row[4 * x + 2];
+    }
+    const double mean = sum / (3.0 * s->w * s->h);
+    SDL_FreeSurface(s);
+    return mean;
+}
+
+// The splash after `frames` frames on the game's clock: the run's wall time
+// and peak memory, and the screenshot's brightness.
+struct SplashRun {
+    double ms;
+    long rss;
+    double brightness;
+};
+SplashRun RunSplash(const fs::path& dir, int frames) {
+    const fs::path script = dir / "splash.txt", shot = dir / "splash.png";
     {
-        // Twenty moves at level 3: the player pushes what it can; a tap that
-        // is not a move only selects, so the script goes on whatever the
-        // computer answers.
+        std::ofstream out(script);
+        if (frames > 0) out << "wait " << frames / 60.0 << "\n";
+        out << "screenshot " << shot.string() << "\n";
+    }
+    fs::remove_all(dir / "data");
+    fs::remove(shot);
+    auto [ms, rss] = RunChess(script, dir / "data");
+    return {ms, rss, Brightness(shot)};
+}
+
+bool ProcessFigures(const fs::path& dir, int runs) {
+    // The first frame that shows the splash: a tenth of the brightness it
+    // has at the end of its fade-in (3 s), found by halving.
+    const double full = RunSplash(dir, 180).brightness;
+    if (full <= 0) {
+        std::fprintf(stderr, "the splash's screenshot cannot be read\n");
+        return false;
+    }
+    int low = 0, high = 180;  // black at `low`, shown at `high`
+    while (high - low > 1) {
+        const int mid = (low + high) / 2;
+        (RunSplash(dir, mid).brightness >= full / 10 ? high : low) = mid;
+    }
+    std::vector<double> firstMs, shownMs;
+    long startRss = 0;
+    for (int i = 0; i < runs; ++i) {
+        firstMs.push_back(RunSplash(dir, 0).ms);
+        SplashRun shown = RunSplash(dir, high);
+        // Headless, the game's clock does not wait for the real one: on a
+        // screen at 60 frames a second those frames take at least high/60 s.
+        shownMs.push_back(std::max(shown.ms, firstMs.back() + high * 1000.0 / 60.0));
+        startRss = std::max(startRss, shown.rss);
+    }
+    std::printf("start-up to the first drawn frame that shows the splash (process, %d runs): median %.0f ms, "
+                "slowest %.0f ms; peak resident memory %ld KiB\n",
+                runs, Median(shownMs), Max(shownMs), startRss);
+    std::printf("  (the first frame, black as the splash fades in from it: median %.0f ms; the splash shows %d "
+                "frames later, %.0f ms on a 60 Hz screen)\n",
+                Median(firstMs), high, high * 1000.0 / 60.0);
+
+    const std::vector<std::string> moves = Level3Game();
+    const fs::path game = dir / "game.txt", end = dir / "end.json";
+    {
         std::ofstream g(game);
         g << "wait 4.5\npress HomePanel/Click1playerGame\npress PvEstartPanel/SetDifficult(3)\n"
              "press PvEstartPanel/ClickPvEStart\nwait 0.6\n";
-        const char* moves[] = {"e2 e4", "g1 f3", "f1 c4", "d2 d3", "b1 c3", "c1 e3", "d1 d2", "a2 a3",
-                               "h2 h3", "b2 b4", "g2 g3", "a3 a4", "h3 h4", "f3 g5", "c3 d5", "e3 d4",
-                               "c4 b5", "d2 e3", "a1 b1", "h1 h2"};
-        for (const char* m : moves) g << "drag " << m << "\nthink\nwait 0.4\nscreenshot " << (dir / "g.png").string()
-                                      << "\n";
-    }
-    std::vector<double> startMs;
-    long startRss = 0;
-    for (int i = 0; i < runs; ++i) {
-        fs::remove_all(dir / "data");
-        auto [ms, rss] = RunChess(first, dir / "data");
-        startMs.push_back(ms);
-        startRss = std::max(startRss, rss);
+        for (const std::string& m : moves)
+            g << "drag " << m << "\nthink\nwait 0.4\nscreenshot " << (dir / "g.png").string() << "\n";
+        g << "dump " << end.string() << "\n";
     }
     fs::remove_all(dir / "data");
     auto [gameMs, gameRss] = RunChess(game, dir / "data");
-    std::printf("start-up to the first drawn frame (process, %d runs): median %.0f ms, slowest %.0f ms; "
-                "peak resident memory %ld KiB\n",
-                runs, Median(startMs), Max(startMs), startRss);
-    std::printf("peak resident memory over a 20-move game at level 3 (process): %ld KiB (%.1f s of wall time)\n",
-                gameRss, gameMs / 1000.0);
+    if (const std::string refused = RefusedMove(end, moves); !refused.empty()) {
+        std::fprintf(stderr, "the %zu-move game at level 3: %s\n", moves.size(), refused.c_str());
+        return false;
+    }
+    std::printf("peak resident memory over a %zu-move game at level 3 (process): %ld KiB (%.1f s of wall time)\n",
+                moves.size(), gameRss, gameMs / 1000.0);
+    return true;
 }
 
 bool Line(eng::Engine& e, const std::string& line) {
@@ -250,8 +335,8 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::path dir = fs::temp_directory_path() / ("chess-app-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    ProcessFigures(dir, quick ? 3 : 10);
-    InProcessFigures(dir, quick ? 4 : 16);
+    const bool ok = ProcessFigures(dir, quick ? 3 : 10);
+    if (ok) InProcessFigures(dir, quick ? 4 : 16);
     fs::remove_all(dir);
-    return 0;
+    return ok ? 0 : 1;
 }

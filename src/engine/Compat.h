@@ -1,10 +1,11 @@
 #pragma once
 // Language-library parts that some of our toolchains lack, behind one name.
 //
-// The WebAssembly toolchain's library predates the final C++20 headers: its
-// coroutines live in <experimental/coroutine> (namespace std::experimental)
-// and it has no std::bit_cast. Code uses eng::coro and eng::BitCast, which
-// are the standard ones wherever they exist.
+// Debian 12's WebAssembly toolchain (Emscripten 3.1.6) has a library that
+// predates the final C++20 headers: its coroutines live in
+// <experimental/coroutine> (namespace std::experimental) and it has no
+// std::bit_cast; Debian 13's (3.1.69) has both. Code uses eng::coro and
+// eng::BitCast, which are the standard ones wherever they exist.
 #include <cstring>
 #include <type_traits>
 
