@@ -11,6 +11,7 @@
 #include "analysis/GameAnalyser.h"
 #include "analysis/ProcessTransport.h"
 #include "notation/PgnReader.h"
+#include "../common/MissingTool.h"
 
 using namespace analysis;
 namespace fs = std::filesystem;
@@ -85,7 +86,7 @@ private:
 class StockfishAnalysis : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access(kStockfish, X_OK) != 0) GTEST_SKIP() << "no " << kStockfish << " (Debian package stockfish)";
+        if (access(kStockfish, X_OK) != 0) CHESS_MISSING_TOOL("no " << kStockfish << " (Debian package stockfish)");
     }
 };
 
