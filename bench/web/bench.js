@@ -1,30 +1,46 @@
-// The web build's figures, in the installed Chromium as a phone (run by hand,
-// after bash scripts/build-web and npm ci --prefix tests/web):
+// The web build's figures (run by hand, after bash scripts/build-web, the
+// optimised build for the native figures and npm ci --prefix tests/web):
 //   - the download: every file of build/web, raw and gzip;
-//   - the time from navigation to the first drawn frame (median of 5 loads);
-//   - the main loop's time a frame while idle on the home screen and on the board,
-//     and during a move's animation;
-//   - the computer's move time at levels 4 and 5 on the positions of
-//     tests/ai/GamePositions.h and at level 5 on the slow positions of
-//     bench/ai/SearchBench.cpp, beside the native figures of
-//     build/release/bench/ai/ai_search_bench --table-only in the same run.
+//   - in Chromium, Firefox ESR and WebKitGTK: the time from navigation to the
+//     first drawn frame (fresh profiles), and the computer's move time at
+//     levels 4 and 5 on the positions of tests/ai/GamePositions.h and at
+//     level 5 on the slow positions of bench/ai/SearchBench.cpp, beside the
+//     native figures of build/release/bench/ai/ai_search_bench --table-only
+//     in the same run;
+//   - in Chromium with the processor slowed 4x (a mid-range phone): the first
+//     frame, the game's own work per animation frame on the board and during
+//     a slide, a tap to the first frame that shows the selection (measured in
+//     the page, from the input event's time stamp to the end of that frame's
+//     work), the frames a second during a slide at pixel ratio 1, and the
+//     level-5 move median.
 //
-//   node bench/web/bench.js [--no-native] [--positions N]
+//   node bench/web/bench.js [--engines chromium,firefox,webkit] [--no-native]
+//                           [--positions N] [--loads N] [--no-slow]
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const lib = require('../../tests/web/lib');
+const { launch, WEBKIT_LOG_HOOK } = require('../../tests/web/driver');
+const { Game, isHome, onBoard, sleep } = require('../../tests/web/flow');
+const { startStaticServer } = require('../../tests/web/server');
 
 const args = process.argv.slice(2);
+const opt = (name, dflt) => (args.includes(name) ? args[args.indexOf(name) + 1] : dflt);
+const ENGINES = opt('--engines', 'chromium,firefox,webkit').split(',');
 const NATIVE = !args.includes('--no-native');
-const nPos = args.includes('--positions') ? Number(args[args.indexOf('--positions') + 1]) : Infinity;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const SLOWED = !args.includes('--no-slow');
+const nPos = Number(opt('--positions', Infinity));
+const LOADS = Number(opt('--loads', 5));
+const THROTTLE = 4;
+
 const median = (v) => { const s = [...v].sort((a, b) => a - b); const n = s.length;
   return n ? (n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2) : NaN; };
 const pct = (v, p) => { const s = [...v].sort((a, b) => a - b); return s.length ? s[Math.min(s.length - 1, Math.floor(p * s.length))] : NaN; };
 const kB = (n) => (n / 1024).toFixed(0).padStart(7) + ' kB';
+const f1 = (x) => (Number.isFinite(x) ? x.toFixed(1) : '-');
+const f2 = (x) => (Number.isFinite(x) ? x.toFixed(2) : '-');
 
 function sizes() {
   const rows = [];
@@ -43,46 +59,14 @@ function sizes() {
   console.log(`| all | ${kB(raw)} | ${kB(gz)} (${(gz / 1048576).toFixed(2)} MB) |`);
 }
 
-// Wraps every animation-frame callback to time the work the page does in it.
-function frameProbe() {
-  const raf = window.requestAnimationFrame.bind(window);
-  window.chessFrames = [];
-  window.requestAnimationFrame = (cb) => raf((t) => {
-    const a = performance.now();
-    cb(t);
-    window.chessFrames.push([a, performance.now() - a]);
-  });
-}
-
-async function frames(page, ms) {
-  await page.evaluate(() => { window.chessFrames = []; });
-  await sleep(ms);
-  const f = await page.evaluate(() => window.chessFrames);
-  const work = f.map((x) => x[1]);
-  const gaps = f.slice(1).map((x, i) => x[0] - f[i][0]);
-  return { n: f.length, work50: median(work), work95: pct(work, 0.95), gap50: median(gaps), gap95: pct(gaps, 0.95) };
-}
-
-async function dump(page) { return JSON.parse(await page.evaluate(() => Module.chessDump())); }
-async function until(page, pred, seconds = 30) {
-  const end = Date.now() + seconds * 1000;
-  while (Date.now() < end) { const d = await dump(page).catch(() => null); if (d && pred(d)) return d; await sleep(50); }
-  throw new Error('timed out');
-}
-// Until nothing that ends is still moving (slides, fades, panels coming in).
-const settled = (page) => page.waitForFunction(() => !Module.chessAnimating(), { timeout: 30000, polling: 50 });
-async function tap(page, what) {
-  const at = await page.evaluate((w) => Module.chessLocate(w), what);
-  await page.touchscreen.tap(at[0], at[1]);
-}
-
 // The FENs quoted in a source file of the native benchmark.
 function fensOf(file) {
   const text = fs.readFileSync(path.join(lib.ROOT, file), 'utf8');
   return [...text.matchAll(/"([1-8pnbrqkPNBRQK/]+ [wb] [KQkq-]+ [a-h1-8-]+ \d+ \d+)"/g)].map((m) => m[1]);
 }
-const positions = () => fensOf('tests/ai/GamePositions.h').slice(0, nPos);
-const slowPositions = () => fensOf('bench/ai/SearchBench.cpp');
+const RUNS = [[4, fensOf('tests/ai/GamePositions.h').slice(0, nPos), 'game positions'],
+              [5, fensOf('tests/ai/GamePositions.h').slice(0, nPos), 'game positions'],
+              [5, fensOf('bench/ai/SearchBench.cpp'), 'slow positions']];
 
 function nativeTable() {
   const exe = path.join(lib.ROOT, 'build', 'release', 'bench', 'ai', 'ai_search_bench');
@@ -90,81 +74,216 @@ function nativeTable() {
   return execFileSync(exe, ['--table-only'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
+// One computer move, no clock, as bench/ai/ai_search_bench --table-only makes it.
+async function move(page, fen, level) {
+  const r = JSON.parse(await page.eval((f, l) =>
+    Module.ccall('chess_web_bench_move', 'string', ['string', 'number'], [f, l]), fen, level));
+  if (r.error) throw new Error('chess_web_bench_move: ' + r.error);
+  return r;
+}
+
+async function moveTimes(page) {
+  const rows = [];
+  for (const [level, fens, what] of RUNS) {
+    const ms = [], nodes = [];
+    for (const fen of fens) { const r = await move(page, fen, level); ms.push(r.ms); nodes.push(r.nodes); }
+    const total = nodes.reduce((a, b) => a + b, 0);
+    rows.push({ level, what, n: fens.length, median: median(ms), max: Math.max(...ms), nodes: total,
+                nps: total / (ms.reduce((a, b) => a + b, 0) / 1000) });
+  }
+  return rows;
+}
+
+async function firstFrame(game) {
+  const ms = await game.waitFor('the first frame', () => (window.Module && Module.firstFrameMs) || null, 90);
+  return ms;
+}
+
+// In every engine: first frames of fresh profiles, then the move times on one page.
+async function engineFigures(name, server) {
+  const engine = await launch(name);
+  try {
+    const first = [];
+    for (let i = 0; i < LOADS; i++) {
+      const page = await engine.newPage({ fresh: true });
+      const game = new Game(page);
+      await page.open(server.url);
+      first.push(await firstFrame(game));
+      await page.close();
+    }
+    const page = await engine.newPage();
+    const game = new Game(page);
+    await game.open(server.url);
+    await game.until('the home screen', isHome, 60);
+    const moves = await moveTimes(page);
+    await page.close();
+    return { name, first, moves };
+  } finally {
+    await engine.close();
+  }
+}
+
+// Installed before the page's scripts: every animation-frame callback timed
+// (its start, the work in it, whether something was moving after it), and the
+// last press and release with their event time stamps.
+function frameProbe() {
+  const raf = window.requestAnimationFrame.bind(window);
+  window.chessFrames = [];
+  window.chessInput = { down: 0, up: 0 };
+  window.chessWatch = null;
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const a = performance.now();
+    cb(t);
+    const end = performance.now();
+    const moving = !!(window.Module && Module.chessAnimating && Module.chessAnimating());
+    window.chessFrames.push([a, end - a, moving]);
+    // A watched selection: the first frame after which the dump shows it.
+    const w = window.chessWatch;
+    if (w && !w.end && JSON.parse(Module.chessDump()).selected === w.cell) w.end = end;
+  });
+  for (const type of ['touchstart', 'mousedown']) addEventListener(type, (e) => { window.chessInput.down = e.timeStamp; }, true);
+  for (const type of ['touchend', 'mouseup']) addEventListener(type, (e) => { window.chessInput.up = e.timeStamp; }, true);
+}
+
+const frameStats = (frames) => {
+  const work = frames.map((x) => x[1]);
+  return { n: frames.length, work50: median(work), work95: pct(work, 0.95) };
+};
+
+// The frames a second of each run of moving frames (a slide, a take-back).
+function slideRates(frames) {
+  const rates = [];
+  let run = [];
+  const close = () => { if (run.length >= 5) rates.push((run.length - 1) * 1000 / (run[run.length - 1][0] - run[0][0])); run = []; };
+  for (const f of frames) { if (f[2]) run.push(f); else close(); }
+  close();
+  return rates;
+}
+
+// Chromium with the processor slowed: one page of the phone at a pixel ratio.
+async function slowedFigures(engine, server, deviceScaleFactor) {
+  const viewport = { ...lib.PHONE.viewport, deviceScaleFactor };
+  const first = [];
+  for (let i = 0; i < LOADS; i++) {
+    const page = await engine.newPage({ viewport });
+    const cdp = await page.raw.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
+    await page.open(server.url);
+    first.push(await firstFrame(new Game(page)));
+    await page.close();
+  }
+  const page = await engine.newPage({ viewport });
+  await page.raw.evaluateOnNewDocument(frameProbe);
+  const cdp = await page.raw.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
+  const game = new Game(page);
+  await game.open(server.url);
+  await game.until('the home screen', isHome, 60);
+  await game.settled('the home screen', 60);
+  await game.tap('HomePanel/Click1playerGame');
+  await game.until('the start panel', (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
+  await game.settled('the start panel', 60);
+  await game.tap('PvEstartPanel/ClickPvEStart');
+  await game.until('the board', onBoard, 60);
+  await game.settled('the board', 60);
+
+  // The board idle.
+  await page.eval(() => { window.chessFrames = []; });
+  await sleep(3000);
+  const idle = frameStats(await page.eval(() => window.chessFrames));
+
+  // Nothing asks the page anything while it is measured: every call into a
+  // slowed page takes its main thread from the frames.
+  // Taps that move the selection between two pawns.
+  const fromPress = [], fromRelease = [];
+  for (let i = 0; i < 10; i++) {
+    const cell = i % 2 ? 'd2' : 'e2';
+    await page.eval((c) => { window.chessWatch = { cell: c, end: 0 }; }, cell);
+    await game.tap(cell);
+    await sleep(1500);
+    const r = await game.waitFor(cell + ' selected', () => (window.chessWatch.end ? { end: window.chessWatch.end, ...window.chessInput } : null), 15);
+    fromPress.push(r.end - r.down);
+    fromRelease.push(r.end - r.up);
+    await page.eval(() => { window.chessWatch = null; });
+    await game.settled('the selection', 60);
+  }
+
+  // Slides: e2-e4 and the answer, then Undo, three times; the frames of the quiet spells after each tap.
+  const frames = [];
+  const quietly = async (ms) => {
+    await page.eval(() => { window.chessFrames = []; });
+    await sleep(ms);
+    frames.push(...await page.eval(() => window.chessFrames), [0, 0, false]);
+  };
+  for (let i = 0; i < 3; i++) {
+    await game.tap('e2');
+    await game.until('e2 selected', (d) => d.selected === 'e2', 15);
+    await game.settled('the selection', 60);
+    await game.tap('e4');
+    await quietly(6000);
+    await game.until('the answer', (d) => (d.log || []).length >= 2 && !d.busy, 120);
+    await game.settled('the answer', 60);
+    await game.tap('GamePageMng/ClickUndo');
+    await quietly(3000);
+    await game.until('the take-back', (d) => (d.log || []).length === 0, 30);
+    await game.settled('the take-back', 60);
+  }
+  const sliding = frameStats(frames.filter((f) => f[2]));
+  const rates = slideRates(frames);
+
+  // Level 5 on the game positions, in this page.
+  const level5 = [];
+  for (const fen of RUNS[1][1]) level5.push((await move(page, fen, 5)).ms);
+  await page.close();
+  return { deviceScaleFactor, first, idle, sliding, rates, fromPress, fromRelease, level5 };
+}
+
 async function main() {
   sizes();
-  const server = await lib.startServer();
-  const { browser, close } = await lib.launchBrowser();
-  try {
-    // First frame: fresh loads, the service worker's cache bypassed by a new page of a new context each time.
-    const first = [];
-    for (let i = 0; i < 5; i++) {
-      const ctx = await browser.createBrowserContext();
-      const page = await ctx.newPage();
-      await page.emulate(lib.PHONE);
-      await page.evaluateOnNewDocument(frameProbe);
-      await page.goto(server.url, { waitUntil: 'load' });
-      await page.waitForFunction(() => window.Module && Module.firstFrameMs, { timeout: 60000 });
-      first.push(await page.evaluate(() => Module.firstFrameMs));
-      await ctx.close();
+  const isolate = lib.needsIsolation();
+  const native = NATIVE ? nativeTable() : null;
+  const results = [];
+  for (const name of ENGINES) {
+    const server = await startStaticServer(lib.WEB_DIR, { isolate, inject: name === 'webkit' ? WEBKIT_LOG_HOOK : '' });
+    try {
+      results.push(await engineFigures(name, server));
+    } catch (e) {
+      console.log(`\n(${name}: ${e.message.split('\n')[0]})`);
+    } finally {
+      await server.stop();
     }
-    console.log('\n## First frame\n');
-    console.log(`navigation to the first drawn frame: median ${median(first).toFixed(0)} ms ` +
-                `(${first.map((x) => x.toFixed(0)).join(', ')} ms)`);
-
-    const page = await browser.newPage();
-    await page.emulate(lib.PHONE);
-    await page.evaluateOnNewDocument(frameProbe);
-    await page.goto(server.url, { waitUntil: 'load' });
-    await until(page, (d) => (d.panels || []).includes('HomePanel') && d.buttons.includes('HomePanel/Click1playerGame'));
-    await settled(page);
-    const rows = [['home screen, idle', await frames(page, 3000)]];
-    await tap(page, 'HomePanel/Click1playerGame');
-    await until(page, (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
-    await settled(page);
-    await tap(page, 'PvEstartPanel/ClickPvEStart');
-    await until(page, (d) => d.gameState === 'Playing' && d.panels.length === 0 && d.buttons.includes('GamePageMng/ClickHint'));
-    await settled(page);
-    rows.push(['board, idle', await frames(page, 3000)]);
-    await tap(page, 'e2');
-    await until(page, (d) => d.selected === 'e2');
-    await settled(page);
-    await page.evaluate(() => { window.chessFrames = []; });
-    await tap(page, 'e4');
-    rows.push(['move animation and the answer (1.5 s)', await frames(page, 1500)]);
-    console.log('\n## Frames (main loop work per animation frame; gap = time between frames)\n');
-    console.log('| state | frames | work median | work p95 | gap median | gap p95 |\n| --- | ---: | ---: | ---: | ---: | ---: |');
-    for (const [name, r] of rows) {
-      console.log(`| ${name} | ${r.n} | ${r.work50.toFixed(2)} ms | ${r.work95.toFixed(2)} ms | ` +
-                  `${r.gap50.toFixed(1)} ms | ${r.gap95.toFixed(1)} ms |`);
+  }
+  console.log(`\n## First frame and the computer's move, WebAssembly in each engine${isolate ? ' (served with COOP/COEP)' : ''}\n`);
+  console.log('| engine | first frame, median of fresh loads | level | positions | median ms | max ms | nodes | nodes/s |');
+  console.log('| --- | ---: | ---: | --- | ---: | ---: | ---: | ---: |');
+  for (const r of results) {
+    r.moves.forEach((m, i) => console.log(`| ${i ? '' : r.name} | ${i ? '' : `${median(r.first).toFixed(0)} ms (${r.first.map((x) => x.toFixed(0)).join(', ')})`} | ` +
+      `${m.level} | ${m.n} ${m.what} | ${f2(m.median)} | ${f1(m.max)} | ${m.nodes} | ${m.nps.toFixed(0)} |`));
+  }
+  if (native) {
+    console.log('\n## Native, same run (build/release/bench/ai/ai_search_bench --table-only)\n');
+    console.log(native);
+  }
+  if (SLOWED && ENGINES.includes('chromium')) {
+    const server = await startStaticServer(lib.WEB_DIR, { isolate });
+    const engine = await launch('chromium');
+    try {
+      const rows = [];
+      for (const dpr of [lib.PHONE.viewport.deviceScaleFactor, 1]) rows.push(await slowedFigures(engine, server, dpr));
+      console.log(`\n## Chromium, processor slowed ${THROTTLE}x (Emulation.setCPUThrottlingRate), the phone at 390 x 844\n`);
+      console.log('| pixel ratio | first frame | work a frame, board idle: median / p95 | work a frame, sliding: median / p95 | ' +
+                  'tap to the selection shown, from the release (the press) | slide frames a second: median (lowest) | level 5, game positions: median |');
+      console.log('| ---: | ---: | ---: | ---: | ---: | ---: | ---: |');
+      for (const r of rows) {
+        console.log(`| ${r.deviceScaleFactor} | ${median(r.first).toFixed(0)} ms | ${f2(r.idle.work50)} / ${f2(r.idle.work95)} ms | ` +
+                    `${f2(r.sliding.work50)} / ${f2(r.sliding.work95)} ms (${r.sliding.n} frames) | ` +
+                    `${f1(median(r.fromRelease))} ms (${f1(median(r.fromPress))} ms) | ${f1(median(r.rates))} (${f1(Math.min(...r.rates))}) | ` +
+                    `${f2(median(r.level5))} ms |`);
+      }
+    } finally {
+      await engine.close();
+      await server.stop();
     }
-
-    // One move each, no clock, as bench/ai/ai_search_bench --table-only: its
-    // game positions at levels 4 and 5, then its slow positions at level 5.
-    const move = async (fen, level) => {
-      const r = JSON.parse(await page.evaluate((f, l) =>
-        Module.ccall('chess_web_bench_move', 'string', ['string', 'number'], [f, l]), fen, level));
-      if (r.error) throw new Error('chess_web_bench_move: ' + r.error);
-      return r;
-    };
-    const runs = [[4, positions(), 'game positions'], [5, positions(), 'game positions'],
-                  [5, slowPositions(), 'slow positions']];
-    console.log('\n## Computer move time (WebAssembly in Chromium)\n');
-    console.log('| level | positions | median ms | max ms | nodes | nodes/s |\n| ---: | --- | ---: | ---: | ---: | ---: |');
-    for (const [level, fens, what] of runs) {
-      const ms = [], nodes = [];
-      for (const fen of fens) { const r = await move(fen, level); ms.push(r.ms); nodes.push(r.nodes); }
-      const total = nodes.reduce((a, b) => a + b, 0);
-      const nps = total / (ms.reduce((a, b) => a + b, 0) / 1000);
-      console.log(`| ${level} | ${fens.length} ${what} | ${median(ms).toFixed(2)} | ${Math.max(...ms).toFixed(1)} | ` +
-                  `${total} | ${nps.toFixed(0)} |`);
-    }
-    if (NATIVE) {
-      console.log('\n## Native, same run (build/release/bench/ai/ai_search_bench --table-only)\n');
-      console.log(nativeTable());
-    }
-  } finally {
-    await close();
-    await server.stop();
   }
 }
 

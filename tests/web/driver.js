@@ -125,11 +125,18 @@ async function launchFirefox() {
   });
   return {
     name: 'firefox', browser, touch: false,
-    // One profile: pages share storage and the service worker, as tabs do.
-    async newPage({ viewport = { width: 390, height: 844, deviceScaleFactor: 1 } } = {}) {
-      const page = await browser.newPage();
+    // One profile: pages share storage and the service worker, as tabs do;
+    // `fresh` gives a page a context of its own (nothing stored, nothing cached).
+    async newPage({ viewport = { width: 390, height: 844, deviceScaleFactor: 1 }, fresh = false } = {}) {
+      const ctx = fresh ? await browser.createBrowserContext() : null;
+      const page = await (ctx || browser).newPage();
       await page.setViewport({ width: viewport.width, height: viewport.height, deviceScaleFactor: viewport.deviceScaleFactor || 1 });
-      return new PuppeteerPage('firefox', page, false);
+      const p = new PuppeteerPage('firefox', page, false);
+      if (ctx) {
+        const close = p.close.bind(p);
+        p.close = async () => { await close(); await ctx.close().catch(() => {}); };
+      }
+      return p;
     },
     async close() {
       await browser.close().catch(() => {});
