@@ -72,8 +72,8 @@ bool IsKind(char c, const char* kinds) { return c != '\0' && std::strchr(kinds, 
 // record read from storage is not trusted further than that.
 bool RecordFits(const HistoryMove& r) {
     const Move& m = r.move;
-    return Helper::CheckInBound(m.from) && Helper::CheckInBound(m.to) && Helper::CheckInBound(r.kings[0]) &&
-           Helper::CheckInBound(r.kings[1]) && (r.EnPassant == -1 || Helper::CheckInBound(r.EnPassant)) &&
+    return Helper::CheckInBound(m.from) && Helper::CheckInBound(m.to) && Helper::CheckInBound(r.Kings[0]) &&
+           Helper::CheckInBound(r.Kings[1]) && (r.EnPassant == -1 || Helper::CheckInBound(r.EnPassant)) &&
            IsKind(m.Piece, "pnbrqk") && (m.CapturePiece == '\0' || IsKind(m.CapturePiece, "pnbrq")) &&
            (m.promotion == '\0' || IsKind(m.promotion, "nbrq"));
 }

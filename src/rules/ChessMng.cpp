@@ -364,14 +364,9 @@ bool ChessMng::LeavesKingSafe(const Move& move) {
 
 // ---- making and taking back -----------------------------------------------------
 
-// The side to move and the four rights, and the en passant square with the
-// two counters, lie in the same order in the engine and in an undo record.
-constexpr std::size_t kFlagBytes = 5;
-constexpr std::size_t kCounterBytes = 3 * sizeof(std::int32_t);
-// (Consecutive members of one kind have no padding between them; the tests
-// check the engine's side, which offsetof cannot reach.)
-static_assert(offsetof(HistoryMove, bQueensideCastle) == offsetof(HistoryMove, turn) + 4);
-static_assert(offsetof(HistoryMove, Round) == offsetof(HistoryMove, EnPassant) + 8);
+// The four castling rights lie side by side, a byte each: LostRights reads
+// them and MakeMove writes them as one word.
+static_assert(offsetof(PositionState, bQueensideCastle) == offsetof(PositionState, wKingsideCastle) + 3);
 
 void ChessMng::RebuildMasks() {
     for (auto& colour : kinds_)
@@ -456,11 +451,7 @@ void ChessMng::MakeMove(const Move& move) {
     const int lost = LostRights(move);
     const std::int64_t previous = CurrentHash;  // what taking back restores
     const std::int64_t next = NextHash<kHash>(move, lost);
-    HistoryMove& r = History.emplace_back();
-    r.move = move;
-    r.kings = Kings;
-    std::memcpy(&r.turn, &Turn, kFlagBytes);
-    std::memcpy(&r.EnPassant, &EnPassant, kCounterBytes);
+    HistoryMove& r = History.emplace_back(move, static_cast<const PositionState&>(*this));
     r.PreviousHash = previous;
     r.HashKnown = true;
     r.Hashed = kHash;
@@ -525,9 +516,7 @@ Move ChessMng::TakeBack() {
     const Move m = r.move;
     const bool hashKnown = r.HashKnown;
     const std::int64_t previousHash = r.PreviousHash;
-    Kings = r.kings;
-    std::memcpy(&Turn, &r.turn, kFlagBytes);
-    std::memcpy(&EnPassant, &r.EnPassant, kCounterBytes);
+    static_cast<PositionState&>(*this) = r;
     History.pop_back();
     // The hash change of a move is an exclusive-or of keys chosen by the move
     // and the restored state, so applying it again gives the hash before.

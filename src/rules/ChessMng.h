@@ -15,6 +15,7 @@
 #include "rules/MoveList.h"
 #include "rules/MoveType.h"
 #include "rules/Piece.h"
+#include "rules/PositionState.h"
 
 // The rules engine: one chess position on a 0x88 board with the history of
 // the moves that led to it, the position hash and the repetition table.
@@ -27,7 +28,7 @@
 // PositionChanged() afterwards: the legality test remembers facts about the
 // position at each ply of a search, and the generator reads the cells of
 // each colour from masks that the moves keep up to date.
-class ChessMng {
+class ChessMng : public PositionState {
 public:
     // ---- letters and constants -------------------------------------------
     static constexpr char Black = 'b';
@@ -64,19 +65,9 @@ public:
     static const std::array<std::int64_t, 789> zobristKeys;
 
     // ---- the position -------------------------------------------------------
-    // (The side to move and the rights, then the en passant square and the
-    // counters, stand in the same order as in HistoryMove: they are copied
-    // to and from an undo record as blocks.)
+    // (Kings, Turn, the four castling rights, EnPassant, HalfRound and Round
+    // are the PositionState this engine is.)
     std::array<Piece, 128> Board{};          // by board index; off-board cells stay empty
-    std::array<std::int32_t, 2> Kings{0, 0};  // [white king, black king] board indices
-    bool Turn = true;                         // side to move, true = white
-    bool wKingsideCastle = false;
-    bool wQueensideCastle = false;
-    bool bKingsideCastle = false;
-    bool bQueensideCastle = false;
-    std::int32_t EnPassant = -1;              // square passed over by the last double step, -1 none
-    std::int32_t HalfRound = 0;               // half-moves since a pawn move or capture
-    std::int32_t Round = 1;                   // full-move number
     std::vector<HistoryMove> History;         // undo records, newest at back()
     HashCountMap historyHash;                 // repetition table
     std::int64_t CurrentHash = 0;             // hash of the current position
@@ -341,15 +332,3 @@ private:
     mutable std::array<CheckMemo, kCheckMemoPlies + 1> checkMemo_{};
     std::uint32_t checkEpoch_ = 1;
 };
-
-inline HistoryMove::HistoryMove(const Move& m, const ChessMng& e)
-    : move(m),
-      kings(e.Kings),
-      turn(e.Turn),
-      wKingsideCastle(e.wKingsideCastle),
-      wQueensideCastle(e.wQueensideCastle),
-      bKingsideCastle(e.bKingsideCastle),
-      bQueensideCastle(e.bQueensideCastle),
-      EnPassant(e.EnPassant),
-      HalfRound(e.HalfRound),
-      Round(e.Round) {}

@@ -172,15 +172,7 @@ bool ChessMng::Load(const std::string& fen) {
     ChessMng next;
     if (!next.PlaceFen(fen)) return false;
     Board = next.Board;
-    Kings = next.Kings;
-    Turn = next.Turn;
-    Round = next.Round;
-    HalfRound = next.HalfRound;
-    wKingsideCastle = next.wKingsideCastle;
-    wQueensideCastle = next.wQueensideCastle;
-    bKingsideCastle = next.bKingsideCastle;
-    bQueensideCastle = next.bQueensideCastle;
-    EnPassant = next.EnPassant;
+    static_cast<PositionState&>(*this) = next;
     History.clear();
     historyHash.Clear();
     ForgetChecks();

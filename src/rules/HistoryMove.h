@@ -1,24 +1,16 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "rules/Move.h"
+#include "rules/PositionState.h"
 
-class ChessMng;
-
-// The undo record of one move: the move and the state before it. Also stored
-// with a saved game, so the fields and their order are a stored format.
-struct HistoryMove {
+// The undo record of one move: the move and the state of the position
+// before it (PositionState, copied whole from the engine and back). Also
+// stored with a saved game: the serializer writes the move, then the state
+// as the elements kings, turn, wKingsideCastle, wQueensideCastle,
+// bKingsideCastle, bQueensideCastle, EnPassant, HalfRound and Round.
+struct HistoryMove : PositionState {
     Move move;
-    std::array<std::int32_t, 2> kings{0, 0};  // king squares before the move, [white, black]
-    bool turn = true;                         // side to move before the move
-    bool wKingsideCastle = false;
-    bool wQueensideCastle = false;
-    bool bKingsideCastle = false;
-    bool bQueensideCastle = false;
-    std::int32_t EnPassant = -1;  // en passant square before the move, -1 for none
-    std::int32_t HalfRound = 0;   // half-move counter before the move
-    std::int32_t Round = 1;       // full-move number before the move
 
     // Not part of the stored record: CurrentHash before the move, kept when
     // the engine makes the record itself so that taking back needs no hash
@@ -34,8 +26,8 @@ struct HistoryMove {
     HistoryMove() = default;
     // Takes the state from ChessMng::Instance(); make it before the move is made.
     explicit HistoryMove(const Move& m);
-    // The same from a given engine (defined in ChessMng.h).
-    inline HistoryMove(const Move& m, const ChessMng& engine);
+    // The same from a given engine's state (a ChessMng is one).
+    HistoryMove(const Move& m, const PositionState& before) : PositionState(before), move(m) {}
 
     // Every stored field equal (Move's own == compares only from, to and
     // promotion; PreviousHash, HashKnown and Hashed take no part).

@@ -74,11 +74,11 @@ bool IsKind(char c, const char* kinds) { return c != '\0' && std::string(kinds).
 // The fields of one undo record are in range for the board it is applied to.
 bool RecordInRange(const HistoryMove& h) {
     const Move& m = h.move;
-    return Helper::CheckInBound(m.from) && Helper::CheckInBound(m.to) && Helper::CheckInBound(h.kings[0]) &&
-           Helper::CheckInBound(h.kings[1]) && (h.EnPassant == -1 || Helper::CheckInBound(h.EnPassant)) &&
+    return Helper::CheckInBound(m.from) && Helper::CheckInBound(m.to) && Helper::CheckInBound(h.Kings[0]) &&
+           Helper::CheckInBound(h.Kings[1]) && (h.EnPassant == -1 || Helper::CheckInBound(h.EnPassant)) &&
            IsKind(m.Piece, "pnbrqk") && (m.promotion == '\0' || IsKind(m.promotion, "nbrq")) &&
            (m.CapturePiece == '\0' || IsKind(m.CapturePiece, "pnbrq")) && h.HalfRound >= 0 && h.Round >= 1 &&
-           h.turn == m.color;
+           h.Turn == m.color;
 }
 }  // namespace
 
@@ -115,8 +115,8 @@ bool CheckSavedGame(const GameData& data, std::string* reason) {
             return Fail(reason, label + " can not be taken back: " + ex.what());
         }
         if (e.CurrentHash != e.GetHashBoard()) return Fail(reason, label + " leads to a wrong position hash");
-        const Piece whiteKing = e.Board[static_cast<std::size_t>(h.kings[0])];
-        const Piece blackKing = e.Board[static_cast<std::size_t>(h.kings[1])];
+        const Piece whiteKing = e.Board[static_cast<std::size_t>(h.Kings[0])];
+        const Piece blackKing = e.Board[static_cast<std::size_t>(h.Kings[1])];
         if (whiteKing != Piece(true, 'k') || blackKing != Piece(false, 'k'))
             return Fail(reason, label + " holds wrong king squares");
         bool legal = false;

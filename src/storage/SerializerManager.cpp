@@ -138,8 +138,8 @@ void WriteHistoryMove(pugi::xml_node root, const HistoryMove& h) {
     pugi::xml_node node = root.append_child("MoveStackforRestore");
     WriteMove(node, h.move);
     pugi::xml_node kings = node.append_child("kings");
-    for (std::int32_t k : h.kings) PutInt(kings, "int", k);
-    PutBool(node, "turn", h.turn);
+    for (std::int32_t k : h.Kings) PutInt(kings, "int", k);
+    PutBool(node, "turn", h.Turn);
     PutBool(node, "wKingsideCastle", h.wKingsideCastle);
     PutBool(node, "wQueensideCastle", h.wQueensideCastle);
     PutBool(node, "bKingsideCastle", h.bKingsideCastle);
@@ -190,12 +190,12 @@ HistoryMove ReadHistoryMove(const pugi::xml_node& node) {
         } else if (name == "kings") {
             std::size_t n = 0;
             for (pugi::xml_node k : c.children("int")) {
-                if (n == h.kings.size()) throw ReadError("kings holds more than two entries");
-                h.kings[n++] = ParseInt<std::int32_t>("int", TextOf(k));
+                if (n == h.Kings.size()) throw ReadError("kings holds more than two entries");
+                h.Kings[n++] = ParseInt<std::int32_t>("int", TextOf(k));
             }
-            if (n != h.kings.size()) throw ReadError("kings holds fewer than two entries");
+            if (n != h.Kings.size()) throw ReadError("kings holds fewer than two entries");
             kingsSeen = true;
-        } else if (name == "turn") h.turn = ParseBool(name, text);
+        } else if (name == "turn") h.Turn = ParseBool(name, text);
         else if (name == "wKingsideCastle") h.wKingsideCastle = ParseBool(name, text);
         else if (name == "wQueensideCastle") h.wQueensideCastle = ParseBool(name, text);
         else if (name == "bKingsideCastle") h.bKingsideCastle = ParseBool(name, text);

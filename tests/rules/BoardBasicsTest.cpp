@@ -117,8 +117,8 @@ TEST(UndoRecords, KeepTheirOwnKingSquares) {
     HistoryMove r(m, e);
     e.ExecuteMove(m, false);
     EXPECT_EQ(e.Kings[0], 5);
-    EXPECT_EQ(r.kings[0], 4);
-    EXPECT_EQ(e.History.back().kings[0], 4);
+    EXPECT_EQ(r.Kings[0], 4);
+    EXPECT_EQ(e.History.back().Kings[0], 4);
     EXPECT_TRUE(r.SameAs(e.History.back()));
 
     // The one-argument form reads the installed engine.
@@ -127,9 +127,9 @@ TEST(UndoRecords, KeepTheirOwnKingSquares) {
     one.GameStart(ChessMng::DefaultPos);
     HistoryMove fromInstance(m);
     ChessMng::Install(nullptr);
-    EXPECT_EQ(fromInstance.kings[0], one.Kings[0]);
+    EXPECT_EQ(fromInstance.Kings[0], one.Kings[0]);
     EXPECT_EQ(fromInstance.Round, 1);
-    EXPECT_TRUE(fromInstance.turn);
+    EXPECT_TRUE(fromInstance.Turn);
 }
 
 TEST(Tables, AttackAndLineRows) {
@@ -155,7 +155,8 @@ TEST(Tables, AttackAndLineRows) {
 }
 
 TEST(Tables, StateFieldsLieInRecordOrder) {
-    // Making and taking back copies these as blocks to and from the undo record.
+    // The engine's state is the one an undo record copies; the four rights
+    // are read and written as one word.
     ChessMng e;
     auto at = [&](const void* p) { return reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(&e); };
     EXPECT_EQ(at(&e.wKingsideCastle), at(&e.Turn) + 1);

@@ -21,8 +21,8 @@ HistoryMove SampleRecord(int n) {
     h.move.promotion = 'q';
     h.move.CapturePiece = 'n';
     h.move.Piece = 'p';
-    h.kings = {4, 116};
-    h.turn = n % 2 == 0;
+    h.Kings = {4, 116};
+    h.Turn = n % 2 == 0;
     h.wKingsideCastle = true;
     h.bQueensideCastle = true;
     h.EnPassant = 40;
@@ -191,7 +191,7 @@ TEST_F(StorageTest, ReadingAcceptsAnyOrderAndWhiteSpace) {
     const HistoryMove& h = r->MoveStackforRestore[0];
     EXPECT_EQ(h.move.Piece, 'p');
     EXPECT_EQ(h.move.from, 12);
-    EXPECT_EQ(h.kings[1], 116);
+    EXPECT_EQ(h.Kings[1], 116);
     EXPECT_EQ(h.Round, 7);
     EXPECT_EQ(h.EnPassant, -1);  // missing: the initial value
     // Missing elements keep the initial values.
