@@ -1,9 +1,12 @@
 #include "screens/StartPanel.h"
 
 #include <algorithm>
+#include <random>
 
 #include "engine/Text.h"
 
+#include "context/AppContext.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
 #include "game/Config.h"
@@ -22,7 +25,11 @@ constexpr float kCardX = 16, kCardW = 688, kInnerX = 16, kInnerW = 656;
 // Room left and right of a caption inside its segment.
 constexpr float kSegmentPad = 14;
 // The two king tiles (240 wide, 48 apart), centred in the card.
-constexpr float kKingX = (kInnerW - 2 * 240 - 48) / 2;
+// The three colour tiles (white, black, random) across the card's inside.
+constexpr float kColorTileW = 192, kColorGap = (kInnerW - 3 * kColorTileW) / 2;
+// The key of the one-player setup's "random colour" choice (1 when chosen),
+// beside the settings record, whose colour field stays a plain white or black.
+constexpr const char* kRandomColorKey = "SetupRandomColor";
 constexpr const char* kCheck = "\xE2\x9C\x93";  // check mark
 
 }  // namespace
@@ -105,17 +112,37 @@ float StartPanel::Heading(eng::Node* card, float y, const std::string& key, cons
 }
 
 float StartPanel::ColorRow(eng::Node* card, float y) {
-    // One button over both kings: a tap swaps the colour.
-    auto* colors = UiKit::Box(card, Owner() + "/SetColor", kInnerX, y, kInnerW, 200);
+    // One button over both kings: a tap swaps the colour (from a random
+    // choice it takes the other colour than the one shown last).
+    auto* colors = UiKit::Box(card, Owner() + "/SetColor", kInnerX, y, 2 * kColorTileW + kColorGap, 200);
     colors->AddImage().color = eng::Color::Clear();
     colors->AddButton().AddListener([this] { SetColor(); });
+    // Beside them, the random choice: the colour is drawn at the start.
+    auto* random = UiKit::Box(card, Owner() + "/SetColorRandom", kInnerX + 2 * (kColorTileW + kColorGap), y,
+                              kColorTileW, 200);
+    random->AddImage().color = eng::Color::Clear();
+    random->AddButton().AddListener([this] { SetColorRandom(); });
+    {
+        auto* off = UiKit::Rect(random, "Unselected", 0, 16, kColorTileW, 184, UiKit::SurfaceRaised(), 16);
+        auto* on = UiKit::Rect(random, "Selected", 0, 0, kColorTileW, 184, UiKit::Accent(), 16);
+        UiKit::Rect(on, "Inner", 4, 4, kColorTileW - 8, 176, UiKit::SurfaceRaised(), 13);
+        for (eng::Node* look : {off, on}) {
+            UiKit::Label(look, "Glyph", 0, 20, kColorTileW, 100, "?", 84, true,
+                         look == on ? UiKit::Accent() : UiKit::TextSecondary());
+            UiKit::Caption(this, look, look == on ? "ChosenColor" : "Name", 0, 132, kColorTileW, 44, "Screens",
+                           "Setup.Random", "Random", UiKit::BodySize, look == on,
+                           look == on ? UiKit::Accent() : UiKit::TextSecondary());
+        }
+        randomIcon = random;
+    }
     for (int side = 0; side < 2; ++side) {
         const bool white = side == 0;
-        auto* holder = UiKit::Box(colors, white ? "White" : "Black", white ? kKingX : kKingX + 288, 0, 240, 200);
+        auto* holder = UiKit::Box(colors, white ? "White" : "Black", white ? 0 : kColorTileW + kColorGap, 0,
+                                  kColorTileW, 200);
         // child 0: unselected look; child 1: selected look (lifted, amber ring)
-        auto* off = UiKit::Rect(holder, "Unselected", 0, 16, 240, 184, UiKit::SurfaceRaised(), 16);
-        auto* on = UiKit::Rect(holder, "Selected", 0, 0, 240, 184, UiKit::Accent(), 16);
-        UiKit::Rect(on, "Inner", 4, 4, 232, 176, UiKit::SurfaceRaised(), 13);
+        auto* off = UiKit::Rect(holder, "Unselected", 0, 16, kColorTileW, 184, UiKit::SurfaceRaised(), 16);
+        auto* on = UiKit::Rect(holder, "Selected", 0, 0, kColorTileW, 184, UiKit::Accent(), 16);
+        UiKit::Rect(on, "Inner", 4, 4, kColorTileW - 8, 176, UiKit::SurfaceRaised(), 13);
         for (eng::Node* look : {off, on}) {
             // The king picture keeps the sizes of its theme and is drawn
             // half as large again, centred in the upper part of the tile.
@@ -130,7 +157,7 @@ float StartPanel::ColorRow(eng::Node* card, float y) {
             img->AddImage().preserveAspect = true;
             img->image()->raycastTarget = false;
             (white ? WhiteIconImage : BlackIconImage).push_back(img);
-            UiKit::Caption(this, look, look == on ? "ChosenColor" : "Name", 0, 132, 240, 44, "Screens",
+            UiKit::Caption(this, look, look == on ? "ChosenColor" : "Name", 0, 132, kColorTileW, 44, "Screens",
                            white ? "Setup.White" : "Setup.Black", white ? "White" : "Black", UiKit::BodySize,
                            look == on, look == on ? UiKit::Accent() : UiKit::TextSecondary());
         }
@@ -259,6 +286,7 @@ void StartPanel::Init() {
     timer = IsOnePlayer ? data.PvETimerSetting : data.PvPTimerSetting;
     addTime = IsOnePlayer ? data.PvEAddTimeSetting : data.PvPAddTimeSetting;
     playerColor = data.PvEPlayerColorSetting;
+    randomColor = IsOnePlayer && Context().Store().GetInt(kRandomColorKey, 0) == 1;
     flipUI = data.IsFlip;
     UpdateUserIcon();
     if (IsOnePlayer) {
@@ -293,9 +321,9 @@ void StartPanel::UpdateBtnUI(int set, int index) {
 }
 
 void StartPanel::UpdateColor(bool isWhite) {
-    for (eng::Node* icon : {whiteIcon, blackIcon}) {
+    for (eng::Node* icon : {whiteIcon, blackIcon, randomIcon}) {
         if (!icon) continue;
-        const bool selected = (icon == whiteIcon) == isWhite;
+        const bool selected = icon == randomIcon ? randomColor : !randomColor && (icon == whiteIcon) == isWhite;
         icon->GetChild(0)->SetActive(!selected);
         icon->GetChild(1)->SetActive(selected);
     }
@@ -310,7 +338,13 @@ void StartPanel::ShowAddTimeSelect(bool show) {
     }
 }
 
+void StartPanel::SetColorRandom() {
+    randomColor = true;
+    UpdateColor(playerColor);
+}
+
 void StartPanel::SetColor() {
+    randomColor = false;
     playerColor = !playerColor;
     UpdateColor(playerColor);
 }
@@ -354,6 +388,10 @@ void StartPanel::ClickPvEStart() {
     data.IsFlip = flipUI;
     data.PvETimerSetting = timer;
     data.PvEDifficultySetting = difficult;
+    // A random colour is drawn now; the setup keeps offering the random
+    // choice, and the record its plain colour field.
+    if (randomColor) playerColor = std::random_device{}() % 2 == 0;
+    Context().Store().SetInt(kRandomColorKey, randomColor ? 1 : 0);
     data.PvEPlayerColorSetting = playerColor;
     data.PvEAddTimeSetting = addTime;
     // The remembered choices are written before the game starts.

@@ -31,6 +31,7 @@ public:
     void ShowAddTimeSelect(bool show);
 
     void SetColor();
+    void SetColorRandom();
     void SetDifficult(int num);
     void SetTimer(int num);
     void SetAddTime(int num);
@@ -53,6 +54,8 @@ public:
     std::array<std::vector<eng::Node*>*, 4> SettingList{};
     eng::Node* whiteIcon = nullptr;
     eng::Node* blackIcon = nullptr;
+    eng::Node* randomIcon = nullptr;
+    bool randomColor = false;
     eng::Node* AddTimeTransform = nullptr;
     std::vector<eng::Node*> WhiteIconImage;
     std::vector<eng::Node*> BlackIconImage;

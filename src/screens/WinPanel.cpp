@@ -84,6 +84,8 @@ void WinPanel::Awake() {
     using S = UiKit::Style;
     NewGameButton = UiKit::Button(this, card_, "WinPanel/ClickNewGame", 24, 520, 576, 96, S::Primary, "Screens",
                                   "Result.NewGame", "New Game", [this] { ClickNewGame(); });
+    RematchButton = UiKit::Button(this, card_, "WinPanel/ClickRematch", 24, 632, 576, 96, S::Secondary, "Screens",
+                                  "Result.Rematch", "Rematch", [this] { ClickRematch(); });
     MainMenuButton = UiKit::Button(this, card_, "WinPanel/ClickMainMenu", 24, 632, 576, 96, S::Secondary, "Screens",
                                    "Result.Home", "Home", [this] { ClickMainMenu(); });
     TryUndoButton = UiKit::Button(this, card_, "WinPanel/ClickRetry", 24, 520, 576, 96, S::Primary, "UI", "UI.Retry",
@@ -99,8 +101,8 @@ void WinPanel::Awake() {
 }
 
 void WinPanel::LayoutButtons(const std::vector<eng::Node*>& buttons) {
-    for (eng::Node* b : {NewGameButton, MainMenuButton, TryUndoButton, OkButton, ReviewButton, NextPuzzleButton,
-                         SolutionButton})
+    for (eng::Node* b : {NewGameButton, RematchButton, MainMenuButton, TryUndoButton, OkButton, ReviewButton,
+                         NextPuzzleButton, SolutionButton})
         if (b) b->SetActive(false);
     float y = kFirstButtonY;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -231,7 +233,12 @@ void WinPanel::Init(GameEndInfo info) {
     GameData& data = Data();
     const bool challenge = data.IsChallenge;
     nextPuzzle_ = 0;
-    if (!challenge) LayoutButtons({NewGameButton, MainMenuButton, ReviewButton});
+    // Against the computer, a rematch beside the new game: the same level and
+    // clock, the colours swapped.
+    if (!challenge && Data().IsOnePlayer)
+        LayoutButtons({NewGameButton, RematchButton, MainMenuButton, ReviewButton});
+    else if (!challenge)
+        LayoutButtons({NewGameButton, MainMenuButton, ReviewButton});
 
     std::string title, detail;
     const int icon = challenge ? PuzzleResult(info, title, detail) : GameResult(info, title, detail);
@@ -309,6 +316,13 @@ void WinPanel::ClickNewGame() {
     const GameData& d = Data();
     BoardUIMng::Instance().StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(),
                                         d.IsOnePlayer);
+}
+
+void WinPanel::ClickRematch() {
+    Hide();
+    const GameData& d = Data();
+    BoardUIMng::Instance().StartNewGame(d.Difficulty(), !d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(),
+                                        true);
 }
 
 void WinPanel::ClickMainMenu() {

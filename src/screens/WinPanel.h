@@ -33,6 +33,8 @@ public:
     void ReloadGame();
 
     void ClickNewGame();
+    // Against the computer: the same level and clock, the colours swapped.
+    void ClickRematch();
     void ClickMainMenu();
     void ClickRetry();
     void ClickOK();
@@ -59,6 +61,7 @@ public:
     eng::Node* TryUndoButton = nullptr;
     eng::Node* NewGameButton = nullptr;
     eng::Node* MainMenuButton = nullptr;
+    eng::Node* RematchButton = nullptr;
     eng::Node* ReviewButton = nullptr;
     eng::Node* NextPuzzleButton = nullptr;
     eng::Node* SolutionButton = nullptr;
