@@ -20,6 +20,8 @@ const puppeteer = require('puppeteer-core');
 const { freePort, launchBrowser, PHONE } = require('./lib');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// The error of a browser or tool that is not installed.
+const missing = (what) => Object.assign(new Error(what + ' (bash scripts/install-deps web installs it)'), { missing: true });
 const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 const WEBKIT_DRIVER = process.env.WEBKIT_DRIVER || 'WebKitWebDriver';
 const MINIBROWSER = process.env.MINIBROWSER ||
@@ -115,7 +117,7 @@ async function launchChromium() {
 }
 
 async function launchFirefox() {
-  if (!fs.existsSync(FIREFOX)) throw new Error(`${FIREFOX} is missing (bash scripts/install-deps installs firefox-esr)`);
+  if (!fs.existsSync(FIREFOX)) throw missing(`${FIREFOX} is missing`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chess-web-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: FIREFOX, headless: true, userDataDir: profile,
@@ -154,7 +156,7 @@ async function startXvfb() {
   x.stderr.on('data', (d) => { err += d; });
   const display = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('Xvfb gave no display within 20 s: ' + err)), 20000);
-    x.on('error', (e) => { clearTimeout(timer); reject(new Error('Xvfb did not start (install xvfb): ' + e.message)); });
+    x.on('error', (e) => { clearTimeout(timer); reject(e.code === 'ENOENT' ? missing('Xvfb is missing') : e); });
     x.on('exit', (c) => { clearTimeout(timer); reject(new Error(`Xvfb exited with ${c}: ${err}`)); });
     x.stdio[3].on('data', (d) => { clearTimeout(timer); resolve(':' + String(d).trim()); });
   });
@@ -229,7 +231,7 @@ class WebKitPage {
 }
 
 async function launchWebKit() {
-  if (!MINIBROWSER) throw new Error('the MiniBrowser of WebKitGTK is missing (bash scripts/install-deps installs webkit2gtk-driver)');
+  if (!MINIBROWSER) throw missing('the MiniBrowser of WebKitGTK (webkit2gtk-driver) is missing');
   const x = process.env.DISPLAY ? null : await startXvfb();
   const port = await freePort();
   const out = [];
@@ -237,6 +239,8 @@ async function launchWebKit() {
   const env = { ...process.env, LANG: 'C.UTF-8', LANGUAGE: 'en_US', LC_ALL: '' };
   if (x) env.DISPLAY = x.display;
   const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let spawnError = null;
+  driver.on('error', (e) => { spawnError = e; });
   driver.stdout.on('data', (d) => out.push(String(d)));
   driver.stderr.on('data', (d) => out.push(String(d)));
   const stopAll = () => { if (driver.exitCode === null) driver.kill('SIGTERM'); if (x) x.stop(); };
@@ -247,6 +251,7 @@ async function launchWebKit() {
     for (;;) {
       const up = await fetch(base + '/status').then((r) => r.ok, () => false);
       if (up) break;
+      if (spawnError) throw spawnError.code === 'ENOENT' ? missing(WEBKIT_DRIVER + ' is missing') : spawnError;
       if (driver.exitCode !== null || Date.now() > end) throw new Error('WebKitWebDriver did not start: ' + out.join(''));
       await sleep(100);
     }

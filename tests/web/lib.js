@@ -22,7 +22,7 @@ function chromiumPath() {
   const candidates = [process.env.CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium',
                       '/usr/bin/chromium-browser'].filter(Boolean);
   const found = candidates.find((p) => fs.existsSync(p));
-  if (!found) throw new Error('Chromium not found (bash scripts/install-deps installs the chromium package)');
+  if (!found) throw Object.assign(new Error('Chromium not found (bash scripts/install-deps web installs it)'), { missing: true });
   return found;
 }
 

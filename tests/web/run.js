@@ -43,6 +43,11 @@ async function runEngine(name, only) {
   try {
     engine = await launch(name);
   } catch (e) {
+    // A browser that is not installed skips its tests, except under CI, where every test must run.
+    if (e.missing && !process.env.CI) {
+      say(`skipped ${name}: ${tests.length} test(s): ${e.message}`);
+      return 0;
+    }
     for (const t of tests) say(`FAIL ${name}: ${t.name}\n     ${name} did not start: ${e.message}`);
     return tests.length;
   }
