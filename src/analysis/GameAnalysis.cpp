@@ -1,5 +1,7 @@
 #include "analysis/GameAnalysis.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/Log.h"
@@ -12,6 +14,14 @@ bool GameAnalysis::WhiteStarts() const {
     // The side to move is FEN's second field.
     const std::size_t space = startFen.find(' ');
     return space == std::string::npos || space + 1 >= startFen.size() || startFen[space + 1] != 'b';
+}
+
+int GameAnalysis::MoveNumber(int ply) const {
+    // FEN's last field is the full-move number.
+    const std::size_t space = startFen.find_last_of(' ');
+    int first = 1;
+    if (space != std::string::npos) first = std::max(1, std::atoi(startFen.c_str() + space + 1));
+    return first + (ply + (WhiteStarts() ? 0 : 1)) / 2;
 }
 
 namespace {

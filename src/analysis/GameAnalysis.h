@@ -42,6 +42,8 @@ struct GameAnalysis {
     // Whether the start position is White to move (the first move is White's).
     bool WhiteStarts() const;
     bool WhiteToMoveAt(int ply) const { return WhiteStarts() == (ply % 2 == 0); }
+    // The full-move number of move ply (0-based), from the start's counter.
+    int MoveNumber(int ply) const;
     // Fills reports, white and black from positions (a complete analysis;
     // otherwise they are emptied). Moves and lines are written on an engine
     // of its own; a line's move that is not legal ends the line.

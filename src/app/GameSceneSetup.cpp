@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/UciTransport.h"
 #include "app/SplashManager.h"
 #include "context/AppContext.h"
 #include "engine/Advertising.h"
@@ -109,6 +110,7 @@ void CheckLanguageOverride() {
 
 void SetupApplication(eng::Engine& engine) {
     CurrentLanguage::SetDeviceLanguageProvider([] { return eng::Device::SystemLanguage(); });
+    analysis::SetEnginePath(eng::Device::AnalysisEngine());
     // The one context of the run, on the store the runner opened; it lives as
     // long as the engine, past the scene objects that use it.
     engine.KeepUntilEnd(std::make_shared<AppContext>(eng::KeyValueStore::Shared()));

@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 namespace eng {
 namespace {
 constexpr const char* kUsage =
-    "usage: chess [--data-dir DIR] [--assets DIR] [--lang NAME] [--headless] [--script FILE] [--size WxH]";
+    "usage: chess [--data-dir DIR] [--assets DIR] [--lang NAME] [--headless] [--script FILE] [--size WxH]\n"
+    "             [--analysis-engine PATH]";
 
 // Systems whose data folders follow the XDG base directories.
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
@@ -54,6 +55,8 @@ std::string HelpText() {
            "  --script FILE    runs the script's lines, then exits 0, or 1 naming the first line that\n"
            "                   cannot be done\n"
            "  --size WxH       the window's size (default 450x800; headless 720x1280)\n"
+           "  --analysis-engine PATH\n"
+           "                   the UCI engine that analyses finished games (default: /usr/games/stockfish)\n"
            "  --help, -h       this text\n";
 }
 
@@ -232,6 +235,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions* o, std::string* error) {
             if (!value(&o->language)) return false;
         } else if (a == "--script") {
             if (!value(&o->script)) return false;
+        } else if (a == "--analysis-engine") {
+            if (!value(&o->analysisEngine)) return false;
         } else if (a == "--headless") {
             o->headless = true;
         } else if (a == "--size") {
@@ -322,6 +327,7 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
 #endif
     KeyValueStore::SetInstance(store);
     Device::SetLanguageOverride(options.language);
+    Device::SetAnalysisEngine(options.analysisEngine);
     Advertising::SetInstance(nullptr);
 
     std::string scriptText;

@@ -9,7 +9,7 @@
 //   }
 //
 // Command line: [--data-dir DIR] [--assets DIR] [--lang NAME] [--headless]
-// [--script FILE] [--size WxH]. The runner finds the assets (--assets, next
+// [--script FILE] [--size WxH] [--analysis-engine PATH]. The runner finds the assets (--assets, next
 // to the program, ../share/chess or ../share/chess/assets, and the source
 // tree unless the program is installed in a bin folder; when none is found
 // it names the folders tried on stderr and in a message box, exit 1), sets
@@ -41,6 +41,7 @@ struct AppOptions {
     std::string language;
     bool headless = false;
     std::string script;
+    std::string analysisEngine;  // --analysis-engine PATH: the UCI program that analyses games
     int width = 450, height = 800;
     bool help = false;  // --help or -h: the usage is printed, nothing runs
 };

@@ -20,6 +20,7 @@ struct DeviceState {
     ScreenOrientation orientation = ScreenOrientation::Portrait;
     bool allowed[4] = {true, false, false, false};
     std::string languageOverride;
+    std::string analysisEngine;
     std::string clipboard;
     bool systemClipboard = false;
     std::string lastUrl;
@@ -144,6 +145,8 @@ std::string Device::SystemLanguage() {
 
 void Device::SetLanguageOverride(const std::string& language) { State().languageOverride = language; }
 const std::string& Device::LanguageOverride() { return State().languageOverride; }
+void Device::SetAnalysisEngine(const std::string& path) { State().analysisEngine = path; }
+const std::string& Device::AnalysisEngine() { return State().analysisEngine; }
 
 std::string Device::GetClipboard() {
 #ifdef __EMSCRIPTEN__

@@ -34,6 +34,9 @@ public:
     static std::string SystemLanguage();
     static void SetLanguageOverride(const std::string& language);  // empty: none
     static const std::string& LanguageOverride();
+    // The analysis engine program chosen on the command line (empty: the default).
+    static void SetAnalysisEngine(const std::string& path);
+    static const std::string& AnalysisEngine();
     // Maps a locale (language code, country code) to that word.
     static std::string LanguageFromLocale(const std::string& language, const std::string& country);
     // Maps a language tag as browsers give it ("zh-CN", "zh-Hant-TW",

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "game/AnalysisView.h"
 #include "game/BoardUIMng.h"
 #include "game/GamePageMng.h"
 #include "game/HistoryPanel.h"
@@ -569,6 +570,7 @@ BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogPar
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
     objects->AddSceneObject<PageHeight>(page, pageMng, PageHeight::Geometry{kLogH, kBarY, kBarH, kLogScale, kLogClipTop});
+    objects->AddSceneObject<AnalysisView>(context, *board, *pageMng, page);
     board->SetPage(pageMng);
     board->SetPanels(&panels);
     pageMng->SetBoard(board);

@@ -1,6 +1,7 @@
 #include "screens/GameMenuPanel.h"
 
 #include "engine/Node.h"
+#include "game/AnalysisView.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
@@ -39,6 +40,8 @@ void GameMenuPanel::Awake() {
     add("GameMenuPanel/ClickChallenge", S::Secondary, "Home.Puzzles", "Puzzles", [this] { ClickChallenge(); });
     add("GameMenuPanel/ClickFlipBoard", S::Secondary, "Menu.FlipBoard", "Flip Board", [this] { ClickFlipBoard(); });
     FlipButton = buttons_.back();
+    add("GameMenuPanel/ClickAnalyse", S::Secondary, "Result.Analyse", "Analyse", [this] { ClickAnalyse(); });
+    AnalyseButton = buttons_.back();
     add("GameMenuPanel/ClickResign", S::Secondary, "Menu.Resign", "Resign", [this] { ClickResign(); });
     ResignButton = buttons_.back();
     add("GameMenuPanel/ClickBacktoHomePanel", S::Secondary, "Menu.Home", "Home", [this] { ClickBacktoHomePanel(); });
@@ -85,6 +88,7 @@ void GameMenuPanel::Layout() {
     auto& board = BoardUIMng::Instance();
     if (ResignButton) ResignButton->SetActive(board.CanResign());
     if (FlipButton) FlipButton->SetActive(board.CanFlipBoard());
+    if (AnalyseButton) AnalyseButton->SetActive(CanAnalyse());
     float y = kFirstButtonY;
     for (eng::Node* b : buttons_) {
         if (!b->activeSelf()) continue;
@@ -126,6 +130,23 @@ void GameMenuPanel::ClickResignConfirm() {
     ShowMenuCard(true);
     BasePanel::Hide();
     BoardUIMng::Instance().Resign();
+}
+
+bool GameMenuPanel::CanAnalyse() {
+    // A finished game not yet in its review, or a review not yet analysed.
+    auto& board = BoardUIMng::Instance();
+    AnalysisView* view = AnalysisView::Find();
+    if (!view) return false;
+    if (board.Review().Active()) return view->CanAnalyse();
+    return board.Session().Data().GameState == GameState::GameEnd && !board.Reviewing();
+}
+
+void GameMenuPanel::ClickAnalyse() {
+    if (!CanAnalyse()) return;
+    BasePanel::Hide();
+    auto& board = BoardUIMng::Instance();
+    if (!board.Review().Active()) board.StartReview();
+    if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
 }
 
 void GameMenuPanel::ClickFlipBoard() {

@@ -24,11 +24,14 @@ public:
     void ClickChallenge();
     void ClickBacktoHomePanel();
     void ClickResign();         // asks first
+    void ClickAnalyse();        // a finished game: its review with the analysis started
+    static bool CanAnalyse();
     void ClickResignConfirm();  // gives up the game
     void ClickResignCancel();
     void ClickFlipBoard();
 
     eng::Node* ResignButton = nullptr;
+    eng::Node* AnalyseButton = nullptr;
     eng::Node* FlipButton = nullptr;
     eng::Node* ResignConfirm = nullptr;  // the question over the menu
 

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
+#include "game/AnalysisView.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
 #include "localization/TextFormat.h"
@@ -94,6 +95,8 @@ void WinPanel::Awake() {
                              "Result.PuzzleList", "All Puzzles", [this] { ClickOK(); });
     ReviewButton = UiKit::Button(this, card_, "WinPanel/ClickReview", 24, 744, 576, 96, S::Secondary, "Screens",
                                  "Result.Review", "Review", [this] { ClickReview(); });
+    AnalyseButton = UiKit::Button(this, card_, "WinPanel/ClickAnalyse", 24, 856, 576, 96, S::Secondary, "Screens",
+                                  "Result.Analyse", "Analyse", [this] { ClickAnalyse(); });
     NextPuzzleButton = UiKit::Button(this, card_, "WinPanel/ClickNextPuzzle", 24, 520, 576, 96, S::Primary,
                                      "Screens", "Result.NextPuzzle", "Next Puzzle", [this] { ClickNextPuzzle(); });
     SolutionButton = UiKit::Button(this, card_, "WinPanel/ClickShowSolution", 24, 632, 576, 96, S::Secondary,
@@ -102,7 +105,7 @@ void WinPanel::Awake() {
 
 void WinPanel::LayoutButtons(const std::vector<eng::Node*>& buttons) {
     for (eng::Node* b : {NewGameButton, RematchButton, MainMenuButton, TryUndoButton, OkButton, ReviewButton,
-                         NextPuzzleButton, SolutionButton})
+                         AnalyseButton, NextPuzzleButton, SolutionButton})
         if (b) b->SetActive(false);
     float y = kFirstButtonY;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -239,6 +242,14 @@ void WinPanel::Init(GameEndInfo info) {
         LayoutButtons({NewGameButton, RematchButton, MainMenuButton, ReviewButton});
     else if (!challenge)
         LayoutButtons({NewGameButton, MainMenuButton, ReviewButton});
+    // The analysis shares the review's row: both look back over the game.
+    if (!challenge && ReviewButton && AnalyseButton) {
+        const float y = -ReviewButton->anchoredPosition.y;
+        ReviewButton->PlaceTopLeft(24, y, 280, kButtonH);
+        AnalyseButton->SetActive(true);
+        AnalyseButton->PlaceTopLeft(320, y, 280, kButtonH);
+        UiKit::SetStyle(AnalyseButton, UiKit::Style::Secondary);
+    }
 
     std::string title, detail;
     const int icon = challenge ? PuzzleResult(info, title, detail) : GameResult(info, title, detail);
@@ -340,6 +351,12 @@ void WinPanel::ClickRetry() {
 void WinPanel::ClickReview() {
     Hide();
     BoardUIMng::Instance().StartReview();
+}
+
+void WinPanel::ClickAnalyse() {
+    Hide();
+    BoardUIMng::Instance().StartReview();
+    if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
 }
 
 void WinPanel::ClickNextPuzzle() {

@@ -41,6 +41,7 @@ public:
     // Beside those: a finished game looked back on, the next puzzle to
     // solve, and a failed puzzle's mating line played on the board.
     void ClickReview();
+    void ClickAnalyse();  // the review, with the analysis of the game started
     void ClickNextPuzzle();
     void ClickShowSolution();
     // Puts the result aside to look at the final position, and back: a tap
@@ -63,6 +64,7 @@ public:
     eng::Node* MainMenuButton = nullptr;
     eng::Node* RematchButton = nullptr;
     eng::Node* ReviewButton = nullptr;
+    eng::Node* AnalyseButton = nullptr;
     eng::Node* NextPuzzleButton = nullptr;
     eng::Node* SolutionButton = nullptr;
 

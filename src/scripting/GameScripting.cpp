@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "game/AnalysisView.h"
 #include "game/BoardUIMng.h"
 #include "game/GamePageMng.h"
 #include "game/GameScene.h"
@@ -195,6 +196,28 @@ Json ReviewState(const BoardUIMng& board) {
             {"solutionPlaying", board.SolutionPlaying()}};
 }
 
+// The analysis of the review: null when none is running, shown or failed.
+void DumpAnalysis(Json& j) {
+    AnalysisView* view = AnalysisView::instance;
+    if (!view || (!view->Running() && !view->Shown() && view->Message().empty())) {
+        j["analysis"] = nullptr;
+        return;
+    }
+    Json a = Json::object();
+    a["running"] = view->Running();
+    a["finished"] = view->Finished();
+    a["total"] = view->Total();
+    a["message"] = view->Message();
+    Json marks = Json::array();
+    if (const analysis::GameAnalysis* shown = view->Shown()) {
+        for (const analysis::MoveReport& r : shown->reports)
+            marks.push_back(r.san + analysis::MarkText(r.judgement.mark));
+        a["accuracy"] = {static_cast<int>(shown->white.accuracy + 0.5), static_cast<int>(shown->black.accuracy + 0.5)};
+    }
+    a["marks"] = marks;
+    j["analysis"] = a;
+}
+
 void DumpGamePage(Json& j) {
     if (!BoardUIMng::instance || !GamePageMng::instance) return;
     BoardUIMng& board = *BoardUIMng::instance;
@@ -249,6 +272,15 @@ void RegisterGameScripting() {
     });
     // Tests: the searches from now on wait inside their search until
     // `release`, so the lines between happen while a search runs.
+    // The analysis of the reviewed game: start it, wait for its end.
+    eng::ScriptRunner::AddCommand("analyse", [](eng::Engine&, const Args&, std::string& error) {
+        if (AnalysisView::instance && AnalysisView::instance->Analyse()) return true;
+        error = "no review to analyse";
+        return false;
+    });
+    eng::ScriptRunner::AddCommand("analysis-wait", [](eng::Engine& engine, const Args&, std::string& error) {
+        return AnalyseUntilDone(engine, error);
+    });
     eng::ScriptRunner::AddCommand("hold", [](eng::Engine&, const Args&, std::string&) {
         ChessAIMng::Instance().HoldSearch();
         return true;
@@ -258,4 +290,5 @@ void RegisterGameScripting() {
         return true;
     });
     eng::ScriptRunner::AddDumpProvider(DumpGamePage);
+    eng::ScriptRunner::AddDumpProvider(DumpAnalysis);
 }
