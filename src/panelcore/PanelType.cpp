@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<PanelType, std::string_view>, 20> kNames{{
+constexpr std::array<std::pair<PanelType, std::string_view>, 21> kNames{{
     {PanelType::HomePanel, "HomePanel"},
     {PanelType::ChallengePanel, "ChallengePanel"},
     {PanelType::SettingPanel, "SettingPanel"},
@@ -26,6 +26,7 @@ constexpr std::array<std::pair<PanelType, std::string_view>, 20> kNames{{
     {PanelType::ThemePanel, "ThemePanel"},
     {PanelType::RulesPanel, "RulesPanel"},
     {PanelType::PrivacyPolicyPanel, "PrivacyPolicyPanel"},
+    {PanelType::LicencePanel, "LicencePanel"},
 }};
 
 }  // namespace

@@ -25,6 +25,7 @@ enum class PanelType : int {
     ThemePanel = 17,
     RulesPanel = 18,
     PrivacyPolicyPanel = 20,
+    LicencePanel = 30,
 };
 
 // "HomePanel", "PvEstartPanel", ...: the name used in button names and dumps.

@@ -13,7 +13,7 @@ std::string SettingPanel::PrivacyPolicyUrl = "https://chess-game.example.org/pri
 
 namespace {
 
-constexpr float kRowX = 32, kRowW = 656, kRowH = 104;
+constexpr float kRowX = 32, kRowW = 656, kRowH = 96, kRowGap = 12;
 
 // A switch: the "on" look (amber track, knob right) or the "off" look (grey
 // track, knob left), as a button that sets the other state when tapped.
@@ -60,7 +60,7 @@ void SettingPanel::Awake() {
         UiKit::Icon(r, "Icon", 28, (kRowH - 44) / 2, 44, 44, icon, UiKit::Accent());
         UiKit::Caption(this, r, "Label", 92, 0, 360, kRowH, "Screens", key, fallback, UiKit::BodySize, false,
                        UiKit::TextPrimary(), eng::HAlign::Left);
-        y += kRowH + 16;
+        y += kRowH + kRowGap;
         return r;
     };
     auto* sound = row("SoundRow", "Settings.Sound", "Sound effects", nullptr, "IconSoundOn");
@@ -85,12 +85,13 @@ void SettingPanel::Awake() {
     ThemeImage->AddImage().preserveAspect = true;
     ThemeImage->image()->raycastTarget = false;
     UiKit::Label(themeRow, "Chevron", kRowW - 64, 0, 40, 176, "\xE2\x80\xBA", 44, false, UiKit::TextSecondary());
-    y += 176 + 16;
+    y += 176 + kRowGap;
 
     row("SettingPanel/ClickStatisticsBtn", "Settings.Statistics", "Statistics", [this] { ClickStatisticsBtn(); }, "IconStatistics");
     row("SettingPanel/ClickRuleBtn", "Settings.Rules", "Rules of chess", [this] { ClickRuleBtn(); }, "IconRules");
     row("SettingPanel/ClickPrivacyBtn", "Settings.Privacy", "Privacy policy", [this] { ClickPrivacyBtn(); }, "IconPrivacy");
     row("SettingPanel/ClickSupport", "Settings.Support", "Support", [this] { ClickSupport(); }, "IconSupport");
+    row("SettingPanel/ClickLicences", "Settings.Licences", "Licences", [this] { ClickLicences(); }, "IconRules");
 
     for (int i = 1; i <= 4; ++i) theme[static_cast<size_t>(i)] = Res::GetSprite("ThemeIcon", "Theme" + std::to_string(i));
 }
@@ -148,6 +149,8 @@ void SettingPanel::ClickThemes() { PanelUIMng::Instance().Show(PanelType::ThemeP
 void SettingPanel::ClickStatisticsBtn() { PanelUIMng::Instance().Show(PanelType::StatisticPanel, {}); }
 
 void SettingPanel::ClickRuleBtn() { PanelUIMng::Instance().Show(PanelType::RulesPanel, {}); }
+
+void SettingPanel::ClickLicences() { PanelUIMng::Instance().Show(PanelType::LicencePanel, {}); }
 
 void SettingPanel::ClickPrivacyBtn() { eng::Device::OpenURL(PrivacyPolicyUrl); }
 

@@ -33,6 +33,7 @@ public:
     void ClickThemes();
     void ClickStatisticsBtn();
     void ClickRuleBtn();
+    void ClickLicences();
     void ClickPrivacyBtn();
     void ClickSupport();
     // The operating system, device type and model in one text.
