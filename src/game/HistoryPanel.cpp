@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <sstream>
 
 #include "ai/ChessAIMng.h"
@@ -64,6 +65,16 @@ void HistoryPanel::Awake() {
         columns_[c] = column;
     }
     ListText = columns_[1];
+    // The list's top edge fades into the card, so that a line scrolled half
+    // out of the list is never cut through its letters.
+    constexpr int kFadeBands = 3;
+    constexpr float kFadeH = 15;
+    for (int i = 0; i < kFadeBands; ++i) {
+        const float alpha = 1.0f - (static_cast<float>(i) + 0.5f) / kFadeBands;
+        auto* band = UiKit::Rect(card, "ListFade", 32, 96 + i * kFadeH / kFadeBands, 576, kFadeH / kFadeBands,
+                                 UiKit::Surface().WithAlpha(alpha));
+        band->image()->raycastTarget = false;
+    }
     UiKit::Button(this, card, "HistoryPanel/ClickCopyPgn", 48, 792, 264, 80, UiKit::Style::Secondary, "Game",
                   "Game.CopyPgn", "Copy PGN", [this] { ClickCopyPgn(); });
     UiKit::Button(this, card, "HistoryPanel/ClickCopyFen", 328, 792, 264, 80, UiKit::Style::Secondary, "Game",
@@ -162,10 +173,13 @@ void HistoryPanel::Show(std::any arg) {
         if (columns_[c] && columns_[c]->text()) columns_[c]->text()->text = cols[c];
     }
     if (content_) {
-        // Scrolled to the end: the last line shows at the bottom of the list.
+        // Scrolled to the end, with the list's top on a line's top: the last
+        // line shows near the bottom and the first one shown is whole.
         float height = std::max(kListH, static_cast<float>(lineCount) * kLineH + 24.0f);
+        const float offset = std::ceil((height - kListH) / kLineH) * kLineH;
+        height = offset + kListH;
         content_->sizeDelta.y = height;
-        content_->anchoredPosition = {0, height - kListH};
+        content_->anchoredPosition = {0, offset};
     }
     if (toast_) toast_->SetActive(false);
     BasePanel::Show(arg);

@@ -29,6 +29,14 @@ eng::Node* Switch(BasePanel* panel, eng::Node* row, const std::string& name, con
     return b;
 }
 
+// The whole row of a switch takes the tap (the switch on it too): a button
+// under the switch that sets the other state.
+void WholeRow(eng::Node* row, const std::string& name, std::function<void()> fn) {
+    auto* b = UiKit::Box(row, name, 0, 0, kRowW, kRowH);
+    b->AddImage().color = eng::Color::Clear();
+    b->AddButton().AddListener(std::move(fn));
+}
+
 }  // namespace
 
 SettingPanel::SettingPanel() : BasePanel(PanelType::SettingPanel, "SettingPanel") {}
@@ -64,9 +72,11 @@ void SettingPanel::Awake() {
         return r;
     };
     auto* sound = row("SoundRow", "Settings.Sound", "Sound effects", nullptr, "IconSoundOn");
+    WholeRow(sound, "SettingPanel/ClickSoundRow", [this] { ClickSoundOpen(!Data().SoundOpen); });
     soundBtn1 = Switch(this, sound, "SettingPanel/ClickSoundOpen(false)", "SoundState", true, [this] { ClickSoundOpen(false); });
     soundBtn2 = Switch(this, sound, "SettingPanel/ClickSoundOpen(true)", "SoundState", false, [this] { ClickSoundOpen(true); });
     auto* tips = row("MoveTipsRow", "Settings.MoveTips", "Show legal moves", nullptr, "IconHint");
+    WholeRow(tips, "SettingPanel/ClickMoveTipsRow", [this] { ClickMoveTipsOpen(!Data().MoveTips); });
     moveTipsBtn1 =
         Switch(this, tips, "SettingPanel/ClickMoveTipsOpen(false)", "MoveTipsState", true, [this] { ClickMoveTipsOpen(false); });
     moveTipsBtn2 =

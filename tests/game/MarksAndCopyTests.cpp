@@ -2,9 +2,12 @@
 // (PGN result, copies made while the computer searches).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameFixture.h"
 #include "engine/Device.h"
 #include "game/HistoryPanel.h"
+#include "panelcore/UiKit.h"
 
 namespace {
 
@@ -122,6 +125,12 @@ TEST_F(MarksAndCopy, HistoryListsTwoMovesALineScrolledToTheEnd) {
     const eng::Node* list = history().ListContent();
     EXPECT_GT(list->sizeDelta.y, HistoryPanel::ListHeight);
     EXPECT_FLOAT_EQ(list->anchoredPosition.y, list->sizeDelta.y - HistoryPanel::ListHeight);
+    // The list's top stands on a line's top: the first line shown is whole,
+    // and the last one is shown.
+    const float line = UiKit::BodySize * 1.25f * 1.25f;
+    const float lines = list->anchoredPosition.y / line;
+    EXPECT_NEAR(lines, std::round(lines), 1e-3f);
+    EXPECT_GE(list->anchoredPosition.y + HistoryPanel::ListHeight, 17 * line);
 }
 
 }  // namespace

@@ -651,12 +651,10 @@ def draw_theme_picture(theme, board_img, piece_imgs, size=240):
     # the top-left 3 x 3 squares of the board, scaled to the picture
     big = board_img.crop((0, 0, 270, 270)).resize((size, size), Image.LANCZOS)
     pic.alpha_composite(big)
-    layout = [((0, 0), (False, "r")), ((1, 0), (False, "q")), ((2, 1), (False, "p")),
+    # One position for every theme; on the two lower rows, so that the tall
+    # pieces of theme 4 are not cut off either.
+    layout = [((0, 1), (False, "q")), ((2, 1), (False, "p")),
               ((0, 2), (True, "n")), ((1, 2), (True, "k")), ((2, 2), (True, "p"))]
-    if theme == 4:
-        # the tall pieces stand on the two lower rows so that none is cut off
-        layout = [((0, 1), (False, "q")), ((2, 1), (False, "p")),
-                  ((0, 2), (True, "n")), ((1, 2), (True, "k")), ((2, 2), (True, "p"))]
     for (cx, cy), key in layout:
         im = piece_imgs[key]
         if theme == 4:
