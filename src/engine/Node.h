@@ -198,6 +198,11 @@ public:
     // Per-node cache of the renderer (text picture); engine use only.
     struct RenderCache;
     std::unique_ptr<RenderCache, void (*)(RenderCache*)> renderCache{nullptr, nullptr};
+    // Lets go of the picture the renderer made of this node's text (a node
+    // that is kept but not drawn for long); it is made again when the node
+    // is next drawn.
+    void ReleaseRenderCache() { renderCache.reset(); }
+    bool HasRenderCache() const { return renderCache != nullptr; }
 };
 
 }  // namespace eng

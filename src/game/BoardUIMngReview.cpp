@@ -163,21 +163,25 @@ void BoardUIMng::MarkReviewRow() {
     markedRow_ = -1;
     if (!review_.Active() || review_.Ply() == 0) return;
     const int row = review_.Ply() - 1;
-    eng::Text* t = text(row);
-    if (!t) return;
-    markedRow_ = row;
-    markedRowColor_ = t->color;
-    t->color = UiKit::Accent();
-    t->bold = true;
-    // The log scrolls so that the row stands in its window.
+    if (row >= static_cast<int>(entries.size())) return;
+    // The log scrolls so that the row stands in its window; there the entry
+    // has its parts (an entry far from the view lets them go).
+    MoveLogCtrl* entry = entries[static_cast<std::size_t>(row)];
     eng::Node* content = Page().MoveLogContent;
-    eng::Node* node = entries[static_cast<std::size_t>(row)]->mTransform;
+    eng::Node* node = entry->mTransform;
     if (content && node) {
         const float height = content->sizeDelta.y;
         const float most = std::max(0.0f, height - Page().ViewHeight);
         const float top = -node->anchoredPosition.y - Page().ViewHeight / 2;
         content->anchoredPosition.y = std::clamp(top, 0.0f, most);
     }
+    entry->KeepNearView();
+    eng::Text* t = text(row);
+    if (!t) return;
+    markedRow_ = row;
+    markedRowColor_ = t->color;
+    t->color = UiKit::Accent();
+    t->bold = true;
 }
 
 void BoardUIMng::ClearReviewRows() {

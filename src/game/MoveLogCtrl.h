@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the move log: the move number (white's entries only), the
 // moving piece, the captured piece (captures only) and the move text.
+#include <memory>
 #include <string>
 
 #include "engine/SceneObject.h"
@@ -41,7 +42,25 @@ public:
     eng::Node* mTransform = nullptr;
 
     void Awake() override;
-    eng::SceneObject* Clone() const override { return new MoveLogCtrl(*this); }
+    // Keeps the parts the entry draws with (the pictures, the texts and
+    // their rendered pictures) only while it is in the log's view or near
+    // it, and makes them again from the log's template when it comes back,
+    // so that a long game's log costs little more memory than a short one's.
+    // The entry itself, and what it shows, stays.
+    void Update() override;
+    void OnDestroy() override;
+    eng::SceneObject* Clone() const override;
+
+    // How far past the log's view, in log units, an entry keeps its parts.
+    static constexpr float KeptBeyondView = 1000;
+    // Whether the entry lies in the view or within KeptBeyondView of it, and
+    // whether it has its parts now (index, Piece1, Piece2 and Log are null
+    // while it has not).
+    bool NearView() const;
+    bool Drawn() const { return hasParts_; }
+    // Takes or gives up the parts as the entry lies now (each frame does it
+    // too), for code that has just scrolled the log and wants the parts.
+    void KeepNearView();
 
     void ShowLog(const std::string& moveIndex, bool isWhite, char piece1, const std::string& log);
     void ShowLog(const std::string& moveIndex, bool color, char piece1, char piece2, const std::string& log);
@@ -58,7 +77,18 @@ public:
     std::string text;
 
 private:
-    void Fill(const std::string& moveIndex, bool isWhite, char piece1, char piece2, const std::string& log);
+    void Show(const std::string& moveIndex, bool isWhite, char piece1, char piece2, const std::string& log);
+    // The parts show what the entry holds.
+    void Fill();
     void Layout();
     void PlaceTile(const char* tileName, const char* pictureName, bool show);
+    // Takes a set of parts and fills it, or gives the set up.
+    void SetDrawn(bool drawn);
+    // The part of that name while the entry has its parts.
+    eng::Node* Part(const char* name) const;
+    void FindParts();
+    struct Shared;
+    std::shared_ptr<Shared> shared_;  // the template's, copied with it
+    bool template_ = false;
+    bool hasParts_ = true;  // the template's own, until they move aside
 };

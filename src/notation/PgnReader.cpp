@@ -399,6 +399,35 @@ bool PgnReader::LooksLikePgn(std::string_view text) {
     return problem == Problem::Illegal;
 }
 
+namespace {
+
+// The draw the game declares by itself after a move, as its end-of-game
+// check finds it.
+PgnReader::Game::End DrawnByRule(const ChessMng& e) {
+    using End = PgnReader::Game::End;
+    if (e.InsufficientMaterial()) return End::InsufficientMaterial;
+    if (e.ThreefoldRepeat()) return End::ThreefoldRepeat;
+    if (e.HalfRound >= 100) return End::FiftyMoves;
+    return End::None;
+}
+
+// The result of a game read to its end (resultToken: the one that ended its
+// text, if any). Only a game that went on past a draw of the rules is cut,
+// with the rules' result; one that stops there is whole.
+void Finish(PgnReader::Game& game, const std::string& resultToken) {
+    if (game.endedBefore.empty()) game.endedBy = PgnReader::Game::End::None;
+    if (game.endedBy != PgnReader::Game::End::None) {
+        game.result = "1/2-1/2";
+        eng::Log::Info("PGN: the game is over before move " + game.endedBefore + "; the moves from there on are left out");
+    } else if (!resultToken.empty()) {
+        game.result = resultToken;
+    } else if (const std::string* tag = game.Tag("Result"); tag != nullptr && IsResult(*tag)) {
+        game.result = *tag;
+    }
+}
+
+}  // namespace
+
 PgnReader::Game PgnReader::Read(std::string_view text) {
     Game game;
     auto engine = std::make_unique<ChessMng>();
@@ -454,6 +483,10 @@ PgnReader::Game PgnReader::Read(std::string_view text) {
             break;
         }
         if (!WithoutMoveNumber(word)) continue;
+        if (game.endedBy != Game::End::None) {
+            game.endedBefore = numberNow();  // a move after the end: the game stops before it
+            break;
+        }
         // A glyph glued to the move ("e4$1") is not part of it.
         while (!in.AtEnd() && in.Peek() == '$') in.SkipGlyph();
         const std::string_view san = WithoutSuffixes(word);
@@ -464,14 +497,10 @@ PgnReader::Game PgnReader::Read(std::string_view text) {
         const Move played = *move;
         e.ExecuteMove(played, false);
         game.moves.push_back(played);
+        game.endedBy = DrawnByRule(e);
     }
-
     if (!anything) return fail(Problem::Empty, {});
     game.finalFen = e.GenerateFEN();
-    if (!resultToken.empty()) {
-        game.result = resultToken;
-    } else if (const std::string* tag = game.Tag("Result"); tag != nullptr && IsResult(*tag)) {
-        game.result = *tag;
-    }
+    Finish(game, resultToken);
     return game;
 }

@@ -14,7 +14,8 @@
 // the move or not) and "%" escape lines are skipped. A "FEN" tag gives the
 // start position. The game ends at its result ("1-0", "0-1", "1/2-1/2", "*"),
 // at the tags of a next game, or at the end of the text; whatever follows is
-// not read. Line ends may be "\n" or "\r\n".
+// not read. It also ends where the rules end the game by a draw that leaves
+// moves to make (Game::endedBy). Line ends may be "\n" or "\r\n".
 //
 // Besides the standard form it takes what other writers put out: castling
 // with zeros ("0-0"), a promotion without "=" ("e8Q"), a missing promotion
@@ -44,7 +45,8 @@ public:
         std::string startFen;                                   // as the rules engine writes it
         std::vector<Move> moves;                                // as the engine generated them
         std::string finalFen;
-        // The result token that ended the move text, else the Result tag,
+        // "1/2-1/2" for a game cut at its end by the rules (endedBy); else
+        // the result token that ended the move text, else the Result tag,
         // else "*".
         std::string result = "*";
 
@@ -55,6 +57,17 @@ public:
         Problem problem = Problem::None;
         std::string moveNumber;
         std::string moveText;
+
+        // A game that goes on after the rules have ended it (the same
+        // position a third time, fifty moves without a capture or a pawn
+        // move, too little material to mate) is read up to that end: moves
+        // and finalFen stop there, endedBy tells the rule and endedBefore
+        // the number of the first move left out ("41." or "40..."). The end
+        // of a game by mate or stalemate leaves no move to play, so a move
+        // after it is Illegal.
+        enum class End { None, InsufficientMaterial, ThreefoldRepeat, FiftyMoves };
+        End endedBy = End::None;
+        std::string endedBefore;
 
         bool Ok() const { return problem == Problem::None; }
         // The value of a tag, or nullptr.

@@ -69,6 +69,24 @@ const char* PgnProblemKey(PgnReader::Problem p) {
     return "";
 }
 
+// Why the rules ended a pasted game before its text did, in the player's words.
+std::string PgnEndText(LanguageService& lang, PgnReader::Game::End end) {
+    using End = PgnReader::Game::End;
+    switch (end) {
+        case End::ThreefoldRepeat:
+            return lang.GetFromFile("Screens", "Clipboard.PgnEnd.ThreefoldRepeat",
+                                    "the same position came up for the third time.");
+        case End::FiftyMoves:
+            return lang.GetFromFile("Screens", "Clipboard.PgnEnd.FiftyMoves",
+                                    "fifty moves went by without a capture or a pawn move.");
+        case End::InsufficientMaterial:
+            return lang.GetFromFile("Screens", "Clipboard.PgnEnd.InsufficientMaterial",
+                                    "neither side has the pieces left to give mate.");
+        case End::None: break;
+    }
+    return "";
+}
+
 }  // namespace
 
 HomePanel::HomePanel() : BasePanel(PanelType::HomePanel, "HomePanel") {}
@@ -289,5 +307,26 @@ void HomePanel::StartFromClipboard(const std::string& text) {
         PanelUIMng::Instance().Show(
             PanelType::AlertPanel,
             Language().GetFromFile("Game", "Game.BadPosition", "That position cannot be played."));
+        return;
     }
+    if (game.endedBy != PgnReader::Game::End::None) {
+        // The pasted game went on after the rules had ended it: it was played
+        // up to that end, whose result the board shows; the note says why
+        // the rest is missing.
+        auto& lang = Language();
+        StartTask(TellOverTheResult(lang.GetFromFile(
+            "Screens", "Clipboard.PgnEnded",
+            "The rules end the game on the clipboard before move {0} because {1} The moves from there on are left out.",
+            {game.endedBefore, PgnEndText(lang, game.endedBy)})));
+    }
+}
+
+eng::Task HomePanel::TellOverTheResult(std::string note) {
+    // The result screen opens once the board has shown the end; a note
+    // opened before it would stay under it.
+    co_await eng::WaitUntil([] {
+        BasePanel* result = PanelUIMng::Instance().GetPanel(PanelType::WinPanel);
+        return !result || result->IsActive() || BoardUIMng::Instance().EndInfo() == std::nullopt;
+    });
+    PanelUIMng::Instance().Show(PanelType::AlertPanel, note);
 }

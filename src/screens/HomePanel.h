@@ -49,5 +49,7 @@ public:
 private:
     void StartFromClipboard(const std::string& text);
     eng::Task StartLoadGame();
+    // Shows note over the result screen once it has opened.
+    eng::Task TellOverTheResult(std::string note);
     std::vector<eng::Node*> stack_;  // the button column, top to bottom
 };

@@ -98,6 +98,44 @@ TEST_F(Redraw, OnlyTheShownThemesPiecePicturesStayInMemory) {
     EXPECT_EQ(resident(before), 0);
 }
 
+// A long game's log keeps the text pictures of the entries in its view and
+// near it only, whichever part of it is scrolled into view; the frames drawn
+// stay right as entries come back into view.
+TEST_F(Redraw, ALongLogKeepsTextPicturesOnlyNearItsView) {
+    board().StartNewGame(1, true, 1, 1, false);
+    Frames(4, "new game");
+    constexpr int kPlies = 5000;
+    for (int ply = 0; ply < kPlies; ++ply) {
+        const bool white = ply % 2 == 0;
+        page().ShowLog(white, white ? std::to_string(ply / 2 + 1) : "", 'n', white ? "g1-f3" : "g8-f6");
+    }
+    const auto& entries = page().Entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kPlies));
+    auto withPictures = [&] {
+        int n = 0;
+        for (const MoveLogCtrl* entry : entries) {
+            bool any = false;
+            for (const eng::Node* part : entry->mTransform->children()) any = any || part->HasRenderCache();
+            n += any;
+        }
+        return n;
+    };
+    Frames(8, "5,000 entries");
+    const int kept = withPictures();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 120);
+    EXPECT_TRUE(entries.back()->Drawn());
+    EXPECT_FALSE(entries.front()->Drawn());
+
+    // Scrolled to the first moves: they are drawn, the last ones let go.
+    page().MoveLogContent->anchoredPosition.y = 0;
+    Frames(8, "log scrolled to its top");
+    EXPECT_TRUE(entries.front()->Drawn());
+    EXPECT_FALSE(entries.back()->Drawn());
+    for (const eng::Node* part : entries.back()->mTransform->children()) EXPECT_FALSE(part->HasRenderCache());
+    EXPECT_LT(withPictures(), 120);
+}
+
 TEST_F(Redraw, AStillScreenIsNotDrawnAgain) {
     // The home screen over the board: nothing moves there once it is open.
     PanelUIMng::Instance().Show(PanelType::HomePanel, {});

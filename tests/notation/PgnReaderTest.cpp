@@ -184,6 +184,49 @@ TEST(PgnReader, RefusesBadTextsNamingTheMove) {
     }
 }
 
+// A text that goes on after the rules have drawn the game is read up to the
+// draw; a text that stops there is read whole, with its own result.
+TEST(PgnReader, AGameThatGoesOnAfterTheRulesEndedItIsReadUpToThatEnd) {
+    using End = PgnReader::Game::End;
+    std::string shuffle;  // 5,000 plies of knights going out and back
+    for (int ply = 0; ply < 5000; ply += 2)
+        shuffle += std::to_string(ply / 2 + 1) + (ply % 4 == 0 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
+    const std::string startAgain = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 8 5";
+    const struct {
+        const char* name;
+        std::string text;
+        End end;
+        const char* before;
+        std::size_t moves;
+        const char* finalFen;
+        const char* result;
+    } cases[] = {
+        {"the start five times, then more", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 7. e4 e5 1-0",
+         End::ThreefoldRepeat, "5.", 8, startAgain.c_str(), "1/2-1/2"},
+        {"a 5,000-ply shuffle", shuffle + "*", End::ThreefoldRepeat, "5.", 8, startAgain.c_str(), "1/2-1/2"},
+        {"a word that is no move after the end", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. hello", End::ThreefoldRepeat,
+         "5.", 8, startAgain.c_str(), "1/2-1/2"},
+        {"fifty moves", "[FEN \"k7/8/8/8/8/8/8/K6R w - - 99 70\"]\n70. Rh2 Kb7 71. Rh3 *", End::FiftyMoves, "70...", 1,
+         "k7/8/8/8/8/8/7R/K7 b - - 100 70", "1/2-1/2"},
+        {"too little to mate", "[FEN \"k7/8/8/8/8/8/1q6/K7 w - - 0 1\"]\n1. Kxb2 Ka7 2. Kc3", End::InsufficientMaterial, "1...",
+         1, "k7/8/8/8/8/8/1K6/8 b - - 0 1", "1/2-1/2"},
+        {"stopping at the repetition", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1/2-1/2", End::None, "", 8,
+         startAgain.c_str(), "1/2-1/2"},
+        {"stopping at it without a result", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *", End::None, "", 8,
+         startAgain.c_str(), "*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PgnReader::Game read = PgnReader::Read(c.text);
+        EXPECT_TRUE(read.Ok()) << read.ErrorText();
+        EXPECT_EQ(read.endedBy, c.end);
+        EXPECT_EQ(read.endedBefore, c.before);
+        EXPECT_EQ(read.moves.size(), c.moves);
+        EXPECT_EQ(read.finalFen, c.finalFen);
+        EXPECT_EQ(read.result, c.result);
+    }
+}
+
 TEST(PgnReader, TellsAGameFromAPosition) {
     EXPECT_FALSE(PgnReader::LooksLikePgn(ChessMng::DefaultPos));
     EXPECT_FALSE(PgnReader::LooksLikePgn("  8/8/8/8/8/8/8/8 w - -"));
