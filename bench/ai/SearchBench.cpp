@@ -12,6 +12,7 @@
 //       score (no stockfish; for profilers and for comparing two builds:
 //       bench/ai/compare-level5)
 //   build/release/bench/ai/ai_search_bench --level5 FEN...  the same on the positions given
+//   build/release/bench/ai/ai_search_bench --level4 [FEN...] the same at level 4
 #include <benchmark/benchmark.h>
 
 #include <sys/types.h>
@@ -148,12 +149,12 @@ long long InfoValue(const std::string& line, const std::string& key) {
     return -1;
 }
 
-// Level 5 on the given positions, or with none given on the slow positions
+// A level on the given positions, or with none given on the slow positions
 // (and with all, on the game positions before them), one line each: nodes,
 // milliseconds, nodes per second, the move and its score.
-void PrintLevel5(bool all, std::vector<const char*> fens = {}) {
+void PrintLevel(int level, bool all, std::vector<const char*> fens = {}) {
     Player p;
-    std::printf("level 5, one move each, no clock\n");
+    std::printf("level %d, one move each, no clock\n", level);
     std::printf("     nodes       ms   cpu ms    nodes/s  move   score  position\n");
     if (fens.empty()) {
         if (all) fens.assign(std::begin(kGamePositions), std::end(kGamePositions));
@@ -164,7 +165,7 @@ void PrintLevel5(bool all, std::vector<const char*> fens = {}) {
     std::vector<double> rates;
     for (const char* fen : fens) {
         double cpu = 0;
-        auto [s, n] = p.Move(fen, 5, &cpu);
+        auto [s, n] = p.Move(fen, level, &cpu);
         nodes += n;
         total += s;
         cpuTotal += cpu;
@@ -204,7 +205,7 @@ void PrintTable() {
                     level == 1 ? 0 : Median(cpuRates));
     }
     std::printf("\n");
-    PrintLevel5(false);
+    PrintLevel(5, false);
     std::printf("\n");
 
     UciProcess sf("/usr/games/stockfish");
@@ -262,8 +263,8 @@ int main(int argc, char** argv) {
     bool tableOnly = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--level5") == 0) {
-            PrintLevel5(true, std::vector<const char*>(argv + i + 1, argv + argc));
+        if (std::strcmp(argv[i], "--level5") == 0 || std::strcmp(argv[i], "--level4") == 0) {
+            PrintLevel(argv[i][7] - '0', true, std::vector<const char*>(argv + i + 1, argv + argc));
             return 0;
         }
         if (std::strcmp(argv[i], "--table-only") == 0) tableOnly = true;

@@ -1,26 +1,24 @@
 // Keeps every file of one build in a cache of its own, so that the game starts
 // with no network after the first visit. scripts/build-web fills in the build's
-// version and its list of files. Every answer carries the cross-origin isolation
-// headers, so that the page keeps its threads when it comes from the cache.
+// version and its list of files (every file of the site; the search worker's
+// script and module among them).
+//
+// One version at a time: a new build's worker fills its own cache and then
+// waits while pages of the old one are open; the page takes it at its next
+// start, before it loads any file of the game (index.html), so no page ever
+// runs files of two versions. The first worker of a browser takes over at once.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const CACHE = 'chess-' + VERSION;
 
-function isolated(response) {
-  if (!response || response.type === 'opaque' || response.status === 0) return response;
-  const headers = new Headers(response.headers);
-  headers.set('Cross-Origin-Opener-Policy', 'same-origin');
-  headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
-  headers.set('Cross-Origin-Resource-Policy', 'same-origin');
-  return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
-}
-
 self.addEventListener('install', (event) => {
   event.waitUntil(
-    caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
-      .then(() => self.skipWaiting()));
+    caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.type === 'take-new-version') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
@@ -38,6 +36,5 @@ self.addEventListener('fetch', (event) => {
   const key = request.mode === 'navigate' ? new URL('index.html', self.registration.scope).href : request;
   event.respondWith(
     caches.open(CACHE).then((cache) =>
-      cache.match(key, { ignoreSearch: true }).then((hit) =>
-        hit ? isolated(hit) : fetch(request).then(isolated))));
+      cache.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(request))));
 });
