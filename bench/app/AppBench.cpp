@@ -243,6 +243,9 @@ void NewGame(eng::Engine& e, int level) {
     Line(e, "wait 0.4");
     Line(e, "press PvEstartPanel/SetDifficult(" + std::to_string(level) + ")");
     Line(e, "press PvEstartPanel/ClickPvEStart");
+    // An unfinished game is still saved: the setup asks before it replaces it.
+    std::string error;
+    eng::ScriptRunner::RunLine(e, "press PvEstartPanel/ClickReplaceConfirm", error, nullptr);
     Line(e, "wait 0.6");
 }
 
