@@ -24,6 +24,7 @@
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelUIMng.h"
 #include "screens/HomePanel.h"
+#include "screens/LanguageChoice.h"
 #include "screens/Screens.h"
 #include "scripting/Scripting.h"
 
@@ -113,6 +114,8 @@ void SetupApplication(eng::Engine& engine) {
     analysis::SetEnginePath(eng::Device::AnalysisEngine());
     // The one context of the run, on the store the runner opened; it lives as
     // long as the engine, past the scene objects that use it.
+    // The language chosen in Settings, unless --lang names one for this run.
+    LanguageChoice::ApplyAtStart(eng::KeyValueStore::Instance());
     engine.KeepUntilEnd(std::make_shared<AppContext>(eng::KeyValueStore::Shared()));
     CheckLanguageOverride();
     RegisterGameScripting();

@@ -318,6 +318,11 @@ void BoardUIMng::InitGameInfo() {
     ApplyStripLayout();
 }
 
+void BoardUIMng::RefreshTexts() {
+    GameSceneRefreshTexts(node() ? node()->parent() : nullptr);
+    if (isInit_) InitGameInfo();
+}
+
 // ---------------------------------------------------------------- saving and resuming
 
 void BoardUIMng::StartDataSave() { StartTask(DataSave(false)); }

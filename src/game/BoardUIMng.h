@@ -122,6 +122,8 @@ public:
     static std::string PuzzleProblem(const std::string& fen);
     void GameInit();
     void InitGameInfo();
+    // Shows the page's texts in the language of now (after a language choice).
+    void RefreshTexts();
     // Resumes the saved game (the home screen's resume button). False, with
     // an error line, when the stored game cannot be read back.
     [[nodiscard]] bool LoadGame();

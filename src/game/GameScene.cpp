@@ -145,24 +145,25 @@ Strip MakeStrip(Node* page, bool white, float y) {
     return s;
 }
 
+struct BarItem {
+    const char* handler;
+    const char* glyph;
+    const char* key;
+    const char* fallback;
+};
+const BarItem kBarItems[6] = {
+    {"ClickHint", "✦", "Game.Hint", "Hint"},
+    {"ClickUndo", "↶", "Game.Undo", "Undo"},
+    {"ClickHistoryButton", "☰", "Game.History", "Moves"},
+    {"ClickTheme", "◐", "Game.Theme", "Theme"},
+    {"ClickSettingPanel", "⚙", "Game.Settings", "Settings"},
+    {"ClickGameMenu", "≡", "Game.Menu", "Menu"},
+};
+
 void MakeBottomBar(Node* page) {
     UiKit::Rect(page, "BottomBar", 0, kBarY, 720, kBarH, UiKit::BackgroundDeep());
-    struct Item {
-        const char* handler;
-        const char* glyph;
-        const char* key;
-        const char* fallback;
-    };
-    const Item items[6] = {
-        {"ClickHint", "✦", "Game.Hint", "Hint"},
-        {"ClickUndo", "↶", "Game.Undo", "Undo"},
-        {"ClickHistoryButton", "☰", "Game.History", "Moves"},
-        {"ClickTheme", "◐", "Game.Theme", "Theme"},
-        {"ClickSettingPanel", "⚙", "Game.Settings", "Settings"},
-        {"ClickGameMenu", "≡", "Game.Menu", "Menu"},
-    };
     for (int i = 0; i < 6; ++i) {
-        const Item& it = items[i];
+        const BarItem& it = kBarItems[i];
         Node* b = UiKit::Box(page, std::string("GamePageMng/") + it.handler, i * 120.0f, kBarY, 120, kBarH);
         b->AddImage().color = Color::Clear();
         b->AddButton();
@@ -631,6 +632,20 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     GameSceneApplyTheme(n, context.Data().Theme);
     AddGamePanels(panelParent, context, *board, *panels);
     return page;
+}
+
+void GameSceneRefreshTexts(Node* page) {
+    if (!page) return;
+    auto set = [page](const std::string& path, const std::string& text) {
+        if (Node* n = page->FindDeep(path); n && n->text()) n->text()->text = text;
+    };
+    for (const BarItem& it : kBarItems)
+        if (Node* b = page->Find(std::string("GamePageMng/") + it.handler))
+            if (Node* c = b->Find("Caption"); c && c->text()) c->text()->text = GameText(it.key, it.fallback);
+    set("BlackSide", GameText("Game.Black", "Black"));
+    set("WhiteSide", GameText("Game.White", "White"));
+    set("MoveLogTitle", GameText("Game.MoveLog", "Moves"));
+    set("ThinkingText", GameText("Game.Thinking", "Thinking…"));
 }
 
 // ---------------------------------------------------------------- waiting for the computer

@@ -37,3 +37,6 @@ std::string GameSceneBoardSpriteName(int theme);
 // shown when a board picture is missing, and the coordinates (the board
 // pictures have none), in the contrast colour of the square under each.
 void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme);
+// Sets the page's own words (the bar's captions, the log's title, the side
+// lines of a two-player game) in the language of now.
+void GameSceneRefreshTexts(eng::Node* page);

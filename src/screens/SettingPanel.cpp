@@ -1,19 +1,22 @@
 #include "screens/SettingPanel.h"
 
+#include "context/AppContext.h"
 #include "engine/Device.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
 #include "localization/LanguageService.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
 #include "resources/Res.h"
+#include "screens/LanguageChoice.h"
 #include "storage/GameData.h"
 
 std::string SettingPanel::PrivacyPolicyUrl = "https://chess-game.example.org/privacy";
 
 namespace {
 
-constexpr float kRowX = 32, kRowW = 656, kRowH = 96, kRowGap = 12;
+constexpr float kRowX = 32, kRowW = 656, kRowH = 88, kRowGap = 12, kThemeRowH = 144;
 
 // A switch: the "on" look (amber track, knob right) or the "off" look (grey
 // track, knob left), as a button that sets the other state when tapped.
@@ -82,20 +85,26 @@ void SettingPanel::Awake() {
     moveTipsBtn2 =
         Switch(this, tips, "SettingPanel/ClickMoveTipsOpen(true)", "MoveTipsState", false, [this] { ClickMoveTipsOpen(true); });
 
+    auto* language = row("SettingPanel/ClickLanguageRow", "Settings.Language", "Language",
+                         [this] { ClickLanguageRow(); }, "IconLanguage");
+    languageName_ = UiKit::Label(language, "LanguageName", kRowW - 64 - 260, 0, 250, kRowH, "", UiKit::CaptionSize,
+                                 false, UiKit::Accent(), eng::HAlign::Right);
+
     // The theme row is taller: it shows the current theme's picture.
     const float themeY = y;
-    auto* themeRow = UiKit::Button(this, root, "SettingPanel/ClickThemes", kRowX, themeY, kRowW, 176,
+    auto* themeRow = UiKit::Button(this, root, "SettingPanel/ClickThemes", kRowX, themeY, kRowW, kThemeRowH,
                                    UiKit::Style::Secondary, "", "", "", [this] { ClickThemes(); });
-    UiKit::Icon(themeRow, "Icon", 28, 66, 44, 44, "IconTheme", UiKit::Accent());
-    UiKit::Caption(this, themeRow, "Label", 92, 32, 320, 56, "Screens", "Settings.Theme", "Board theme",
+    UiKit::Icon(themeRow, "Icon", 28, (kThemeRowH - 44) / 2, 44, 44, "IconTheme", UiKit::Accent());
+    UiKit::Caption(this, themeRow, "Label", 92, 20, 320, 56, "Screens", "Settings.Theme", "Board theme",
                    UiKit::BodySize, false, UiKit::TextPrimary(), eng::HAlign::Left);
-    themeName_ = UiKit::Label(themeRow, "ThemeName", 92, 88, 320, 56, "", UiKit::CaptionSize, false,
+    themeName_ = UiKit::Label(themeRow, "ThemeName", 92, 72, 320, 56, "", UiKit::CaptionSize, false,
                               UiKit::Accent(), eng::HAlign::Left);
-    ThemeImage = UiKit::Box(themeRow, "ThemeImage", kRowW - 64 - 144, 16, 144, 144);
+    ThemeImage = UiKit::Box(themeRow, "ThemeImage", kRowW - 64 - 120, 12, 120, 120);
     ThemeImage->AddImage().preserveAspect = true;
     ThemeImage->image()->raycastTarget = false;
-    UiKit::Label(themeRow, "Chevron", kRowW - 64, 0, 40, 176, "\xE2\x80\xBA", 44, false, UiKit::TextSecondary());
-    y += 176 + kRowGap;
+    UiKit::Label(themeRow, "Chevron", kRowW - 64, 0, 40, kThemeRowH, "\xE2\x80\xBA", 44, false,
+                 UiKit::TextSecondary());
+    y += kThemeRowH + kRowGap;
 
     row("SettingPanel/ClickStatisticsBtn", "Settings.Statistics", "Statistics", [this] { ClickStatisticsBtn(); }, "IconStatistics");
     row("SettingPanel/ClickRuleBtn", "Settings.Rules", "Rules of chess", [this] { ClickRuleBtn(); }, "IconRules");
@@ -104,6 +113,52 @@ void SettingPanel::Awake() {
     row("SettingPanel/ClickLicences", "Settings.Licences", "Licences", [this] { ClickLicences(); }, "IconRules");
 
     for (int i = 1; i <= 4; ++i) theme[static_cast<size_t>(i)] = Res::GetSprite("ThemeIcon", "Theme" + std::to_string(i));
+
+    BuildLanguageLayer(root);
+}
+
+void SettingPanel::BuildLanguageLayer(eng::Node* root) {
+    // The language chooser, over the screen.
+    languageLayer_ = UiKit::Box(root, "LanguageLayer", 0, 0, 720, 1280);
+    UiKit::Dim(languageLayer_);
+    const auto& choices = LanguageChoice::Choices();
+    const float cardH = 120 + static_cast<float>(choices.size()) * 112;
+    auto* card = UiKit::Card(languageLayer_, "Card", 48, (1280 - cardH) / 2, 624, cardH);
+    UiKit::Caption(this, card, "Title", 24, 28, 576, 56, "Screens", "Settings.Language", "Language",
+                   UiKit::HeadingSize, true);
+    float cy = 104;
+    for (const std::string& choice : choices) {
+        auto* b = UiKit::Button(this, card, "SettingPanel/ClickLanguage(" + choice + ")", 24, cy, 576, 96,
+                                UiKit::Style::Secondary, "", "", "", [this, choice] { ClickLanguage(choice); });
+        if (eng::Node* c = UiKit::CaptionOf(b); c && c->text()) c->text()->text = LanguageChoice::DisplayName(choice);
+        cy += 112;
+    }
+    languageLayer_->SetActive(false);
+}
+
+void SettingPanel::ClickLanguageRow() {
+    if (!languageLayer_) return;
+    // The choices in the language of now, the chosen one marked.
+    const std::string chosen = LanguageChoice::Stored(Context().Store());
+    for (const std::string& choice : LanguageChoice::Choices()) {
+        eng::Node* b = languageLayer_->FindDeep("SettingPanel/ClickLanguage(" + choice + ")");
+        if (!b) continue;
+        if (eng::Node* c = UiKit::CaptionOf(b); c && c->text()) c->text()->text = LanguageChoice::DisplayName(choice);
+        UiKit::SetStyle(b, choice == chosen ? UiKit::Style::Primary : UiKit::Style::Secondary);
+    }
+    languageLayer_->SetActive(true);
+}
+
+void SettingPanel::ClickLanguage(const std::string& choice) {
+    if (languageLayer_) languageLayer_->SetActive(false);
+    LanguageChoice::Choose(Context().Store(), choice);
+    UpdateUIAll();
+}
+
+bool SettingPanel::CloseQuestion() {
+    if (!languageLayer_ || !languageLayer_->activeSelf()) return false;
+    languageLayer_->SetActive(false);
+    return true;
 }
 
 void SettingPanel::Show(std::any arg) {
@@ -118,6 +173,8 @@ void SettingPanel::Init() {
 
 void SettingPanel::UpdateUIAll() {
     for (SettingType t : {SettingType::Sound, SettingType::Theme, SettingType::MoveTips}) UpdateUI(t);
+    if (languageName_ && languageName_->text())
+        languageName_->text()->text = LanguageChoice::DisplayName(LanguageChoice::Stored(Context().Store()));
 }
 
 void SettingPanel::UpdateUI(SettingType settingType) {

@@ -36,6 +36,11 @@ public:
     void ClickLicences();
     void ClickPrivacyBtn();
     void ClickSupport();
+    // The language: the row opens a chooser of System, English, 简体中文 and
+    // 繁體中文; a choice applies at once and is kept.
+    void ClickLanguageRow();
+    void ClickLanguage(const std::string& choice);
+    bool CloseQuestion() override;
     // The operating system, device type and model in one text.
     static std::string SupportInfo();
 
@@ -48,5 +53,8 @@ public:
     eng::Node* OkBtn = nullptr;
 
 private:
+    void BuildLanguageLayer(eng::Node* root);
     eng::Node* themeName_ = nullptr;
+    eng::Node* languageName_ = nullptr;
+    eng::Node* languageLayer_ = nullptr;
 };

@@ -381,6 +381,29 @@ def icon_loading(ctx):    # a ring with a fading tail, spun by the loading scree
         ctx.stroke()
 
 
+def icon_language(ctx):   # a globe: its outline, two meridians and two parallels
+    ctx.new_sub_path()
+    ctx.arc(48, 48, 32, 0, 2 * math.pi)
+    ctx.stroke()
+    ctx.save()
+    ctx.translate(48, 48)
+    ctx.scale(0.45, 1)
+    ctx.new_sub_path()
+    ctx.arc(0, 0, 32, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.stroke()
+    ctx.move_to(48, 16)
+    ctx.line_to(48, 80)
+    ctx.stroke()
+    for y, half in ((36, 26), (60, 26)):
+        ctx.move_to(48 - half, y)
+        ctx.line_to(48 + half, y)
+        ctx.stroke()
+    ctx.move_to(16, 48)
+    ctx.line_to(80, 48)
+    ctx.stroke()
+
+
 ICONS = {
     "IconHint": icon_hint, "IconUndo": icon_undo, "IconHistory": icon_history, "IconTheme": icon_theme,
     "IconSettings": icon_settings, "IconMenu": icon_menu, "IconLock": icon_lock, "IconCheck": icon_check,
@@ -390,7 +413,7 @@ ICONS = {
     "IconResume": icon_resume, "IconOnePlayer": icon_one_player, "IconTwoPlayers": icon_two_players,
     "IconComputer": icon_computer, "IconPuzzle": icon_puzzle, "IconClock": icon_clock, "IconFlip": icon_flip,
     "IconStar": icon_star, "IconHome": icon_home, "IconRetry": icon_retry, "IconChevronDown": icon_chevron_down,
-    "IconLoading": icon_loading,
+    "IconLoading": icon_loading, "IconLanguage": icon_language,
 }
 
 
