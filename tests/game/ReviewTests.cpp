@@ -1,7 +1,9 @@
 // Looking back over a finished game on the board: the position and marks of
 // each step, nothing counted or made resumable again, the review ended by the
 // next start; a failed puzzle's solution played to its mate.
+#include <random>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "game/HistoryPanel.h"
@@ -26,6 +28,62 @@ protected:
     }
     eng::Node* Find(const std::string& name) { return engine().Root().FindDeep(name); }
 };
+
+// A long game's first moves lie far above the log's view, where the entries
+// have given up their parts: stepping to one scrolls the log to it, and the
+// entry has its parts again and is marked.
+TEST_F(Review, AStepFarUpALongLogScrollsToItsEntryAndMarksIt) {
+    // 160 plies of seeded random moves that never end the game.
+    std::vector<Move> moves;
+    {
+        ChessMng e;
+        ASSERT_TRUE(e.GameStart(ChessMng::DefaultPos));
+        std::mt19937 random(5);
+        MoveList legal;
+        while (moves.size() < 160) {
+            e.GetMove(true, -1, legal);
+            std::vector<Move> going;
+            for (const Move& m : legal) {
+                e.ExecuteMove(m, false);
+                if (!e.GameOver()) going.push_back(m);
+                e.UndoMove();
+            }
+            ASSERT_FALSE(going.empty());
+            const Move m = going[random() % going.size()];
+            e.ExecuteMove(m, false);
+            moves.push_back(m);
+        }
+    }
+    ASSERT_TRUE(board().StartCustomizedGame(ChessMng::DefaultPos, moves));
+    Wait(0.5);
+    board().Resign();
+    Wait(1);
+    ASSERT_EQ(data().GameState, GameState::GameEnd);
+    board().StartReview();
+    ASSERT_TRUE(board().Review().Active());
+    const auto& entries = page().Entries();
+    ASSERT_EQ(entries.size(), moves.size());
+    EXPECT_FALSE(entries.front()->Drawn());
+
+    board().ReviewShow(2);
+    EXPECT_EQ(board().ReviewRow(), 2);
+    ASSERT_TRUE(entries[1]->Drawn());
+    ASSERT_NE(entries[1]->Log, nullptr);
+    EXPECT_TRUE(entries[1]->Log->bold);
+    EXPECT_EQ(entries[1]->Log->text, entries[1]->text);
+    engine().Step();
+    EXPECT_FALSE(entries.back()->Drawn());
+
+    // Back at the end: the mark moves there, and the set the first entry
+    // gives up shows no mark on the entry that takes it next.
+    board().ReviewShow(static_cast<int>(moves.size()));
+    engine().Step();
+    EXPECT_EQ(board().ReviewRow(), static_cast<int>(moves.size()));
+    EXPECT_TRUE(entries.back()->Log->bold);
+    int marked = 0;
+    for (const MoveLogCtrl* e : entries) marked += e->Log && e->Log->bold;
+    EXPECT_EQ(marked, 1);
+}
 
 TEST_F(Review, StepsShowEachPositionAndCountNothing) {
     PlayToMate();
