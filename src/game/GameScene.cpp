@@ -651,6 +651,13 @@ void GameSceneRefreshTexts(Node* page) {
 // ---------------------------------------------------------------- waiting for the computer
 
 bool ThinkUntilIdle(eng::Engine& engine, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // The browser's search worker answers between two frames, which a wait
+    // here would never let come.
+    (void)engine;
+    error = "think cannot wait in the browser: the computer's answer comes between frames (poll the dump)";
+    return false;
+#endif
     const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
     ChessAIMng& ai = ChessAIMng::Instance();
     const auto realLimit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
