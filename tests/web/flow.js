@@ -133,7 +133,9 @@ class Game {
 async function playFlow(page, server, { shots, prefix = '', drag = false, answerSeconds = 90 } = {}) {
   const game = new Game(page, { shots, prefix });
   await game.open(server.url);
-  const timing = await page.eval(() => Browser.mainLoop.timingMode);
+  // Emscripten 3.1.6 keeps the main loop's state in Browser.mainLoop, later
+  // releases (Debian 13's 3.1.69) in MainLoop.
+  const timing = await page.eval(() => (typeof MainLoop !== 'undefined' ? MainLoop : Browser.mainLoop).timingMode);
   // The display paces the frames (requestAnimationFrame), never back-to-back timeouts.
   if (timing !== 1) throw new Error(`the game's frames are not animation frames (timing mode ${timing})`);
   const home = await game.until('the home screen', isHome, 30);
