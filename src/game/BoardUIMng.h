@@ -53,6 +53,8 @@ public:
         eng::Node* StandInBoard = nullptr;       // squares shown when the board picture is missing
         std::array<eng::Node*, 2> ShowPiece{};   // turn icons: white's, black's
         std::array<eng::Node*, 10> CapturedUIArr{};
+        // Beside each tray: the side's material lead ("+3"), empty when it has none.
+        std::array<eng::Node*, 2> MaterialLead{};  // white's strip, black's
         eng::Node* Player1 = nullptr;            // text nodes
         eng::Node* Player2 = nullptr;
         eng::Node* ComLevel = nullptr;
@@ -122,6 +124,9 @@ public:
     static std::string PuzzleProblem(const std::string& fen);
     void GameInit();
     void InitGameInfo();
+    // White's material lead from the pieces taken (q 9, r 5, b 3, n 3, p 1);
+    // negative when black leads.
+    int MaterialLead() const;
     // Shows the page's texts in the language of now (after a language choice).
     void RefreshTexts();
     // Resumes the saved game (the home screen's resume button). False, with

@@ -106,7 +106,9 @@ void BoardUIMng::UpdateLogUIRes() {
         eng::Node* slot = nodes_.CapturedUIArr[i];
         if (!slot || !slot->image()) continue;
         slot->image()->sprite = Res::GetSprite("ChessPiece", GetPieceUIPath(TypeIndex[i], i >= 5));
-        slot->sizeDelta = is3D ? eng::Vec2{32, 64} : eng::Vec2{44, 44};
+        // The flat pictures a little smaller, low and left, clear of the count badge.
+        slot->sizeDelta = is3D ? eng::Vec2{30, 60} : eng::Vec2{35, 35};
+        slot->anchoredPosition = is3D ? eng::Vec2{0, 0} : eng::Vec2{-2, -4};
     }
     Page().UpdateLogUI();
 }
@@ -425,6 +427,27 @@ void BoardUIMng::UpdateCapturedLog() {
         eng::Node* label = slot->GetChild(0);
         SetText(label, count > 0 ? std::to_string(count) : "0");
     }
+    // The material lead: the pieces each side took, by their usual values.
+    const int lead = MaterialLead();
+    for (int side = 0; side < 2; ++side) {
+        const int mine = side == 0 ? lead : -lead;
+        std::string text;
+        if (mine > 0) {
+            text = std::to_string(mine);
+            text.insert(text.begin(), '+');  // (not "+" + ...: a false -Wrestrict of GCC 12 at -O3)
+        }
+        SetText(nodes_.MaterialLead[side], text);
+    }
+}
+
+int BoardUIMng::MaterialLead() const {
+    static constexpr std::array<int, 5> kValues{9, 5, 3, 3, 1};  // q r b n p, the order of TypeIndex
+    int lead = 0;
+    for (int k = 0; k < 5; ++k) {
+        lead += kValues[k] * session_.CapturedCount(TypeIndex[k]);       // black pieces white took
+        lead -= kValues[k] * session_.CapturedCount(TypeIndex[5 + k]);   // white pieces black took
+    }
+    return lead;
 }
 
 void BoardUIMng::SaveCapturedDict() { session_.SaveCapturedDict(); }

@@ -80,10 +80,13 @@ Node* Centred(Node* parent, const std::string& name, Vec2 size) {
 // beyond their cells, into the strip over the board (upright pieces) or the
 // one under it (pieces turned for black): there the tray and its count
 // badges keep to the far side of the strip (2 to 66, or 18 to 82, of 84).
-constexpr float kTrayX = 292, kTrayY = 2, kTraySlotW = 44, kTraySlotH = 64;
+constexpr float kTrayX = 292, kTrayY = 2, kTraySlotW = 40, kTraySlotH = 64;
 constexpr float kTrayYUnder = kStripH - kTrayY - kTraySlotH;
-constexpr float kTrayTileW = 40, kTrayTileY = 8, kTrayTileH = 52, kTrayTileRadius = 10;
+constexpr float kTrayTileW = 37, kTrayTileY = 8, kTrayTileH = 52, kTrayTileRadius = 10;
 constexpr float kBadge = 26;
+// The material lead, between the tray and the clock.
+constexpr float kClockX = 540, kClockW = 160;
+constexpr float kLeadX = kTrayX + 5 * kTraySlotW + 2, kLeadW = kClockX - kLeadX - 2;
 // The names and the level lines start right of the turn icon.
 constexpr float kStripTextX = 86;
 constexpr float kTrayPiece = 44;  // flat pictures; theme 4's are 32 x 64
@@ -96,6 +99,7 @@ struct Strip {
     Node* clockText;
     Node* clockRing;
     std::array<Node*, 5> slots;
+    Node* lead;
 };
 
 Strip MakeStrip(Node* page, bool white, float y) {
@@ -107,8 +111,9 @@ Strip MakeStrip(Node* page, bool white, float y) {
     s.icon->AddImage().raycastTarget = false;
     s.icon->image()->preserveAspect = true;
     s.name = TextNode(s.root, white ? "Player1" : "Player2", kStripTextX, 8, kTrayX - kStripTextX - 2, 38, 28, true,
-                      UiKit::TextPrimary(),
-                      eng::HAlign::Left);
+                      UiKit::TextPrimary(), eng::HAlign::Left);
+    s.lead = TextNode(s.root, white ? "MaterialLead1" : "MaterialLead2", kLeadX, 0, kLeadW, kStripH, 22, true,
+                      UiKit::Positive(), eng::HAlign::Center);
     for (int k = 0; k < 5; ++k) {
         int slot = (white ? 0 : 5) + k;
         Node* holder = UiKit::Box(s.root, "CapturedSlot" + std::to_string(slot), kTrayX + k * kTraySlotW,
@@ -122,13 +127,15 @@ Strip MakeStrip(Node* page, bool white, float y) {
         n->image()->preserveAspect = true;
         n->AddCanvasGroup().alpha = 0.3f;
         Node* count = n->AddChild("Count");
-        // The count in the picture's top-right corner, where no piece of the
-        // board reaches.
+        // The count on an opaque dark badge in the slot's top-right corner,
+        // where no piece of the board reaches; the flat pictures sit low and
+        // left of it (UpdateLogUIRes), so that it covers none of them and
+        // reads on every theme.
         count->anchorMin = count->anchorMax = {1, 1};
         count->sizeDelta = {kBadge, kBadge};
-        count->anchoredPosition = {-kBadge / 2 + 4, -kBadge / 2 - 2};
+        count->anchoredPosition = {-kBadge / 2 + 6, -kBadge / 2 + 2};
         auto& badge = count->AddImage();
-        badge.color = UiKit::BackgroundDeep().WithAlpha(0.85f);
+        badge.color = UiKit::BackgroundDeep();
         badge.cornerRadius = 13;
         badge.raycastTarget = false;
         auto& t = count->AddText();
@@ -137,10 +144,10 @@ Strip MakeStrip(Node* page, bool white, float y) {
         t.bold = true;
         s.slots[k] = n;
     }
-    Node* clock = UiKit::Box(s.root, "Clock", 524, 12, 176, 60);
-    UiKit::Rect(clock, "Face", 0, 0, 176, 60, UiKit::SurfaceRaised(), 12);
-    s.clockRing = UiKit::Ring(clock, "Frame", 0, 0, 176, 60, UiKit::Accent(), 3);
-    s.clockText = TextNode(clock, white ? "TimerUI1" : "TimerUI2", 0, 0, 176, 60, 40, true, UiKit::TextPrimary(),
+    Node* clock = UiKit::Box(s.root, "Clock", kClockX, 12, kClockW, 60);
+    UiKit::Rect(clock, "Face", 0, 0, kClockW, 60, UiKit::SurfaceRaised(), 12);
+    s.clockRing = UiKit::Ring(clock, "Frame", 0, 0, kClockW, 60, UiKit::Accent(), 3);
+    s.clockText = TextNode(clock, white ? "TimerUI1" : "TimerUI2", 0, 0, kClockW, 60, 40, true, UiKit::TextPrimary(),
                            eng::HAlign::Center);
     return s;
 }
@@ -311,6 +318,7 @@ void AddStrips(Node* page, BoardUIMng::Nodes& n) {
     n.ShowPiece = {white.icon, black.icon};
     n.Player1 = white.name;
     n.Player2 = black.name;
+    n.MaterialLead = {white.lead, black.lead};
     n.TimerUI1 = white.clockText;
     n.TimerUI2 = black.clockText;
     n.ClockFrames = {white.clockRing, black.clockRing};

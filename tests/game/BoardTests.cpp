@@ -452,7 +452,7 @@ TEST_F(Board, ThemeButtonCyclesAndReskinsEverything) {
     EXPECT_TRUE(At("e1")->mTransform->GetChild(1)->activeSelf());
     EXPECT_FALSE(At("e1")->mTransform->GetChild(0)->activeSelf());
     EXPECT_EQ(n.ShowPiece[0]->sizeDelta, (eng::Vec2{36, 72}));
-    EXPECT_EQ(n.CapturedUIArr[0]->sizeDelta, (eng::Vec2{32, 64}));
+    EXPECT_EQ(n.CapturedUIArr[0]->sizeDelta, (eng::Vec2{30, 60}));
     EXPECT_EQ(page().Entries()[0]->mTransform->Find("Piece1")->sizeDelta, (eng::Vec2{32, 64}));
     page().ClickTheme();
     EXPECT_EQ(data().Theme, 1);

@@ -58,6 +58,15 @@ function register(test) {
            }
            const home = await game.until('the home screen, settled', (d) => isHome(d) && !d.busy, 30);
            await game.shot('1-home');
+           // A phone on its side is asked to be turned upright, over the game.
+           const turn = await page.eval(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+           if (turn !== (shape.viewport.isLandscape === true)) {
+             problems.push(`${shape.name}: the request to turn the phone is ${turn ? 'shown' : 'not shown'}`);
+           }
+           if (turn) {
+             await page.close();
+             continue;
+           }
            // The first shape starts a game; the others resume it.
            if (home.buttons.includes('HomePanel/ClickResumeGame')) {
              await game.tap('HomePanel/ClickResumeGame');
