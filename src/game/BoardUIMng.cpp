@@ -201,6 +201,16 @@ void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, boo
 }
 
 bool BoardUIMng::StartCustomizedGame(const std::string& fen, const std::vector<Move>& moves) {
+    return StartFromPosition(fen, moves, [this, &fen] { return session_.BeginCustomizedGame(fen); });
+}
+
+bool BoardUIMng::StartPositionGame(const std::string& fen, const std::vector<Move>& moves, bool isOnePlayer,
+                                   int dif, bool isWhite) {
+    return StartFromPosition(fen, moves, [&] { return session_.BeginPositionGame(fen, isOnePlayer, dif, isWhite); });
+}
+
+bool BoardUIMng::StartFromPosition(const std::string& fen, const std::vector<Move>& moves,
+                                   const std::function<bool()>& begin) {
     std::string reason;
     if (!ChessMng::CheckFenValid(fen, &reason)) {
         eng::Log::Error("custom position refused: " + reason);
@@ -213,7 +223,7 @@ bool BoardUIMng::StartCustomizedGame(const std::string& fen, const std::vector<M
     CancelTurnTasks();
     StopReview();
     Page().DeleteAllLog();
-    if (!session_.BeginCustomizedGame(fen)) return false;
+    if (!begin()) return false;
     // The pasted game's moves: made on the engine and written to the log as
     // if played; the board is laid out from the position after them.
     session_.ReplayMoves(moves, [this](const Move& m) { ShowGameLog(m); });

@@ -8,6 +8,7 @@
 // page layout (game/GameScene.h) and handed in as BoardUIMng::Nodes before the
 // scene object is added.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -116,6 +117,11 @@ public:
     // stand in the move log and can be taken back, and the game goes on from
     // the position after them.
     bool StartCustomizedGame(const std::string& fen, const std::vector<Move>& moves = {});
+    // "Play from here": as StartCustomizedGame, against the computer at level
+    // dif (the player on the side isWhite) or of two players; the game is
+    // saved and resumed like any other and never counted in the statistics.
+    bool StartPositionGame(const std::string& fen, const std::vector<Move>& moves, bool isOnePlayer, int dif,
+                           bool isWhite);
     // A puzzle from its position text. A text that is not a position that
     // can be played (unreadable, or already mate or stalemate) is refused:
     // false, an error line, nothing changed. PuzzleProblem says why, in
@@ -320,6 +326,7 @@ private:
     bool ReportSave(const std::string& error);
     eng::Task PlaySolution(std::vector<Move> line);
 
+    bool StartFromPosition(const std::string& fen, const std::vector<Move>& moves, const std::function<bool()>& begin);
     void BindReviewBar();
     // The bar, the log's rows as buttons and the final position of the game
     // review_ has begun on.

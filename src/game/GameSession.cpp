@@ -33,6 +33,7 @@ void GameSession::BeginNewGame(int dif, bool isWhite, int timer, int addTime, bo
     gd.Timer1 = gd.Timer2 = Config::TimerFor(gd.TimerSetting());
     Chess().GameStart(ChessMng::DefaultPos);
     Players().CountGameStart(true);
+    SetUncounted(false);
     gameCounted_ = true;
     uncountedBySave_ = false;
 }
@@ -50,9 +51,35 @@ bool GameSession::BeginCustomizedGame(const std::string& fen) {
         return false;
     }
     gd.GameState = GameState::Playing;
+    SetUncounted(false);
     gameCounted_ = false;
     uncountedBySave_ = false;
     return true;
+}
+
+bool GameSession::BeginPositionGame(const std::string& fen, bool isOnePlayer, int dif, bool isWhite) {
+    if (!ChessMng::CheckFenValid(fen) || !BeginCustomizedGame(fen)) return false;
+    GameData& gd = Data();
+    gd.IsOnePlayer = isOnePlayer;
+    gd.SetDifficulty(std::clamp(dif, 1, 5));
+    gd.SetPlayerColor(isWhite);
+    SetUncounted(true);
+    return true;
+}
+
+void GameSession::SetUncounted(bool uncounted) {
+    uncounted_ = uncounted;
+    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+    if (uncounted) store.SetInt(kUncountedKey, 1);
+    else if (store.HasKey(kUncountedKey)) store.DeleteKey(kUncountedKey);
+}
+
+void GameSession::Count(GameEndInfo info) {
+    if (uncounted_) {
+        eng::Log::Info("a game from a position: not counted");
+        return;
+    }
+    Players().UpdateStatistics(info);
 }
 
 bool GameSession::MovesReplay(const std::string& fen, const std::vector<Move>& moves) {
@@ -98,6 +125,7 @@ bool GameSession::BeginChallengeGame(const std::string& fen) {
     }
     gd.GameState = GameState::Playing;
     Players().CountGameStart(true);
+    SetUncounted(false);
     gameCounted_ = true;
     uncountedBySave_ = false;
     return true;
@@ -105,7 +133,8 @@ bool GameSession::BeginChallengeGame(const std::string& fen) {
 
 void GameSession::BeginResumedGame() {
     recordsBeforeResult_.reset();
-    gameCounted_ = true;
+    uncounted_ = eng::KeyValueStore::Instance().GetInt(kUncountedKey, 0) == 1;
+    gameCounted_ = !uncounted_;
     uncountedBySave_ = false;
     BringClocksIntoRange();
 }
@@ -184,27 +213,27 @@ std::optional<GameEndInfo> GameSession::JudgeEnd() {
     if (e.CheckMate()) {
         KeepRecordsBeforeResult();
         if (gd.IsChallenge && !gd.IsPlayerRound()) pd.RecordChallengeResult(gd.ChallengeID, true);
-        pd.UpdateStatistics(GameEndInfo::Win);
+        Count(GameEndInfo::Win);
         return GameEndInfo::Win;
     }
     if (e.CheckStaleMate()) {
         KeepRecordsBeforeResult();
-        pd.UpdateStatistics(GameEndInfo::Stalemate);
+        Count(GameEndInfo::Stalemate);
         return GameEndInfo::Stalemate;
     }
     if (e.InsufficientMaterial()) {
         KeepRecordsBeforeResult();
-        pd.UpdateStatistics(GameEndInfo::Draw);
+        Count(GameEndInfo::Draw);
         return GameEndInfo::InsufficientMaterial;
     }
     if (e.ThreefoldRepeat()) {
         KeepRecordsBeforeResult();
-        pd.UpdateStatistics(GameEndInfo::Draw);
+        Count(GameEndInfo::Draw);
         return GameEndInfo::ThreefoldRepeat;
     }
     if (e.HalfRound >= 100) {
         KeepRecordsBeforeResult();
-        pd.UpdateStatistics(GameEndInfo::Draw);
+        Count(GameEndInfo::Draw);
         return GameEndInfo::FiftyRoundDraw;
     }
     if (gd.IsChallenge && e.Turn && e.Round > gd.ChallengeMovecount) {
@@ -217,7 +246,7 @@ std::optional<GameEndInfo> GameSession::JudgeEnd() {
 
 void GameSession::CountTimeOut() {
     KeepRecordsBeforeResult();
-    Players().UpdateStatistics(GameEndInfo::Win);
+    Count(GameEndInfo::Win);
 }
 
 bool GameSession::CanResign() const {
@@ -229,7 +258,7 @@ bool GameSession::Resign() {
     const bool white = Data().ResigningSide();
     eng::Log::Info(std::string("resigned: ") + (white ? "white" : "black"));
     KeepRecordsBeforeResult();
-    Players().UpdateStatistics(GameEndInfo::Resign);
+    Count(GameEndInfo::Resign);
     return white;
 }
 

@@ -40,6 +40,15 @@ public:
     // line, the record's settings already changed) when the rules engine
     // refuses the position; the caller checked it with CheckFenValid.
     bool BeginCustomizedGame(const std::string& fen);
+    // "Play from here": a game from a position (a review's, the clipboard's),
+    // against the computer at level dif with the player on the side isWhite,
+    // or of two players. Saved and resumed like any other game, but never
+    // counted in the statistics (the store's kUncountedKey says so across a
+    // resume). False, nothing changed, when the engine refuses fen.
+    bool BeginPositionGame(const std::string& fen, bool isOnePlayer, int dif, bool isWhite);
+    static constexpr const char* kUncountedKey = "UncountedGame";
+    // Whether the result of the game under way goes into the statistics.
+    bool Counted() const { return !uncounted_; }
     // Whether moves (a game read in) can be played one after another from
     // fen; tried on an engine of its own, so a game that does not replay
     // changes nothing. The first move that cannot be played is logged.
@@ -153,6 +162,9 @@ private:
     std::optional<PlayerData> recordsBeforeResult_;
     void KeepRecordsBeforeResult();
     bool gameCounted_ = false;
+    bool uncounted_ = false;  // a game from a position: no statistics
+    void SetUncounted(bool uncounted);
+    void Count(GameEndInfo info);
     bool uncountedBySave_ = false;
     std::optional<GameEndInfo> endInfo_;
     std::vector<std::pair<char, int>> captured_;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<PanelType, std::string_view>, 21> kNames{{
+constexpr std::array<std::pair<PanelType, std::string_view>, 22> kNames{{
     {PanelType::HomePanel, "HomePanel"},
     {PanelType::ChallengePanel, "ChallengePanel"},
     {PanelType::SettingPanel, "SettingPanel"},
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<PanelType, std::string_view>, 21> kNames{{
     {PanelType::RulesPanel, "RulesPanel"},
     {PanelType::PrivacyPolicyPanel, "PrivacyPolicyPanel"},
     {PanelType::LicencePanel, "LicencePanel"},
+    {PanelType::PlayFromHerePanel, "PlayFromHerePanel"},
 }};
 
 }  // namespace

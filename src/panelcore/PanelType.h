@@ -26,6 +26,7 @@ enum class PanelType : int {
     RulesPanel = 18,
     PrivacyPolicyPanel = 20,
     LicencePanel = 30,
+    PlayFromHerePanel = 31,
 };
 
 // "HomePanel", "PvEstartPanel", ...: the name used in button names and dumps.

@@ -3,6 +3,8 @@
 #include "engine/Node.h"
 #include "game/AnalysisView.h"
 #include "game/BoardUIMng.h"
+#include "notation/GameReplay.h"
+#include "rules/ChessMng.h"
 #include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelUIMng.h"
@@ -42,6 +44,9 @@ void GameMenuPanel::Awake() {
     FlipButton = buttons_.back();
     add("GameMenuPanel/ClickAnalyse", S::Secondary, "Result.Analyse", "Analyse", [this] { ClickAnalyse(); });
     AnalyseButton = buttons_.back();
+    add("GameMenuPanel/ClickPlayFromHere", S::Secondary, "Menu.PlayFromHere", "Play from here",
+        [this] { ClickPlayFromHere(); });
+    PlayFromHereButton = buttons_.back();
     add("GameMenuPanel/ClickResign", S::Secondary, "Menu.Resign", "Resign", [this] { ClickResign(); });
     ResignButton = buttons_.back();
     add("GameMenuPanel/ClickBacktoHomePanel", S::Secondary, "Menu.Home", "Home", [this] { ClickBacktoHomePanel(); });
@@ -89,6 +94,7 @@ void GameMenuPanel::Layout() {
     if (ResignButton) ResignButton->SetActive(board.CanResign());
     if (FlipButton) FlipButton->SetActive(board.CanFlipBoard());
     if (AnalyseButton) AnalyseButton->SetActive(CanAnalyse());
+    if (PlayFromHereButton) PlayFromHereButton->SetActive(PlayFromHereStart().has_value());
     float y = kFirstButtonY;
     for (eng::Node* b : buttons_) {
         if (!b->activeSelf()) continue;
@@ -147,6 +153,29 @@ void GameMenuPanel::ClickAnalyse() {
     auto& board = BoardUIMng::Instance();
     if (!board.Review().Active()) board.StartReview();
     if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
+}
+
+std::optional<PlayFromHerePanel::Start> GameMenuPanel::PlayFromHereStart() {
+    // The position shown in a review, or that of a game of two players under
+    // way (a pasted one among them).
+    auto& board = BoardUIMng::Instance();
+    const GameReview& review = board.Review();
+    if (review.Active()) {
+        const auto& moves = review.Moves();
+        return PlayFromHerePanel::Start{review.StartFen(), {moves.begin(), moves.begin() + review.Ply()}};
+    }
+    const GameData& gd = board.Session().Data();
+    if (gd.GameState != GameState::Playing || gd.IsOnePlayer || gd.IsChallenge || board.Busy()) return std::nullopt;
+    const GameReplay game = GameReplay::FromEngine(ChessMng::Instance());
+    if (!game.Complete()) return std::nullopt;
+    return PlayFromHerePanel::Start{game.StartFen(), game.Moves()};
+}
+
+void GameMenuPanel::ClickPlayFromHere() {
+    std::optional<PlayFromHerePanel::Start> start = PlayFromHereStart();
+    if (!start) return;
+    BasePanel::Hide();
+    PanelUIMng::Instance().Show(PanelType::PlayFromHerePanel, *start);
 }
 
 void GameMenuPanel::ClickFlipBoard() {

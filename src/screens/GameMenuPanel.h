@@ -7,7 +7,10 @@
 #include <any>
 #include <vector>
 
+#include <optional>
+
 #include "panelcore/BasePanel.h"
+#include "screens/PlayFromHerePanel.h"
 
 class GameMenuPanel : public BasePanel {
 public:
@@ -26,12 +29,15 @@ public:
     void ClickResign();         // asks first
     void ClickAnalyse();        // a finished game: its review with the analysis started
     static bool CanAnalyse();
+    void ClickPlayFromHere();  // a new game from the position shown
+    static std::optional<PlayFromHerePanel::Start> PlayFromHereStart();
     void ClickResignConfirm();  // gives up the game
     void ClickResignCancel();
     void ClickFlipBoard();
 
     eng::Node* ResignButton = nullptr;
     eng::Node* AnalyseButton = nullptr;
+    eng::Node* PlayFromHereButton = nullptr;
     eng::Node* FlipButton = nullptr;
     eng::Node* ResignConfirm = nullptr;  // the question over the menu
 

@@ -10,6 +10,7 @@
 #include "screens/GameMenuPanel.h"
 #include "screens/HomePanel.h"
 #include "screens/LicencePanel.h"
+#include "screens/PlayFromHerePanel.h"
 #include "screens/LoadingPanel.h"
 #include "screens/MorePanel.h"
 #include "screens/SettingPanel.h"
@@ -40,6 +41,7 @@ void BuildScreens(PanelUIMng& mng, eng::Node& parent) {
     mng.AddPanel(PanelType::StatisticPanel, make("StatisticPanel", static_cast<Setting_StatisticPanel*>(nullptr)));
     mng.AddPanel(PanelType::ThemePanel, make("ThemePanel", static_cast<Setting_ThemePanel*>(nullptr)));
     mng.AddPanel(PanelType::RulesPanel, make("RulesPanel", static_cast<Setting_RulePanel*>(nullptr)));
+    mng.AddPanel(PanelType::PlayFromHerePanel, make("PlayFromHerePanel", static_cast<PlayFromHerePanel*>(nullptr)));
     mng.AddPanel(PanelType::LicencePanel, make("LicencePanel", static_cast<LicencePanel*>(nullptr)));
     mng.AddPanel(PanelType::WinPanel, make("WinPanel", static_cast<WinPanel*>(nullptr)));
     mng.AddPanel(PanelType::ConfirmPanel, make("ConfirmPanel", static_cast<ConfirmPanel*>(nullptr)));

@@ -298,3 +298,32 @@ TEST_F(Session, AResumedGamesClocksAreBroughtIntoTheRangeOfItsClockChoice) {
         EXPECT_FALSE(session().ClockRanOut());
     }
 }
+
+// "Play from here": against the computer or of two players from a position,
+// never counted, also after the game is resumed; the next ordinary start
+// counts again.
+TEST_F(Session, AGameFromAPositionIsNeverCounted) {
+    const std::string mate = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+    for (const bool onePlayer : {true, false}) {
+        SCOPED_TRACE(onePlayer ? "against the computer" : "two players");
+        const PlayerData before = players();
+        ASSERT_TRUE(session().BeginPositionGame(mate, onePlayer, 4, false));
+        EXPECT_EQ(data().IsOnePlayer, onePlayer);
+        EXPECT_EQ(data().Difficulty(), 4);
+        EXPECT_FALSE(data().PlayerColor());
+        EXPECT_EQ(store_->GetInt(GameSession::kUncountedKey), 1);
+        // Resumed (as after the application was closed), then ended.
+        GameSession resumed(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance());
+        resumed.BeginResumedGame();
+        EXPECT_FALSE(resumed.Counted());
+        EXPECT_EQ(resumed.JudgeEnd(), GameEndInfo::Win);
+        EXPECT_EQ(SerializerManager::Serialize(players()), SerializerManager::Serialize(before));
+    }
+    EXPECT_FALSE(session().BeginPositionGame("not a position", true, 3, true));
+    session().BeginNewGame(2, true, 1, 1, true);
+    EXPECT_TRUE(session().Counted());
+    EXPECT_FALSE(store_->HasKey(GameSession::kUncountedKey));
+    ASSERT_TRUE(chess().GameStart(mate));
+    EXPECT_EQ(session().JudgeEnd(), GameEndInfo::Win);
+    EXPECT_EQ(players().P1LvTotalGame[1], 1);
+}

@@ -30,6 +30,8 @@ std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder)
                                               "Alert.",   "Loading.", "More.",  "Clipboard.", "Common."};
     const std::vector<std::string> ui = {"GameEnd.", "Challenge.", "Play.", "UI.", "Rules."};
     const std::string game = "Game.";
+    // The analysis, its play-on card and the licences have a file of their own.
+    const std::vector<std::string> analysis = {"Analysis.", "PlayFrom.", "Licences."};
     std::set<std::pair<std::string, std::string>> keys;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
@@ -47,6 +49,8 @@ std::set<std::pair<std::string, std::string>> KeysUsedIn(const fs::path& folder)
             for (const auto& p : ui)
                 if (literal.rfind(p, 0) == 0) keys.emplace("UI", literal);
             if (literal.rfind(game, 0) == 0) keys.emplace("Game", literal);
+            for (const auto& p : analysis)
+                if (literal.rfind(p, 0) == 0) keys.emplace("Analysis", literal);
         }
     }
     return keys;
@@ -89,7 +93,7 @@ TEST(LocalizationKeys, EveryKeyTheScreensAndTheGamePageUseIsInEveryLanguage) {
     ASSERT_GT(keys.size(), 60u);
 
     for (const char* lang : {"English", "Chinese", "Traditional"}) {
-        for (const char* file : {"UI", "Screens", "Game"}) {
+        for (const char* file : {"UI", "Screens", "Game", "Analysis"}) {
             const fs::path path = fs::path(CHESS_ASSETS_DIR) / "Localization" / lang / (std::string(file) + ".json");
             auto json = nlohmann::ordered_json::parse(ReadFile(path), nullptr, false);
             ASSERT_TRUE(json.is_object()) << path;
