@@ -74,11 +74,46 @@ function nativeTable() {
   return execFileSync(exe, ['--table-only'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
-// One computer move, no clock, as bench/ai/ai_search_bench --table-only makes it.
+// One computer move, no clock, as bench/ai/ai_search_bench --table-only makes
+// it. A build whose search runs in a Web Worker of its own (chess-search.js and
+// .wasm) is timed there, in a worker the page starts from the same two files
+// with a loop of ours that times chess_search_check (the search the game's
+// requests run); a build with the search on a thread, through the game's own
+// chess_web_bench_move hook.
+const WORKER_BUILD = () => fs.existsSync(path.join(lib.WEB_DIR, 'chess-search.wasm'));
+function workerMove(fen, level) {
+  const loop = `
+    self.onmessage = (e) => {
+      const m = e.data;
+      if (m.wasm) {
+        self.benchReady = ChessSearchModule({ instantiateWasm(imports, done) {
+          WebAssembly.instantiate(m.wasm, imports).then((r) => done(r.instance, r.module)); return {}; } });
+        return;
+      }
+      self.benchReady.then((mod) => {
+        const a = performance.now();
+        const text = mod.ccall('chess_search_check', 'string', ['string', 'number'], [m.fen, m.level]);
+        self.postMessage({ ms: performance.now() - a, text });
+      }, (err) => self.postMessage({ error: String(err) }));
+    };`;
+  if (!window.benchWorker) {
+    window.benchWorker = Promise.all([fetch('chess-search.js').then((r) => r.text()), fetch('chess-search.wasm').then((r) => r.arrayBuffer())])
+      .then(([js, wasm]) => {
+        const w = new Worker(URL.createObjectURL(new Blob([js + '\n' + loop], { type: 'text/javascript' })));
+        w.postMessage({ wasm }, [wasm]);
+        return w;
+      });
+  }
+  return window.benchWorker.then((w) => new Promise((resolve) => {
+    w.onmessage = (e) => resolve(JSON.stringify(e.data.error ? { error: e.data.error }
+      : { ms: e.data.ms, nodes: Number(e.data.text.split(' ')[1]), move: e.data.text.split(' ')[0] }));
+    w.postMessage({ fen, level });
+  }));
+}
 async function move(page, fen, level) {
-  const r = JSON.parse(await page.eval((f, l) =>
-    Module.ccall('chess_web_bench_move', 'string', ['string', 'number'], [f, l]), fen, level));
-  if (r.error) throw new Error('chess_web_bench_move: ' + r.error);
+  const r = JSON.parse(WORKER_BUILD() ? await page.eval(workerMove, fen, level)
+    : await page.eval((f, l) => Module.ccall('chess_web_bench_move', 'string', ['string', 'number'], [f, l]), fen, level));
+  if (r.error) throw new Error('the benchmark move: ' + r.error);
   return r;
 }
 
@@ -253,7 +288,8 @@ async function main() {
       await server.stop();
     }
   }
-  console.log(`\n## First frame and the computer's move, WebAssembly in each engine${isolate ? ' (served with COOP/COEP)' : ''}\n`);
+  console.log(`\n## First frame and the computer's move, WebAssembly in each engine${isolate ? ' (served with COOP/COEP)' : ''}; ` +
+              `the search ${WORKER_BUILD() ? 'in a Web Worker of its own (chess-search.wasm)' : 'on a thread of the game (chess_web_bench_move)'}\n`);
   console.log('| engine | first frame, median of fresh loads | level | positions | median ms | max ms | nodes | nodes/s |');
   console.log('| --- | ---: | ---: | --- | ---: | ---: | ---: | ---: |');
   for (const r of results) {
@@ -287,4 +323,6 @@ async function main() {
   }
 }
 
-main().then(() => process.exit(0), (e) => { console.error(e.stack || e.message); process.exit(1); });
+// Ends once what was written has gone out (an exit at once cuts off output to a pipe).
+const exit = (code) => process.stdout.write('', () => process.exit(code));
+main().then(() => exit(0), (e) => { console.error(e.stack || e.message); exit(1); });

@@ -139,8 +139,10 @@ const timer = setTimeout(() => {
   say(`FAIL the browser tests did not finish within ${TOTAL_SECONDS} s`);
   process.exit(1);
 }, TOTAL_SECONDS * 1000);
-main().then(() => { clearTimeout(timer); logStream.end(() => process.exit(0)); }, (e) => {
+// Ends once the log and what was written to a pipe have gone out.
+const exit = (code) => logStream.end(() => process.stdout.write('', () => process.exit(code)));
+main().then(() => { clearTimeout(timer); exit(0); }, (e) => {
   clearTimeout(timer);
   console.error(e.message);
-  logStream.end(() => process.exit(1));
+  exit(1);
 });
