@@ -110,8 +110,9 @@ function workerMove(fen, level) {
     w.postMessage({ fen, level });
   }));
 }
-async function move(page, fen, level) {
-  const r = JSON.parse(WORKER_BUILD() ? await page.eval(workerMove, fen, level)
+// `onPage`: through the game's hook on the page's own thread instead.
+async function move(page, fen, level, onPage = !WORKER_BUILD()) {
+  const r = JSON.parse(!onPage ? await page.eval(workerMove, fen, level)
     : await page.eval((f, l) => Module.ccall('chess_web_bench_move', 'string', ['string', 'number'], [f, l]), fen, level));
   if (r.error) throw new Error('the benchmark move: ' + r.error);
   return r;
@@ -266,20 +267,21 @@ async function slowedFigures(engine, server, deviceScaleFactor) {
   const sliding = frameStats(frames.filter((f) => f[2]));
   const rates = slideRates(frames);
 
-  // Level 5 on the game positions, in this page.
-  const level5 = [];
+  // Level 5 on the game positions, in this page: where the game searches,
+  // and on the page's own thread, which the slowing is sure to reach.
+  const level5 = [], level5Page = [];
   for (const fen of RUNS[1][1]) level5.push((await move(page, fen, 5)).ms);
+  if (WORKER_BUILD()) for (const fen of RUNS[1][1]) level5Page.push((await move(page, fen, 5, true)).ms);
   await page.close();
-  return { deviceScaleFactor, first, idle, sliding, rates, fromPress, fromRelease, level5 };
+  return { deviceScaleFactor, first, idle, sliding, rates, fromPress, fromRelease, level5, level5Page };
 }
 
 async function main() {
   sizes();
-  const isolate = lib.needsIsolation();
   const native = NATIVE ? nativeTable() : null;
   const results = [];
   for (const name of ENGINES) {
-    const server = await startStaticServer(lib.WEB_DIR, { isolate, inject: name === 'webkit' ? WEBKIT_LOG_HOOK : '' });
+    const server = await startStaticServer(lib.WEB_DIR, { inject: name === 'webkit' ? WEBKIT_LOG_HOOK : '' });
     try {
       results.push(await engineFigures(name, server));
     } catch (e) {
@@ -288,7 +290,7 @@ async function main() {
       await server.stop();
     }
   }
-  console.log(`\n## First frame and the computer's move, WebAssembly in each engine${isolate ? ' (served with COOP/COEP)' : ''}; ` +
+  console.log(`\n## First frame and the computer's move, WebAssembly in each engine; ` +
               `the search ${WORKER_BUILD() ? 'in a Web Worker of its own (chess-search.wasm)' : 'on a thread of the game (chess_web_bench_move)'}\n`);
   console.log('| engine | first frame, median of fresh loads | level | positions | median ms | max ms | nodes | nodes/s |');
   console.log('| --- | ---: | ---: | --- | ---: | ---: | ---: | ---: |');
@@ -301,7 +303,7 @@ async function main() {
     console.log(native);
   }
   if (SLOWED && ENGINES.includes('chromium')) {
-    const server = await startStaticServer(lib.WEB_DIR, { isolate });
+    const server = await startStaticServer(lib.WEB_DIR);
     const engine = await launch('chromium');
     try {
       const rows = [];
@@ -314,7 +316,7 @@ async function main() {
         console.log(`| ${r.deviceScaleFactor} | ${median(r.first).toFixed(0)} ms | ${f2(r.idle.work50)} / ${f2(r.idle.work95)} ms | ` +
                     `${f2(r.sliding.work50)} / ${f2(r.sliding.work95)} ms (${r.sliding.n} frames) | ` +
                     `${f1(median(r.fromRelease))} ms (${f1(median(r.fromPress))} ms) | ${f1(median(r.rates))} (${f1(Math.min(...r.rates))}) | ` +
-                    `${f2(median(r.level5))} ms |`);
+                    `${f2(median(r.level5))} ms${r.level5Page.length ? ` (page's thread: ${f2(median(r.level5Page))} ms)` : ''} |`);
       }
     } finally {
       await engine.close();

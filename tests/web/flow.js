@@ -133,6 +133,8 @@ class Game {
 async function playFlow(page, server, { shots, prefix = '', drag = false, answerSeconds = 90 } = {}) {
   const game = new Game(page, { shots, prefix });
   await game.open(server.url);
+  // The game needs no cross-origin isolation (no SharedArrayBuffer, no threads).
+  if (await page.eval(() => window.crossOriginIsolated === true)) throw new Error('the page is cross-origin isolated: the server sent COOP/COEP');
   // Emscripten 3.1.6 keeps the main loop's state in Browser.mainLoop, later
   // releases (Debian 13's 3.1.69) in MainLoop.
   const timing = await page.eval(() => (typeof MainLoop !== 'undefined' ? MainLoop : Browser.mainLoop).timingMode);

@@ -83,11 +83,4 @@ async function launchBrowser({ lang } = {}) {
   return { browser, close };
 }
 
-// Whether build/web is a build whose threads need a cross-origin isolated page
-// (COOP/COEP headers): its page says so when it is not isolated.
-function needsIsolation(dir = WEB_DIR) {
-  const index = path.join(dir, 'index.html');
-  return fs.existsSync(index) && fs.readFileSync(index, 'utf8').includes('must be served with the headers');
-}
-
-module.exports = { ROOT, WEB_DIR, PHONE, needsIsolation, chromiumPath, freePort, startServer, launchBrowser };
+module.exports = { ROOT, WEB_DIR, PHONE, chromiumPath, freePort, startServer, launchBrowser };

@@ -13,7 +13,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { launch, ENGINES, WEBKIT_LOG_HOOK } = require('./driver');
-const { ROOT, WEB_DIR, needsIsolation } = require('./lib');
+const { ROOT, WEB_DIR } = require('./lib');
 const { startStaticServer } = require('./server');
 
 const OUT = process.env.WEB_TEST_DIR || path.join(ROOT, 'build', 'web-test');
@@ -32,11 +32,6 @@ require('./phone.test').register(test);
 async function runEngine(name, only) {
   const tests = suites[name].filter((t) => !only || t.name.includes(only));
   if (!tests.length) return 0;
-  // WebKitGTK hides SharedArrayBuffer unless told otherwise: a build with threads cannot start there.
-  if (name === 'webkit' && needsIsolation() && !process.env.JSC_useSharedArrayBuffer) {
-    say(`skipped webkit: ${tests.length} test(s): this build's threads need SharedArrayBuffer, which WebKitGTK hides`);
-    return 0;
-  }
   const shots = path.join(OUT, 'screenshots', name);
   fs.rmSync(shots, { recursive: true, force: true });
   let engine;
@@ -60,8 +55,7 @@ async function runEngine(name, only) {
         newPage: async (opts) => { const p = await engine.newPage(opts); pages.push(p); return p; },
         // build/web from a plain static server, stopped when the test ends.
         serve: async (opts = {}) => {
-          const s = await startStaticServer(WEB_DIR, { isolate: needsIsolation(), ...opts,
-                                                       inject: name === 'webkit' ? WEBKIT_LOG_HOOK : '' });
+          const s = await startStaticServer(WEB_DIR, { ...opts, inject: name === 'webkit' ? WEBKIT_LOG_HOOK : '' });
           servers.push(s);
           return s;
         },

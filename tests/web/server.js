@@ -1,7 +1,6 @@
 // A plain static file server for the browser tests: the files of a folder under
 // a path prefix ('/' or '/some/path/'), with the content types a static host
-// sends and no other header unless asked for. `isolate` adds the two
-// cross-origin isolation headers, for builds that need SharedArrayBuffer;
+// sends and no other header (no cross-origin isolation, as most hosts);
 // `inject` is text put right after <head> in every HTML file (a test's hook).
 // stop() closes every open connection too, so the next request fails at once
 // the way it does when a host goes away.
@@ -17,7 +16,7 @@ const TYPES = {
   '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
 };
 
-function startStaticServer(dir, { prefix = '/', isolate = false, port = 0, inject = '' } = {}) {
+function startStaticServer(dir, { prefix = '/', port = 0, inject = '' } = {}) {
   if (!prefix.startsWith('/') || !prefix.endsWith('/')) throw new Error('the prefix must start and end with /: ' + prefix);
   const root = path.resolve(dir);
   const sockets = new Set();
@@ -26,10 +25,6 @@ function startStaticServer(dir, { prefix = '/', isolate = false, port = 0, injec
     const url = new URL(req.url, 'http://x');
     requests.push(url.pathname);
     const send = (status, body, headers = {}) => {
-      if (isolate) {
-        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
-        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
-      }
       res.writeHead(status, headers);
       res.end(body);
     };
