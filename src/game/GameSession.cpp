@@ -1,6 +1,7 @@
 #include "game/GameSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "game/Config.h"
+#include "game/MyGameRecord.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
 #include "storage/GameState.h"
@@ -270,6 +272,11 @@ bool GameSession::CanFlipBoard() const {
 std::string GameSession::RecordEnd(GameEndInfo info) {
     endInfo_ = info;
     Data().CanRestore = false;
+    // The finished game joins My games in the same write as its result.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    MyGame game = MyGameOf(Chess(), Data(), info, std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    MyGames(eng::KeyValueStore::Instance()).Add(game, false);
+    recordedGame_ = std::move(game);
     return WriteRecords();
 }
 
@@ -280,6 +287,8 @@ bool GameSession::ReopenAfterEnd() {
     if (gd.GameState != GameState::GameEnd) return false;
     gd.GameState = GameState::Playing;
     endInfo_.reset();
+    // Played on, the game is kept again when it ends next.
+    if (recordedGame_) MyGames(eng::KeyValueStore::Instance()).Remove(*std::exchange(recordedGame_, std::nullopt), false);
     // The result was counted when the game ended; the game goes on, so it
     // is counted again only at its next end.
     if (recordsBeforeResult_) Players() = *std::exchange(recordsBeforeResult_, std::nullopt);

@@ -15,6 +15,7 @@
 
 #include "rules/Move.h"
 #include "storage/GameEndInfo.h"
+#include "storage/MyGames.h"
 #include "storage/PlayerData.h"
 
 class ChessMng;
@@ -110,9 +111,10 @@ public:
     // Whether the board may be turned by hand: two players with the pieces
     // not turning, in a game being played.
     bool CanFlipBoard() const;
-    // The game ended with info: remembered, no longer resumable, and both
-    // records written to the store at once, so that a killed application
-    // keeps the result and does not offer the finished game again. Answers
+    // The game ended with info: remembered, no longer resumable, put first
+    // in My games, and the records written to the store at once, so that a
+    // killed application keeps the result and does not offer the finished
+    // game again. Answers
     // what WriteRecords answers.
     std::string RecordEnd(GameEndInfo info);
     // Writes the settings and saved-game record, the statistics record and
@@ -167,5 +169,7 @@ private:
     void Count(GameEndInfo info);
     bool uncountedBySave_ = false;
     std::optional<GameEndInfo> endInfo_;
+    // The game as My games kept it at its end, until it is played on.
+    std::optional<MyGame> recordedGame_;
     std::vector<std::pair<char, int>> captured_;
 };

@@ -88,6 +88,8 @@ std::string PgnWriter::Write(const GameReplay& game, const Tags& tags, Result re
         AppendTag("SetUp", "1", out);
         AppendTag("FEN", game.StartFen(), out);
     }
+    if (!tags.TimeControl.empty()) AppendTag("TimeControl", tags.TimeControl, out);
+    if (!tags.Termination.empty()) AppendTag("Termination", tags.Termination, out);
     out += '\n';
 
     // A move number stays on the line of its move: "12. Nf3", or "12... e5"
@@ -127,4 +129,14 @@ std::string PgnWriter::Date(std::chrono::system_clock::time_point when) {
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr) return Date(0, 0, 0);
     return Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string PgnWriter::TimeControl(int seconds, int increment) {
+    if (seconds <= 0) return "-";
+    std::string out = std::to_string(seconds);
+    if (increment > 0) {
+        out += '+';
+        out += std::to_string(increment);
+    }
+    return out;
 }

@@ -7,7 +7,8 @@
 #include "notation/GameReplay.h"
 
 // A game as PGN text in export form: the seven standard tags, "SetUp" and
-// "FEN" when the game did not begin at the standard start, a blank line, then
+// "FEN" when the game did not begin at the standard start, "TimeControl" and
+// "Termination" when given, a blank line, then
 // the numbered moves in short algebraic notation ending with the result,
 // wrapped so that no line is longer than LineWidth characters. Lines end in
 // "\n", the text too.
@@ -32,6 +33,10 @@ public:
         std::string Round = "-";
         std::string White = "?";
         std::string Black = "?";
+        // Written after the others when not empty: "300+2" or "-" for no
+        // clock, and how the game ended ("normal", "time forfeit", ...).
+        std::string TimeControl;
+        std::string Termination;
     };
 
     static std::string Write(const GameReplay& game, const Tags& tags, Result result = Result::FromPosition);
@@ -48,4 +53,7 @@ public:
     static std::string Date(int year, int month, int day);
     // The local date of a moment.
     static std::string Date(std::chrono::system_clock::time_point when);
+    // The clock in PGN form: "300+2" for 300 seconds and 2 a move, "300"
+    // without increment, "-" for a game without clocks.
+    static std::string TimeControl(int seconds, int increment);
 };
