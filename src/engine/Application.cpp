@@ -328,6 +328,7 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
     KeyValueStore::SetInstance(store);
     Device::SetLanguageOverride(options.language);
     Device::SetAnalysisEngine(options.analysisEngine);
+    Device::SetDataFolder(dataDir);
     Advertising::SetInstance(nullptr);
 
     std::string scriptText;

@@ -21,6 +21,7 @@ struct DeviceState {
     bool allowed[4] = {true, false, false, false};
     std::string languageOverride;
     std::string analysisEngine;
+    std::string dataFolder;
     std::string clipboard;
     bool systemClipboard = false;
     std::string lastUrl;
@@ -147,6 +148,8 @@ void Device::SetLanguageOverride(const std::string& language) { State().language
 const std::string& Device::LanguageOverride() { return State().languageOverride; }
 void Device::SetAnalysisEngine(const std::string& path) { State().analysisEngine = path; }
 const std::string& Device::AnalysisEngine() { return State().analysisEngine; }
+void Device::SetDataFolder(const std::string& folder) { State().dataFolder = folder; }
+const std::string& Device::DataFolder() { return State().dataFolder; }
 
 std::string Device::GetClipboard() {
 #ifdef __EMSCRIPTEN__

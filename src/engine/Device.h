@@ -37,6 +37,10 @@ public:
     // The analysis engine program chosen on the command line (empty: the default).
     static void SetAnalysisEngine(const std::string& path);
     static const std::string& AnalysisEngine();
+    // The folder of the saved data (the store and the games saved as files);
+    // empty when the game runs without one.
+    static void SetDataFolder(const std::string& folder);
+    static const std::string& DataFolder();
     // Maps a locale (language code, country code) to that word.
     static std::string LanguageFromLocale(const std::string& language, const std::string& country);
     // Maps a language tag as browsers give it ("zh-CN", "zh-Hant-TW",

@@ -187,6 +187,16 @@ public:
     void ClickReviewHome();
     void ClickReviewRetry();
     void ClickReviewPuzzleList();
+    // A game kept in My games, in the review (BoardUIMngKept.cpp): its
+    // players on the strips, its moves in the log, the bar's ways out back to
+    // the list and home. The saved unfinished game, its settings and the
+    // statistics are left as they are. False when the game does not replay.
+    bool ReviewKeptGame(const MyGame& game);
+    // The game kept in My games that the review shows, if it is one.
+    const std::optional<MyGame>& KeptGame() const { return keptGame_; }
+    // The bar's Share (the game reviewed) and My Games.
+    void ClickReviewShare();
+    void ClickReviewMyGames();
     // After a failed puzzle: its position again, then the mating line played
     // slowly with the moves in the log, then the review over it. The puzzle
     // stays failed and nothing is counted.
@@ -397,6 +407,7 @@ private:
     // The review: the game looked at, the buttons laid over the log's rows,
     // and the row highlighted with the colour its text had before.
     GameReview review_;
+    std::optional<MyGame> keptGame_;
     std::vector<eng::Node*> reviewRowButtons_;
     int markedRow_ = -1;
     eng::Color markedRowColor_{};

@@ -50,6 +50,8 @@ void BoardUIMng::BindReviewBar() {
         {"GameReview/ClickHome", &BoardUIMng::ClickReviewHome},
         {"GameReview/ClickRetry", &BoardUIMng::ClickReviewRetry},
         {"GameReview/ClickPuzzleList", &BoardUIMng::ClickReviewPuzzleList},
+        {"GameReview/ClickShare", &BoardUIMng::ClickReviewShare},
+        {"GameReview/ClickMyGames", &BoardUIMng::ClickReviewMyGames},
     };
     for (const auto& [name, fn] : handlers) {
         eng::Node* b = bar->Find(name);
@@ -66,12 +68,17 @@ void BoardUIMng::ShowReviewBar(bool shown) {
     if (!shown) return;
     // A puzzle's ways out are its retry and the puzzle list; a game's are a
     // new game and home. Captions in the language of now.
-    const bool puzzle = Data().IsChallenge;
+    // A game opened from My games goes back to the list or home.
+    const bool kept = keptGame_.has_value();
+    const bool puzzle = !kept && Data().IsChallenge;
     const LanguageService& lang = Language();
-    for (const char* n : {"GameReview/ClickNewGame", "GameReview/ClickHome"})
-        if (eng::Node* b = bar->Find(n)) b->SetActive(!puzzle);
+    if (eng::Node* b = bar->Find("GameReview/ClickNewGame")) b->SetActive(!puzzle && !kept);
+    if (eng::Node* b = bar->Find("GameReview/ClickHome")) b->SetActive(!puzzle);
+    if (eng::Node* b = bar->Find("GameReview/ClickMyGames")) b->SetActive(kept);
     for (const char* n : {"GameReview/ClickRetry", "GameReview/ClickPuzzleList"})
         if (eng::Node* b = bar->Find(n)) b->SetActive(puzzle);
+    SetCaption(bar, "GameReview/ClickShare", lang.GetFromFile("Screens", "MyGames.Share", "Share"));
+    SetCaption(bar, "GameReview/ClickMyGames", lang.GetFromFile("Screens", "Review.MyGames", "Games"));
     SetCaption(bar, "GameReview/ClickNewGame", lang.GetFromFile("Screens", "Result.NewGame", "New Game"));
     SetCaption(bar, "GameReview/ClickHome", lang.GetFromFile("Screens", "Result.Home", "Home"));
     SetCaption(bar, "GameReview/ClickRetry", lang.GetFromFile("UI", "UI.Retry", "Retry"));
@@ -116,6 +123,7 @@ void BoardUIMng::EnterReview() {
 void BoardUIMng::StopReview() {
     if (solutionTask_) StopTask(solutionTask_);
     solutionTask_ = {};
+    keptGame_.reset();
     ShowReviewBar(false);
     if (!review_.Active() && reviewRowButtons_.empty()) return;
     review_.End();

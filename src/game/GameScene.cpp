@@ -194,7 +194,7 @@ void AddReviewBar(Node* page, BoardUIMng::Nodes& n) {
                                {"ClickBack", "\xE2\x97\x80"},
                                {"ClickForward", "\xE2\x96\xB6"},
                                {"ClickEnd", "\xE2\x96\xB6|"}};
-    constexpr float kPad = 10, kStepW = 76, kGap = 8, kH = kStripH - 2 * kPad;
+    constexpr float kPad = 10, kStepW = 64, kGap = 8, kH = kStripH - 2 * kPad;
     float x = 12;
     for (const auto& step : steps) {
         UiKit::Button(nullptr, bar, std::string("GameReview/") + step[0], x, kPad, kStepW, kH, S::Secondary, "", "",
@@ -202,13 +202,16 @@ void AddReviewBar(Node* page, BoardUIMng::Nodes& n) {
         x += kStepW + kGap;
     }
     x += 4;
-    const float exitW = (720 - 12 - x - kGap) / 2;
-    // Both pairs share the two places; the board view shows one pair.
-    const char* exits[4] = {"ClickNewGame", "ClickRetry", "ClickHome", "ClickPuzzleList"};
-    for (int i = 0; i < 4; ++i) {
-        Node* b = UiKit::Button(nullptr, bar, std::string("GameReview/") + exits[i], i < 2 ? x : x + exitW + kGap, kPad,
-                                exitW, kH, i < 2 ? S::Primary : S::Secondary, "", "", "", nullptr);
-        UiKit::CaptionOf(b)->text()->fontSize = 24;
+    const float exitW = (720 - 12 - x - 2 * kGap) / 3;
+    // The places are shared: the board view shows a new game (a puzzle's
+    // retry, a kept game's list), home (the puzzle list) and Share.
+    const char* exits[6] = {"ClickNewGame", "ClickRetry", "ClickMyGames", "ClickHome", "ClickPuzzleList", "ClickShare"};
+    for (int i = 0; i < 6; ++i) {
+        const int place = i < 3 ? 0 : i < 5 ? 1 : 2;
+        Node* b = UiKit::Button(nullptr, bar, std::string("GameReview/") + exits[i], x + place * (exitW + kGap), kPad,
+                                exitW, kH, place == 0 ? S::Primary : S::Secondary, "", "", "", nullptr);
+        UiKit::CaptionOf(b)->Stretch(6, 0, 6, 0);
+        UiKit::CaptionOf(b)->text()->fontSize = 22;
     }
     bar->SetActive(false);
     n.ReviewBar = bar;

@@ -126,6 +126,8 @@ public:
     // (they are as they were before the end), so that its next end counts
     // it once. False when the game had not ended.
     bool ReopenAfterEnd();
+    // The game as My games kept it at its last end (until it is played on).
+    const std::optional<MyGame>& RecordedGame() const { return recordedGame_; }
     // How the game ended, while it stands ended.
     std::optional<GameEndInfo> EndInfo() const;
 

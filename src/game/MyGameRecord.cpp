@@ -139,3 +139,11 @@ std::string MyGameFileName(const MyGame& game) {
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     return buf;
 }
+
+std::string MyGameClockText(const MyGame& game) {
+    if (game.clockSeconds <= 0) return "";
+    std::string out = std::to_string(game.clockSeconds / 60);
+    out += '+';
+    out += std::to_string(game.increment);
+    return out;
+}

@@ -26,6 +26,10 @@ std::string MyGameBlack(const MyGame& game);
 // a move is not legal where it stands (an error line).
 std::vector<Move> MyGameMoves(const MyGame& game);
 
+// The clock as players say it: "5+2" (minutes and seconds a move), empty
+// without clocks.
+std::string MyGameClockText(const MyGame& game);
+
 // The game as PGN with its tags filled.
 std::string MyGamePgn(const MyGame& game);
 

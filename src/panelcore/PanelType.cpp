@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<PanelType, std::string_view>, 22> kNames{{
+constexpr std::array<std::pair<PanelType, std::string_view>, 24> kNames{{
     {PanelType::HomePanel, "HomePanel"},
     {PanelType::ChallengePanel, "ChallengePanel"},
     {PanelType::SettingPanel, "SettingPanel"},
@@ -26,6 +26,8 @@ constexpr std::array<std::pair<PanelType, std::string_view>, 22> kNames{{
     {PanelType::ThemePanel, "ThemePanel"},
     {PanelType::RulesPanel, "RulesPanel"},
     {PanelType::PrivacyPolicyPanel, "PrivacyPolicyPanel"},
+    {PanelType::MyGamesPanel, "MyGamesPanel"},
+    {PanelType::SharePanel, "SharePanel"},
     {PanelType::LicencePanel, "LicencePanel"},
     {PanelType::PlayFromHerePanel, "PlayFromHerePanel"},
 }};

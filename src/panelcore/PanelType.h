@@ -25,6 +25,8 @@ enum class PanelType : int {
     ThemePanel = 17,
     RulesPanel = 18,
     PrivacyPolicyPanel = 20,
+    MyGamesPanel = 25,
+    SharePanel = 26,
     LicencePanel = 30,
     PlayFromHerePanel = 31,
 };

@@ -49,6 +49,7 @@ void GameMenuPanel::Awake() {
     PlayFromHereButton = buttons_.back();
     add("GameMenuPanel/ClickResign", S::Secondary, "Menu.Resign", "Resign", [this] { ClickResign(); });
     ResignButton = buttons_.back();
+    add("GameMenuPanel/ClickMyGames", S::Secondary, "Home.MyGames", "My Games", [this] { ClickMyGames(); });
     add("GameMenuPanel/ClickBacktoHomePanel", S::Secondary, "Menu.Home", "Home", [this] { ClickBacktoHomePanel(); });
 
     // The question before resigning: a layer that takes every touch, with its
@@ -209,4 +210,11 @@ void GameMenuPanel::ClickBacktoHomePanel() {
     BoardUIMng::Instance().StartDataSave();
     BasePanel::Hide();
     PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+}
+
+void GameMenuPanel::ClickMyGames() {
+    // Like the other ways out of the game: it is saved first.
+    BasePanel::Hide();
+    BoardUIMng::Instance().StartDataSave();
+    PanelUIMng::Instance().Show(PanelType::MyGamesPanel, {});
 }

@@ -25,6 +25,7 @@ public:
     void Click1playerGame();
     void Click2playerGame();
     void ClickChallenge();
+    void ClickMyGames();
     void ClickBacktoHomePanel();
     void ClickResign();         // asks first
     void ClickAnalyse();        // a finished game: its review with the analysis started

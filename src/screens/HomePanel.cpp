@@ -131,6 +131,9 @@ void HomePanel::Awake() {
                                [this] { ClickCustomizedGame(); });
     auto* settings = UiKit::Button(this, root, "HomePanel/ClickSetting", 48, 0, 624, 96, S::Secondary, "Screens",
                                    "Home.Settings", "Settings", [this] { ClickSetting(); });
+    // My Games shares the last row with Settings (see Realign).
+    MyGamesBtn = UiKit::Button(this, root, "HomePanel/ClickMyGames", 48, 0, 300, 96, S::Secondary, "Screens",
+                               "Home.MyGames", "My Games", [this] { ClickMyGames(); });
     stack_ = {ResumeBtn, one, two, puzzles, clip, settings};
     const char* icons[] = {"IconResume", "IconOnePlayer", "IconTwoPlayers", "IconPuzzle", "IconClipboard",
                            "IconSettings"};
@@ -139,6 +142,8 @@ void HomePanel::Awake() {
         UiKit::Icon(stack_[i], "Icon", 32, 24, 48, 48, icons[i], dark ? UiKit::OnAccent() : UiKit::TextPrimary());
         UiKit::CaptionOf(stack_[i])->Stretch(96, 0, 96, 0);
     }
+    UiKit::Icon(MyGamesBtn, "Icon", 24, 24, 48, 48, "IconHistory", UiKit::TextPrimary());
+    UiKit::CaptionOf(MyGamesBtn)->Stretch(80, 0, 12, 0);
     Realign(false);
     ReplaceConfirm = std::make_unique<ConfirmLayer>(this, root, "HomePanel/ClickReplace", ReplaceGameTexts());
 }
@@ -170,6 +175,14 @@ void HomePanel::Realign(bool restore) {
         if (!b->activeSelf()) continue;
         b->PlaceTopLeft(48, y, 624, 96);
         y += 96 + 24;
+    }
+    // The last row: My Games on the left, Settings on the right.
+    if (eng::Node* settings = stack_.back(); MyGamesBtn && settings) {
+        const float row = y - 96 - 24;
+        MyGamesBtn->PlaceTopLeft(48, row, 306, 96);
+        settings->PlaceTopLeft(48 + 306 + 12, row, 306, 96);
+        UiKit::CaptionOf(settings)->Stretch(80, 0, 12, 0);
+        if (eng::Node* icon = settings->Find("Icon")) icon->PlaceTopLeft(24, 24, 48, 48);
     }
 }
 
@@ -204,6 +217,11 @@ void HomePanel::ClickChallenge() {
     DelayInitBoard();
     BasePanel::Hide();
     PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+}
+
+void HomePanel::ClickMyGames() {
+    DelayInitBoard();
+    PanelUIMng::Instance().Show(PanelType::MyGamesPanel, {});
 }
 
 void HomePanel::ClickSetting() {

@@ -32,6 +32,7 @@ public:
     void Click2playerGame();
     void ClickChallenge();
     void ClickSetting();
+    void ClickMyGames();
     void ClickResumeGame();
     void ClickCustomizedGame();
 
@@ -45,6 +46,7 @@ public:
     std::unique_ptr<ConfirmLayer> ReplaceConfirm;
     // The board view's canvas, switched on the first time a button needs the board.
     eng::Node* MainBoardCanvas = nullptr;
+    eng::Node* MyGamesBtn = nullptr;
 
 private:
     void StartFromClipboard(const std::string& text);

@@ -13,6 +13,7 @@
 #include "screens/PlayFromHerePanel.h"
 #include "screens/LoadingPanel.h"
 #include "screens/MorePanel.h"
+#include "screens/MyGamesPanel.h"
 #include "screens/SettingPanel.h"
 #include "screens/Setting_RulePanel.h"
 #include "screens/Setting_StatisticPanel.h"
@@ -46,6 +47,8 @@ void BuildScreens(PanelUIMng& mng, eng::Node& parent) {
     mng.AddPanel(PanelType::WinPanel, make("WinPanel", static_cast<WinPanel*>(nullptr)));
     mng.AddPanel(PanelType::ConfirmPanel, make("ConfirmPanel", static_cast<ConfirmPanel*>(nullptr)));
     mng.AddPanel(PanelType::AlertPanel, make("AlertPanel", static_cast<AlertPanel*>(nullptr)));
+    mng.AddPanel(PanelType::MyGamesPanel, make("MyGamesPanel", static_cast<MyGamesPanel*>(nullptr)));
+    mng.AddPanel(PanelType::SharePanel, make("SharePanel", static_cast<SharePanel*>(nullptr)));
     mng.AddPanel(PanelType::LoadingPanel, make("LoadingPanel", static_cast<LoadingPanel*>(nullptr)));
     // The sliding sheet exists in the scene but is not a registered screen.
     auto* more = make("MorePanel", static_cast<MorePanel*>(nullptr));

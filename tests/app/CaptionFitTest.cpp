@@ -35,6 +35,7 @@
 #include "rules/ChessMng.h"
 #include "rules/Helper.h"
 #include "storage/GameData.h"
+#include "storage/MyGames.h"
 #include "storage/GameEndInfo.h"
 #include "storage/PlayerData.h"
 
@@ -298,6 +299,35 @@ TEST_P(CaptionFit, EveryCaptionOfEveryScreenFitsItsBox) {
                              GameEndInfo::FiftyRoundDraw}) {
         Visit(PanelType::WinPanel, info, lang + " game end " + std::to_string(static_cast<int>(info)));
     }
+    // My games with the longest rows (every kind of opponent and result, the
+    // longest clock), the share card, and a kept game in the review.
+    MyGames kept(eng::KeyValueStore::Instance());
+    const std::pair<MyGame::Opponent, const char*> kinds[] = {{MyGame::Opponent::Computer, "0-1"},
+                                                              {MyGame::Opponent::Computer, "1-0"},
+                                                              {MyGame::Opponent::TwoPlayers, "0-1"},
+                                                              {MyGame::Opponent::TwoPlayers, "1/2-1/2"},
+                                                              {MyGame::Opponent::Puzzle, "*"}};
+    for (const auto& [opponent, result] : kinds) {
+        MyGame g;
+        g.when = 1'798'000'000;
+        g.opponent = opponent;
+        g.level = opponent == MyGame::Opponent::Puzzle ? 209 : 5;
+        g.result = result;
+        g.clockSeconds = 3600;
+        g.increment = 60;
+        g.startFen = ChessMng::DefaultPos;
+        for (int i = 0; i < 50; ++i) g.moves.push_back(i % 4 == 0 ? "g1f3" : i % 4 == 1 ? "g8f6" : i % 4 == 2 ? "f3g1" : "f6g8");
+        ASSERT_TRUE(kept.Add(g));
+    }
+    Visit(PanelType::MyGamesPanel, {}, lang + " my games");
+    Visit(PanelType::SharePanel, kept.List().front(), lang + " share");
+    MyGame shortGame = kept.List().front();
+    shortGame.opponent = MyGame::Opponent::Computer;
+    shortGame.moves.resize(12);
+    ASSERT_TRUE(board.ReviewKeptGame(shortGame));
+    engine->AdvanceSeconds(0.5);
+    CheckTexts(page, lang + " review of a kept game");
+    board.StopReview();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionFit, testing::Values("English", "Chinese", "Traditional"),
