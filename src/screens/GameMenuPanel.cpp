@@ -1,5 +1,7 @@
 #include "screens/GameMenuPanel.h"
 
+#include <algorithm>
+
 #include "engine/Node.h"
 #include "game/AnalysisView.h"
 #include "game/BoardUIMng.h"
@@ -96,11 +98,15 @@ void GameMenuPanel::Layout() {
     if (FlipButton) FlipButton->SetActive(board.CanFlipBoard());
     if (AnalyseButton) AnalyseButton->SetActive(CanAnalyse());
     if (PlayFromHereButton) PlayFromHereButton->SetActive(PlayFromHereStart().has_value());
+    // More than seven buttons stand a little closer, so the card stays on
+    // the screen (every button still well above a finger's width).
+    const auto shown = std::count_if(buttons_.begin(), buttons_.end(), [](eng::Node* b) { return b->activeSelf(); });
+    const float height = shown > 7 ? 88 : 96, step = shown > 7 ? 104 : 120;
     float y = kFirstButtonY;
     for (eng::Node* b : buttons_) {
         if (!b->activeSelf()) continue;
-        b->PlaceTopLeft(24, y, 576, 96);
-        y += 96 + 24;
+        b->PlaceTopLeft(24, y, 576, height);
+        y += step;
     }
     // The card keeps its middle where it was with five buttons.
     const float top = 260 + (784 + kFirstButtonY - 160 - y) / 2;
