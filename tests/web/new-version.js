@@ -1,0 +1,100 @@
+// A new build published over an old one: the service worker takes it only at
+// a start of the page, and a page never runs files of two builds. Chromium,
+// a copy of build/web served by a plain static server, one browser profile:
+//   1. the first start installs the offline copy (version A);
+//   2. the folder on the server is replaced by version B; a start still runs
+//      A whole (every file from A's copy) while B is fetched in the background;
+//   3. the next start (the game closed and opened again) runs B whole, and
+//      A's copy is gone.
+//
+//   node tests/web/new-version.js      (after bash scripts/build-web)
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { ROOT, WEB_DIR, chromiumPath } = require('./lib');
+const { startStaticServer } = require('./server');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A build that differs from the first in its page (marked) and so in its version.
+function makeVersion(dir, mark) {
+  const index = path.join(dir, 'index.html');
+  const text = fs.readFileSync(index, 'utf8').replace(/<!-- build \w+ -->\n/, '');
+  fs.writeFileSync(index, text.replace('</body>', `<!-- build ${mark} -->\n</body>`));
+  execFileSync('python3', [path.join(ROOT, 'packaging', 'web', 'make_sw.py'), dir], { stdio: 'ignore' });
+  return /const VERSION = '([^']+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+}
+
+// What the page runs: its own build's mark, the marks of index.html and
+// chess.js as the page fetches them now, the offline copies kept.
+async function running(page) {
+  await page.waitForFunction(() => window.Module && Module.chessReady === true, { timeout: 60000 });
+  return page.evaluate(async () => {
+    const mark = (t) => (/<!-- build (\w+) -->/.exec(t) || [])[1] || '?';
+    const index = await (await fetch('index.html')).text();
+    const script = await (await fetch('chess.js')).text();
+    return {
+      page: mark(document.documentElement.outerHTML), index: mark(index), scriptLength: script.length,
+      caches: (await caches.keys()).filter((k) => k.startsWith('chess-')).sort(),
+      controlled: !!navigator.serviceWorker.controller,
+    };
+  });
+}
+
+async function main() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'chess-new-version-'));
+  const site = path.join(root, 'site');
+  fs.cpSync(WEB_DIR, site, { recursive: true });
+  const a = makeVersion(site, 'A');
+  const scriptA = fs.statSync(path.join(site, 'chess.js')).size;
+  const server = await startStaticServer(site, { prefix: '/chess/' });
+  const url = server.url;
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
+                                           userDataDir: path.join(root, 'profile'),
+                                           args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
+  if (process.env.SWLOG) require(process.env.SWLOG)(browser);
+  try {
+    const page = await browser.newPage();
+    if (process.env.VERBOSE) page.on('console', (m) => console.log('[page] ' + m.text()));
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 60000 });
+    let r = await running(page);
+    if (r.page !== 'A' || r.caches.join() !== 'chess-' + a) throw new Error('first start: ' + JSON.stringify(r));
+
+    // Version B on the server: its page and its script both differ from A's.
+    fs.appendFileSync(path.join(site, 'chess.js'), '\n// build B\n');
+    const b = makeVersion(site, 'B');
+    await page.reload({ waitUntil: 'load' });
+    r = await running(page);
+    if (r.page !== 'A' || r.index !== 'A' || r.scriptLength !== scriptA) {
+      throw new Error('the start after the update mixes or takes B before its time: ' + JSON.stringify(r));
+    }
+    // B is fetched meanwhile and waits for the next start.
+    const end = Date.now() + 60000;
+    while (!(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting))) {
+      if (Date.now() > end) throw new Error('version B never got ready to take over');
+      await sleep(200);
+    }
+    // The game closed (a phone's app closed, the last tab of it) and started again.
+    await page.close();
+    const next = await browser.newPage();
+    await next.goto(url, { waitUntil: 'load' });
+    // (The page may first take the new version and start once more.)
+    await next.waitForFunction(() => /<!-- build B -->/.test(document.documentElement.outerHTML), { timeout: 30000 })
+      .catch(() => { throw new Error('the next start still shows version A'); });
+    r = await running(next);
+    if (r.page !== 'B' || r.index !== 'B' || r.scriptLength === scriptA || r.caches.join() !== 'chess-' + b) {
+      throw new Error('the next start does not run B whole: ' + JSON.stringify(r));
+    }
+    console.log(`ok   new version: A (${a}) kept until the next start, then B (${b}) whole`);
+  } finally {
+    await browser.close();
+    await server.stop();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => { console.log('FAIL new version: ' + e.message); process.exit(1); });
