@@ -170,6 +170,10 @@ public:
     // Ends a review or a solution being played, with the game's final
     // position back on the engine; every game start calls it.
     void StopReview();
+    // A game of two players under way with moves (a pasted one, for its
+    // analysis) looked back over: it ends there, uncounted.
+    bool CanReviewUnderWay() const;
+    void ReviewGameUnderWay();
     // A review is shown or a puzzle's solution is being played.
     bool Reviewing() const;
     // The position after ply moves (0 = the start), with its marks, captured

@@ -94,6 +94,22 @@ void BoardUIMng::StartReview() {
     EnterReview();
 }
 
+void BoardUIMng::ReviewGameUnderWay() {
+    if (!CanReviewUnderWay() || !review_.Begin()) return;
+    // The game ends here, uncounted; "Play from here" goes on from any of
+    // its positions. The saved game is not offered again.
+    CancelTurnTasks();
+    session_.BeginReview();
+    WriteRecords();
+    EnterReview();
+}
+
+bool BoardUIMng::CanReviewUnderWay() const {
+    const GameData& gd = Data();
+    return isInit_ && gd.GameState == GameState::Playing && !gd.IsOnePlayer && !gd.IsChallenge && !Busy() &&
+           !chessMng->History.empty();
+}
+
 void BoardUIMng::EnterReview() {
     ShowReviewBar(true);
     // A two-player game whose pieces turn ends with them facing the side that

@@ -151,6 +151,7 @@ bool GameMenuPanel::CanAnalyse() {
     AnalysisView* view = AnalysisView::Find();
     if (!view) return false;
     if (board.Review().Active()) return view->CanAnalyse();
+    if (board.CanReviewUnderWay()) return true;
     return board.Session().Data().GameState == GameState::GameEnd && !board.Reviewing();
 }
 
@@ -158,7 +159,8 @@ void GameMenuPanel::ClickAnalyse() {
     if (!CanAnalyse()) return;
     BasePanel::Hide();
     auto& board = BoardUIMng::Instance();
-    if (!board.Review().Active()) board.StartReview();
+    if (board.CanReviewUnderWay()) board.ReviewGameUnderWay();
+    else if (!board.Review().Active()) board.StartReview();
     if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
 }
 
