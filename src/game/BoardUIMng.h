@@ -71,6 +71,8 @@ public:
         // in one under it: each keeps clear of the side of the strip that
         // the tall pieces reach into.
         std::array<float, 2> TrayY{};
+        std::array<float, 2> NameY{};            // a strip's name and clock, over and under the board
+        std::array<float, 2> ClockY{};
         eng::Node* ThinkingMark = nullptr;       // shown while the computer or a hint searches
         eng::Node* CheckGlow = nullptr;          // on the marks layer, on the square of a king in check
         std::array<eng::Node*, 2> LastMoveMarks{};  // on the marks layer: the last move's from and to squares

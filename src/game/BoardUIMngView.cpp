@@ -222,6 +222,10 @@ void BoardUIMng::ApplyStripLayout() {
             eng::Node* slot = nodes_.CapturedUIArr[side * 5 + k];
             if (slot && slot->parent()) slot->parent()->anchoredPosition.y = nodes_.TrayY[below ? 1 : 0];
         }
+        if (eng::Node* name = side == 0 ? nodes_.Player1 : nodes_.Player2)
+            name->anchoredPosition.y = nodes_.NameY[below ? 1 : 0];
+        if (eng::Node* ring = nodes_.ClockFrames[side]; ring && ring->parent())
+            ring->parent()->anchoredPosition.y = nodes_.ClockY[below ? 1 : 0];
     }
 }
 

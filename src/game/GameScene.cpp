@@ -260,9 +260,14 @@ namespace {
 
 // The level / win-rate lines under the names in the strips.
 constexpr float kSideLineX = kStripTextX;
-constexpr float kSideLineY = 44;  // below the strip's top
+// The three-dimensional pieces reach 18 units out of the board: the upright
+// ones into the strip over it, the turned ones into the strip under it. The
+// side lines and each strip's name and clock keep out of that band: high in
+// the strip over the board, low in the one under it.
+constexpr float kPieceReach = 18;
+constexpr float kSideLineYAbove = 40, kSideLineYBelow = 54;  // below the strip's top
 constexpr float kSideLineW = kTrayX - kSideLineX - 2;
-constexpr float kSideLineH = 32;
+constexpr float kSideLineH = 26;
 constexpr float kSideLineType = 22;
 constexpr float kLevelLineType = 20;
 constexpr Vec2 kCoordinateSize{18, 22};
@@ -293,7 +298,8 @@ constexpr float kLogTileRadius = 8;
 constexpr float kLogClipTop = 5;
 
 Node* SideLine(Node* parent, const std::string& name, float stripY) {
-    return TextNode(parent, name, kSideLineX, stripY + kSideLineY, kSideLineW, kSideLineH, kSideLineType, false,
+    const float y = stripY == 0 ? kSideLineYAbove : kSideLineYBelow;
+    return TextNode(parent, name, kSideLineX, stripY + y, kSideLineW, kSideLineH, kSideLineType, false,
                     UiKit::TextSecondary(), eng::HAlign::Left);
 }
 
@@ -317,6 +323,9 @@ void AddStrips(Node* page, BoardUIMng::Nodes& n) {
     n.Strips = {white.root, black.root};
     // Anchored y of the top and the bottom strip (top-left placement).
     n.StripY = {black.root->anchoredPosition.y, white.root->anchoredPosition.y};
+    // The names and the clocks: high over the board, low under it.
+    n.NameY = {-6, -(6 + kPieceReach - 6)};
+    n.ClockY = {-6, -(kPieceReach + 2)};
     n.TrayY = {-kTrayY, -kTrayYUnder};
     n.ShowPiece = {white.icon, black.icon};
     n.Player1 = white.name;

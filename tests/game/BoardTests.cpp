@@ -712,3 +712,33 @@ TEST_F(Board, SceneObjectsAreRefusedWithoutTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three-dimensional pieces reach 18 units out of the board, up into the
+// strip over it (upright) and down into the strip under it (turned): the
+// strips' names, clocks and side lines keep out of that band, whichever side
+// is below.
+TEST_F(Board, StripTextsKeepClearOfThePiecesReachingOutOfTheBoard) {
+    data().Theme = 4;
+    board().ChangeTheme();
+    board().StartNewGame(1, true, 2, 2, false);  // two players, pieces turning, a clock
+    for (int turn = 0; turn < 2; ++turn) {
+        engine().StepFrames(60);
+        const auto& n = board().SceneNodes();
+        eng::Node* area = engine().Root().FindDeep("Board");
+        ASSERT_NE(area, nullptr);
+        const float boardTop = area->WorldPoint({0.5f, 1}).y, boardBottom = area->WorldPoint({0.5f, 0}).y;
+        std::vector<eng::Node*> texts = {n.Player1, n.Player2, n.TimerUI1->parent(), n.TimerUI2->parent()};
+        for (const char* side : {"BlackSide", "WhiteSide"}) texts.push_back(engine().Root().FindDeep(side));
+        for (eng::Node* t : texts) {
+            ASSERT_NE(t, nullptr);
+            const float low = t->WorldPoint({0.5f, 0}).y, high = t->WorldPoint({0.5f, 1}).y;
+            if (low >= boardTop) EXPECT_GE(low, boardTop + 18 - 0.5f) << t->Path() << " turn " << turn;
+            else EXPECT_LE(high, boardBottom - 18 + 0.5f) << t->Path() << " turn " << turn;
+        }
+        Play(turn == 0 ? "e2" : "e7", turn == 0 ? "e4" : "e5");
+    }
+}
+
+}  // namespace
