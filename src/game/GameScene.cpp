@@ -260,10 +260,8 @@ namespace {
 
 // The level / win-rate lines under the names in the strips.
 constexpr float kSideLineX = kStripTextX;
-// The three-dimensional pieces reach 18 units out of the board: the upright
-// ones into the strip over it, the turned ones into the strip under it. The
-// side lines and each strip's name and clock keep out of that band: high in
-// the strip over the board, low in the one under it.
+// The 3-D pieces reach 18 units out of the board (upright ones up, turned ones
+// down): texts stay high in the strip over the board, low in the one under it.
 constexpr float kPieceReach = 18;
 constexpr float kSideLineYAbove = 40, kSideLineYBelow = 54;  // below the strip's top
 constexpr float kSideLineW = kTrayX - kSideLineX - 2;
