@@ -162,6 +162,21 @@ void AnalysisView::BuildProgress(Node* area) {
 
 void AnalysisView::Update() {
     const GameReview& review = board_->Review();
+    // Another game can take the review's place within one frame (a game
+    // opened from My games over a review): its analysis is looked up afresh.
+    const bool otherGame =
+        review.Active() && (review.StartFen() != reviewedStart_ || review.Moves() != reviewedMoves_);
+    if (otherGame && reviewWasActive_) {
+        if (analyser_) analyser_->Cancel();
+        analyser_.reset();
+        Hide();
+        message_.clear();
+        looked_ = false;
+    }
+    if (otherGame) {
+        reviewedStart_ = review.StartFen();
+        reviewedMoves_ = review.Moves();
+    }
     if (!review.Active()) {
         if (reviewWasActive_) {
             // The review ended (a new game, home, a retry): the analysis of
@@ -222,6 +237,8 @@ bool AnalysisView::Analyse() {
     shown_.reset();
     ClearLog();
     reviewWasActive_ = looked_ = true;
+    reviewedStart_ = review.StartFen();
+    reviewedMoves_ = review.Moves();
     eng::Log::Info("analysis: " + std::to_string(review.Plies()) + " moves at " + std::to_string(options.nodes) +
                    " nodes a position");
     analyser_->Begin(review.StartFen(), ReviewMoves(), WallSeconds());

@@ -16,6 +16,7 @@
 #include "analysis/GameAnalysis.h"
 #include "analysis/UciTransport.h"
 #include "engine/SceneObject.h"
+#include "rules/Move.h"
 
 namespace eng {
 class Node;
@@ -97,6 +98,8 @@ private:
     std::string message_;
     bool reviewWasActive_ = false;
     bool looked_ = false;     // the store was asked for this review's game
+    std::string reviewedStart_;  // the game under review when the store was asked
+    std::vector<Move> reviewedMoves_;
     int shownPly_ = -1;
     bool roomMade_ = false;
 

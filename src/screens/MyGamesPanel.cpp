@@ -22,7 +22,6 @@ namespace {
 
 constexpr float kW = 656;
 constexpr float kViewTop = 128, kViewH = 1280 - 128 - 152;
-constexpr float kSmallW = 96;
 
 std::string ScreensText(LanguageService& lang, const std::string& key, const std::string& fallback) {
     return lang.GetFromFile("Screens", key, fallback);
