@@ -1,0 +1,2 @@
+#include "game/Board.h"
+void Board::Start() { ChessMng::Instance().Reset(); GameData::Instance().Save(); }

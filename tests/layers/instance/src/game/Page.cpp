@@ -1,0 +1,1 @@
+void Page::Show() { PanelUIMng::Instance().Show(); }
