@@ -121,7 +121,8 @@ void AnalysisView::Build() {
     barWhite_->AddImage().color = Color::Hex("#ECEEF3");
     barWhite_->image()->raycastTarget = false;
     barWhite_->image()->cornerRadius = 8;
-    barText_ = TextIn(bar, "Score", -8, kRoomBoard / 2 - 16, kBarW + 16, 32, 24, UiKit::TextPrimary(),
+    barText_ = TextIn(bar, "Score", -8, kRoomBoard / 2 - 16, kBarW + 16, 32, UiKit::CaptionSize,
+                      UiKit::TextPrimary(),
                       eng::HAlign::Center);
     barText_->text()->bold = true;
     summary_ = TextIn(root_, "Summary", kWideX, kUnderY, kWideW, kLineH, UiKit::CaptionSize, UiKit::TextSecondary());
