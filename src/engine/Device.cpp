@@ -8,6 +8,17 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <cstdlib>
+
+// The page's side (src/engine/web/platform.js). Texts handed back are the
+// caller's to free.
+extern "C" {
+char* chess_web_language();
+void chess_web_clipboard_write(const char* text);
+void chess_web_clipboard_ask(int id);
+char* chess_web_system_info();
+}
 #endif
 
 #include "engine/Engine.h"
@@ -134,7 +145,11 @@ std::string Device::SystemLanguage() {
 #ifdef __EMSCRIPTEN__
     // The browser's language tag; SDL's locale list splits tags with a
     // script ("zh-Hant-TW") wrongly.
-    if (const char* tag = emscripten_run_script_string("(navigator.language || '') + ''")) return LanguageFromTag(tag);
+    if (char* tag = chess_web_language()) {
+        const std::string language = LanguageFromTag(tag);
+        std::free(tag);
+        return language;
+    }
 #endif
     std::string result = "English";
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
@@ -170,16 +185,7 @@ void Device::SetClipboard(const std::string& text) {
     State().clipboard = text;
 #ifdef __EMSCRIPTEN__
     if (State().systemClipboard) {
-        // clang-format off
-        EM_ASM({
-            const text = UTF8ToString($0);
-            if (!navigator.clipboard || !navigator.clipboard.writeText) {
-                console.warn("chess: this browser cannot write the clipboard");
-                return;
-            }
-            navigator.clipboard.writeText(text).catch(e => console.warn("chess: clipboard write refused: " + e));
-        }, text.c_str());
-        // clang-format on
+        chess_web_clipboard_write(text.c_str());
     }
     return;
 #endif
@@ -215,18 +221,7 @@ void Device::ReadClipboard(ClipboardReader done) {
         auto& reads = PendingReads();
         int id = static_cast<int>(reads.size());
         reads.push_back(std::move(done));
-        // clang-format off
-        EM_ASM({
-            const id = $0;
-            const answer = (text, refused) =>
-                Module.ccall("chess_web_clipboard_read", null, ["number", "string", "number"], [id, text, refused]);
-            if (!navigator.clipboard || !navigator.clipboard.readText) {
-                answer("", 1);
-                return;
-            }
-            navigator.clipboard.readText().then(text => answer(text || "", 0), () => answer("", 1));
-        }, id);
-        // clang-format on
+        chess_web_clipboard_ask(id);
         return;
     }
 #endif
@@ -261,6 +256,22 @@ void Device::SetOpenURLEnabled(bool enabled) { State().openUrls = enabled; }
 
 SystemInfo Device::GetSystemInfo() {
     SystemInfo info;
+#ifdef __EMSCRIPTEN__
+    // What a person knows the device by: the browser and its system, phone,
+    // tablet or desktop, and the model with what is known of it.
+    if (char* text = chess_web_system_info()) {
+        std::string lines = text;
+        std::free(text);
+        const std::size_t a = lines.find('\n');
+        const std::size_t b = a == std::string::npos ? a : lines.find('\n', a + 1);
+        if (b != std::string::npos) {
+            info.operatingSystem = lines.substr(0, a);
+            info.deviceType = lines.substr(a + 1, b - a - 1);
+            info.deviceModel = lines.substr(b + 1);
+            return info;
+        }
+    }
+#endif
     info.operatingSystem = SDL_GetPlatform();
     bool handheld = info.operatingSystem == "Android" || info.operatingSystem == "iOS";
     info.deviceType = handheld ? "Handheld" : "Desktop";

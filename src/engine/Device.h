@@ -10,9 +10,9 @@ namespace eng {
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 
 struct SystemInfo {
-    std::string operatingSystem;  // "Linux", "Android", ...
-    std::string deviceType;       // "Desktop" or "Handheld"
-    std::string deviceModel;
+    std::string operatingSystem;  // "Linux", "Android", ...; in a browser "Chrome 131 on Android 14"
+    std::string deviceType;       // "Desktop" or "Handheld"; in a browser "Phone", "Tablet" or "Desktop"
+    std::string deviceModel;      // in a browser the phone's name where told, the cores, the memory where known
 };
 
 class Device {

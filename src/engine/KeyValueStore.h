@@ -2,6 +2,7 @@
 // The platform's key-value store: string and integer entries by key, flushed
 // to disk by Save(). The in-memory store serves tests and is the fallback when
 // the disk store cannot be opened.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,12 @@ public:
     // Where the saved data found unreadable when this store opened was put
     // (the player is told once); empty when there was none.
     virtual std::string SetAside() const { return {}; }
+    // A store whose writes end after Save returned (the browser's) tells the
+    // listener how a later write ended, on the main thread between frames:
+    // the reason when writing starts to fail, empty when it works again.
+    // Other stores know the outcome when Save returns and never call it.
+    using LateResult = std::function<void(const std::string& error)>;
+    virtual void OnLateResult(LateResult listener) { (void)listener; }
 
     // The store the game uses. Starts as an in-memory store until the
     // application installs another one.

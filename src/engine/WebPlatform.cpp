@@ -4,18 +4,34 @@
 
 #include <SDL.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Tween.h"
 
+// The page's side (src/engine/web/platform.js). Texts handed back are the
+// caller's to free.
+extern "C" {
+void chess_web_first_frame();
+void chess_web_install_page_hooks();
+void chess_web_store_open(const char* folder, const char* file);
+char* chess_web_store_write();
+}
+
 namespace eng {
 namespace {
+
+// The store's file in the data folder (SqliteKeyValueStore names it so).
+constexpr const char* kStoreFile = "store.sqlite";
 
 Engine* g_engine = nullptr;
 bool g_drewFirstFrame = false;
@@ -27,13 +43,7 @@ void BrowserFrame() {
     g_engine->LoopStep();
     if (!g_drewFirstFrame && g_engine->HasRenderer()) {
         g_drewFirstFrame = true;
-        // clang-format off
-        EM_ASM({
-            Module.chessReady = true;
-            console.log("chess: first frame drawn");
-            if (typeof Module.onChessReady === "function") Module.onChessReady();
-        });
-        // clang-format on
+        chess_web_first_frame();
     }
 }
 
@@ -44,72 +54,6 @@ void StartFramesOnce() {
     // 0 frames a second: the page's animation frames. The call returns, so
     // nothing above keeps a blocked stack.
     emscripten_set_main_loop(BrowserFrame, 0, 0);
-}
-
-void SyncToIndexedDb() {
-    // The files of the saved-data folder go to IndexedDB in one transaction
-    // whose requests are all made here, before this returns: a save in the
-    // page's last moments (pagehide) is not lost to a later turn of its event
-    // loop that never comes. The entries are those the file system's own
-    // IndexedDB mirror reads back when the page opens again.
-    // clang-format off
-    EM_ASM({
-        const folder = Module.chessDataFolder;
-        const db = folder && IDBFS.dbs[folder];
-        const done = (err) => {
-            if (err) console.error("chess: cannot write the saved data to IndexedDB: " + err);
-            Module.chessSyncCount = (Module.chessSyncCount || 0) + 1;
-        };
-        if (!db) {
-            FS.syncfs(false, done);
-            return;
-        }
-        try {
-            const tx = db.transaction(["FILE_DATA"], "readwrite");
-            const store = tx.objectStore("FILE_DATA");
-            const names = FS.readdir(folder).filter(n => n !== "." && n !== "..");
-            for (const name of names) {
-                const path = folder + "/" + name;
-                const stat = FS.stat(path);
-                if (!FS.isFile(stat.mode)) continue;
-                store.put({"timestamp": stat.mtime, "mode": stat.mode, "contents": FS.readFile(path)}, path);
-            }
-            // A journal kept from an interrupted write would be rolled back
-            // into the store on the next start.
-            for (const suffix of ["-journal", "-wal", "-shm"])
-                for (const name of names.filter(n => !n.endsWith(suffix)))
-                    if (!names.includes(name + suffix)) store.delete(folder + "/" + name + suffix);
-            tx.oncomplete = () => done(null);
-            tx.onerror = () => done(tx.error);
-            tx.onabort = () => done(tx.error || "aborted");
-        } catch (e) {
-            done(e);
-        }
-        // The browser drops IndexedDB writes begun while the page is being
-        // left (pagehide on a reload or on closing the tab), so every file
-        // is also copied, synchronously, to the page's local storage with the
-        // moment of the save; the newer copy wins when the page opens again.
-        try {
-            for (const name of FS.readdir(folder)) {
-                const path = folder + "/" + name;
-                if (name === "." || name === ".." || !FS.isFile(FS.stat(path).mode)) continue;
-                const key = "chess:" + path;
-                const bytes = FS.readFile(path);
-                let text = "";
-                for (let i = 0; i < bytes.length; i += 8192)
-                    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-                try {
-                    localStorage.setItem(key, JSON.stringify({"stamp": Date.now(), "data": btoa(text)}));
-                } catch (e) {
-                    localStorage.removeItem(key);  // never leave an older copy that could win
-                    console.warn("chess: no copy of the saved data in local storage: " + e);
-                }
-            }
-        } catch (e) {
-            console.warn("chess: no copy of the saved data in local storage: " + e);
-        }
-    });
-    // clang-format on
 }
 
 class SyncedStore : public KeyValueStore {
@@ -124,14 +68,33 @@ public:
     bool HasKey(const std::string& key) const override { return inner_->HasKey(key); }
     void DeleteKey(const std::string& key) override { inner_->DeleteKey(key); }
     void DeleteAll() override { inner_->DeleteAll(); }
+    // The store's file goes to the page's two copies after every save. The
+    // lasting copy (IndexedDB) is written after this returns: while its
+    // writes fail, every save says why, and the outcome of a later write
+    // reaches the listener (empty once one is written again).
     bool Save() override {
-        bool ok = inner_->Save();
-        SyncToIndexedDb();
-        return ok;
+        if (!inner_->Save()) {
+            lastError_ = inner_->LastError();
+            return false;
+        }
+        lastError_.clear();
+        if (char* why = chess_web_store_write()) {
+            lastError_ = why;
+            std::free(why);
+        }
+        return lastError_.empty();
+    }
+    std::string LastError() const override { return lastError_; }
+    void OnLateResult(LateResult listener) override { LateListener() = std::move(listener); }
+
+    static LateResult& LateListener() {
+        static LateResult listener;
+        return listener;
     }
 
 private:
     std::shared_ptr<KeyValueStore> inner_;
+    std::string lastError_;
 };
 
 std::string& Answer() {
@@ -150,66 +113,14 @@ void MountSavedData(const std::string& folder, std::function<void()> then) {
     // The frames start now (drawing nothing yet): they keep the program
     // running while IndexedDB answers.
     StartFramesOnce();
-    // clang-format off
-    EM_ASM({
-        const folder = UTF8ToString($0);
-        try {
-            FS.mkdirTree(folder);
-            FS.mount(IDBFS, {}, folder);
-            // As the mirror names it: no trailing slash.
-            Module.chessDataFolder = FS.lookupPath(folder, {follow_mount: false}).path;
-        } catch (e) {
-            console.error("chess: cannot mount the saved data folder: " + e);
-        }
-        FS.syncfs(true, (err) => {
-            if (err) console.error("chess: cannot read the saved data from IndexedDB: " + err);
-            // A copy in local storage at least as new as the file wins (the
-            // last save before the page was left may not have reached
-            // IndexedDB).
-            try {
-                const base = Module.chessDataFolder || folder;
-                const prefix = "chess:" + base + "/";
-                for (let i = 0; i < localStorage.length; ++i) {
-                    const key = localStorage.key(i);
-                    if (!key || !key.startsWith(prefix)) continue;
-                    const path = key.slice(6);
-                    const copy = JSON.parse(localStorage.getItem(key));
-                    const file = FS.analyzePath(path);
-                    const mtime = file.exists ? FS.stat(path).mtime.getTime() : -1;
-                    if (!copy || typeof copy.stamp !== "number" || copy.stamp < mtime) continue;
-                    const text = atob(copy.data);
-                    const bytes = new Uint8Array(text.length);
-                    for (let j = 0; j < text.length; ++j) bytes[j] = text.charCodeAt(j);
-                    FS.writeFile(path, bytes);
-                }
-            } catch (e) {
-                console.warn("chess: cannot read the copy of the saved data in local storage: " + e);
-            }
-            Module.ccall("chess_web_mounted", null, [], []);
-        });
-    }, folder.c_str());
-    // clang-format on
+    // This tab takes the saved data (waiting while another tab has it),
+    // then the better of its two copies is put in the folder.
+    chess_web_store_open(folder.c_str(), kStoreFile);
 }
 
 int RunInBrowser(Engine& engine) {
     g_engine = &engine;
-    // clang-format off
-    EM_ASM({
-        document.addEventListener("visibilitychange", () => {
-            Module.ccall("chess_web_visibility", null, ["number"], [document.hidden ? 1 : 0]);
-        });
-        window.addEventListener("pagehide", () => Module.ccall("chess_web_pagehide", null, [], []));
-        // A page brought back from the back-forward cache has had its quit
-        // notice: start it afresh (the saved game is offered).
-        window.addEventListener("pageshow", (e) => { if (e.persisted) location.reload(); });
-        // No long-press menu on the canvas.
-        if (Module.canvas) Module.canvas.addEventListener("contextmenu", (e) => e.preventDefault());
-        Module.chessRun = (line) => Module.ccall("chess_web_run_line", "string", ["string"], [String(line)]);
-        Module.chessDump = () => Module.ccall("chess_web_dump", "string", [], []);
-        Module.chessLocate = (what) => JSON.parse(Module.ccall("chess_web_locate", "string", ["string"], [String(what)]));
-        Module.chessAnimating = () => Module.ccall("chess_web_animating", "number", [], []) !== 0;
-    });
-    // clang-format on
+    chess_web_install_page_hooks();
     Log::Info("the page runs the frames");
     StartFramesOnce();
     return 0;
@@ -225,6 +136,39 @@ EMSCRIPTEN_KEEPALIVE void chess_web_mounted() {
     auto then = std::move(eng::g_afterMount);
     eng::g_afterMount = nullptr;
     if (then) then();
+}
+
+// 1 when the file opens as a database and passes its quick check: a copy of
+// the saved data that does not may never replace one that does.
+EMSCRIPTEN_KEEPALIVE int chess_web_copy_opens(const char* path) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    sqlite3_stmt* check = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+         sqlite3_step(check) == SQLITE_ROW;
+    if (ok) {
+        const unsigned char* answer = sqlite3_column_text(check, 0);
+        ok = answer && std::string(reinterpret_cast<const char*>(answer)) == "ok";
+    }
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return ok ? 1 : 0;
+}
+
+// A write of the lasting copy ended: the reason it failed, or "" when one
+// was written after failures. The listener hears it at the start of a frame.
+EMSCRIPTEN_KEEPALIVE void chess_web_store_notice(const char* error) {
+    std::string why = error ? error : "";
+    eng::Device::QueueAnswer([why] {
+        if (auto& listener = eng::SyncedStore::LateListener()) listener(why);
+    });
+}
+
+// Another tab took the saved data over: this tab stops (the page says so).
+EMSCRIPTEN_KEEPALIVE void chess_web_store_lost() {
+    if (eng::g_left) return;
+    eng::g_left = true;
+    emscripten_cancel_main_loop();
 }
 
 EMSCRIPTEN_KEEPALIVE void chess_web_visibility(int hidden) {

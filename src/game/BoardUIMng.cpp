@@ -76,6 +76,11 @@ GamePageMng& BoardUIMng::Page() const {
 
 void BoardUIMng::Awake() {
     instance = this;
+    // A write that ends after its save returned (the browser's) is reported
+    // like one that ended at once.
+    context_->Store().OnLateResult([](const std::string& error) {
+        if (instance) instance->ReportSave(error);
+    });
     PlayerData::Increment(Players().launchCount);
     ShowGameLogHook() = [](const Move& move, const std::string& label) {
         if (instance) instance->ShowGameLog(move, label);
@@ -429,6 +434,12 @@ bool BoardUIMng::WriteRecords() { return ReportSave(session_.WriteRecords()); }
 bool BoardUIMng::ReportSave(const std::string& error) {
     const bool wasFailing = !lastSaveError_.empty();
     lastSaveError_ = error;
+    if (error.empty() && wasFailing) {
+        eng::Log::Info("the game is saved again");
+        Panels().Show(PanelType::AlertPanel,
+                      Language().GetFromFile("Game", "Game.SavedAgain", "Saving works again: your game is kept."));
+        return true;
+    }
     if (error.empty() || wasFailing) return error.empty();
     eng::Log::Error("the game could not be saved: " + error);
     Panels().Show(

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "game/BoardUIMng.h"
@@ -157,6 +158,7 @@ bool HomePanel::CloseQuestion() {
 void HomePanel::Start() { Init(); }
 
 void HomePanel::Show(std::any args) {
+    ++clipboardAsk_;  // a clipboard answer asked for by an earlier showing is dropped
     BasePanel::Show(std::move(args));
     Init();
 }
@@ -280,16 +282,26 @@ std::string HomePanel::ClipboardProblem(const std::string& text) {
 }
 
 void HomePanel::ClickCustomizedGame() {
-    // Some platforms answer later (a browser asks the page), when this home
-    // screen may be gone: a later answer goes to the current one.
+    // Some platforms answer later (a browser asks the page, perhaps behind a
+    // permission prompt). A late answer is taken only while this request is
+    // the last one and the home screen that made it is still the top screen:
+    // after the home screen has gone (a game started meanwhile, another
+    // screen opened), the answer must not start a game over what is there.
+    const int ask = ++clipboardAsk_;
     auto synchronous = std::make_shared<bool>(true);
-    eng::Device::ReadClipboard([this, synchronous](const std::string& text) {
+    eng::Device::ReadClipboard([this, synchronous, ask](const std::string& text) {
         if (*synchronous) {
             StartFromClipboard(text);
-        } else if (PanelUIMng::instance) {
-            if (auto* home = PanelUIMng::instance->GetPanelAs<HomePanel>(PanelType::HomePanel))
-                home->StartFromClipboard(text);
+            return;
         }
+        PanelUIMng* panels = PanelUIMng::instance;
+        HomePanel* home = panels ? panels->GetPanelAs<HomePanel>(PanelType::HomePanel) : nullptr;
+        const bool onTop = home && !panels->Panels().empty() && panels->Panels().back().Panel == home;
+        if (!onTop || home->clipboardAsk_ != ask || !home->IsActive()) {
+            eng::Log::Info("the clipboard answered after the home screen had gone; the answer is dropped");
+            return;
+        }
+        home->StartFromClipboard(text);
     });
     *synchronous = false;
 }

@@ -54,4 +54,5 @@ private:
     // Shows note over the result screen once it has opened.
     eng::Task TellOverTheResult(std::string note);
     std::vector<eng::Node*> stack_;  // the button column, top to bottom
+    int clipboardAsk_ = 0;           // raised by every clipboard request and every showing
 };

@@ -199,6 +199,13 @@ TEST_F(RefusedSave, TellsThePlayerOnceAndWhyAndTheMenuDoesNotPromiseASave) {
     refusing_->refuse = false;  // room on the disk again
     Pause();
     EXPECT_TRUE(board().LastSaveError().empty());
+    // Told once that saving works again; the next good save says nothing.
+    ASSERT_FALSE(Stack().empty());
+    EXPECT_EQ(Stack().back(), "AlertPanel");
+    EXPECT_NE(alert->Desc->text()->text.find("Saving works again"), std::string::npos);
+    alert->Hide();
+    Pause();
+    EXPECT_NE(Stack().empty() ? "" : Stack().back(), "AlertPanel");
 }
 
 }  // namespace
