@@ -8,7 +8,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { ROOT, WEB_DIR, startServer, launchBrowser, phonePage } = require('./lib');
+const { ROOT, WEB_DIR, PHONE, startServer, launchBrowser } = require('./lib');
 
 const SHOTS = process.env.WEB_SHOTS || path.join(ROOT, 'build', 'web-test', 'screenshots-store');
 const TOTAL_SECONDS = Number(process.env.WEB_TEST_TIMEOUT || 900);
@@ -125,7 +125,10 @@ class Tab {
 }
 
 async function newTab(browser, { noLocks = false } = {}) {
-  const page = await phonePage(browser, { log });
+  const page = await browser.newPage();
+  await page.emulate(PHONE);
+  page.on('console', (m) => log(`[page ${m.type()}] ${m.text()}`));
+  page.on('pageerror', (e) => log(`[page error] ${e.message}`));
   if (noLocks) {
     // A browser without Web Locks (older ones, and pages not served over HTTPS).
     await page.evaluateOnNewDocument(() => {
