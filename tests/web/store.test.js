@@ -245,35 +245,51 @@ async function freeQuota(ctx, tab, cdp) {
 }
 
 const breakages = [
-  { name: 'the quota exceeded', mendsItself: false, break: fillQuota, mend: freeQuota },
-  { name: 'the connection closed', mendsItself: true,
+  { name: 'its quota exceeded', mendsItself: false, break: fillQuota, mend: freeQuota },
+  { name: 'its connection closed', mendsItself: true,
     break: (ctx, tab) => tab.page.evaluate(() => ChessWeb.db.close()) },
+  // The game lets go of its connection when the database is deleted; the next save writes a new one.
+  { name: 'its database deleted while the game runs', silent: true,
+    break: (ctx, tab) => tab.page.evaluate(() => new Promise((resolve, reject) => {
+      const path = Module.chessStorePath;
+      const request = indexedDB.deleteDatabase(path.slice(0, path.lastIndexOf('/')));
+      request.onsuccess = () => resolve(true);
+      request.onerror = () => reject(request.error);
+    })) },
 ];
+// A write that failed: the alert once, none while it still fails, "Saving works again" once after.
+async function failsThenWorksAgain(ctx, tab, cdp, b) {
+  const failed = await tab.closeAlert('the alert that the game could not be saved');
+  if (!/could not be saved/.test(failed)) throw new Error('the alert says: ' + failed);
+  if (!b.mendsItself && !/QuotaExceededError/.test(failed)) throw new Error('the alert does not say why: ' + failed);
+  const d = await tab.dump();
+  if (!d.logLines.some((l) => /the game could not be saved/.test(l))) throw new Error('no log line for the failed save');
+  if (!b.mendsItself) {
+    await tab.pauseAndSave();
+    if ((await tab.dump()).panels.includes('AlertPanel')) throw new Error('a second alert for the same failure');
+    await b.mend(ctx, tab, cdp);
+  }
+  await tab.pauseAndSave();
+  const again = await tab.closeAlert('the alert that saving works again');
+  if (!/Saving works again/.test(again)) throw new Error('the alert says: ' + again);
+}
+const twoFrames = (tab) => tab.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
 for (const b of breakages) {
-  test(`a failed IndexedDB write (${b.name}) says the game could not be saved, once; the next save opens the database again and says saving works`, async (ctx) => {
+  const says = b.silent ? 'the game is written to a new database at the next save, with no alert'
+    : 'says the game could not be saved, once; the next save opens the database again and says saving works';
+  test(`IndexedDB with ${b.name}: ${says}`, async (ctx) => {
     const tab = await newTab(ctx.browser);
     await tab.open(ctx.server.url);
     const cdp = await tab.page.target().createCDPSession();
     const fen = await tab.playOpening();
     await b.break(ctx, tab, cdp);
     await tab.pauseAndSave();
-    const failed = await tab.closeAlert('the alert that the game could not be saved');
-    if (!/could not be saved/.test(failed)) throw new Error('the alert says: ' + failed);
-    if (!b.mendsItself && !/QuotaExceededError/.test(failed)) throw new Error('the alert does not say why: ' + failed);
+    if (!b.silent) await failsThenWorksAgain(ctx, tab, cdp, b);
+    await tab.pauseAndSave();
+    await twoFrames(tab);
     const d = await tab.dump();
-    if (!d.logLines.some((l) => /the game could not be saved/.test(l))) throw new Error('no log line for the failed save');
-    if (!b.mendsItself) {
-      // Still failing: no second alert.
-      await tab.pauseAndSave();
-      if ((await tab.dump()).panels.includes('AlertPanel')) throw new Error('a second alert for the same failure');
-      await b.mend(ctx, tab, cdp);
-    }
-    await tab.pauseAndSave();
-    const again = await tab.closeAlert('the alert that saving works again');
-    if (!/Saving works again/.test(again)) throw new Error('the alert says: ' + again);
-    await tab.pauseAndSave();
-    await tab.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    if ((await tab.dump()).panels.includes('AlertPanel')) throw new Error('saving works again was said twice');
+    if (d.panels.includes('AlertPanel')) throw new Error('an alert after saving works: ' + alertText(d));
     // IndexedDB holds the game: without the local copy, a reload resumes it.
     const storePath = await storeKeys(tab);
     await atSiteFile(tab, ctx.server.url, (k) => localStorage.removeItem(k), 'chess:' + storePath);
