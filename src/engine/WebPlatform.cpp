@@ -25,6 +25,7 @@ void chess_web_first_frame();
 void chess_web_install_page_hooks();
 void chess_web_store_open(const char* folder, const char* file);
 char* chess_web_store_write();
+char* chess_web_store_aside();
 }
 
 namespace eng {
@@ -85,6 +86,14 @@ public:
         return lastError_.empty();
     }
     std::string LastError() const override { return lastError_; }
+    std::string SetAside() const override {
+        std::string aside = inner_->SetAside();
+        if (char* copies = chess_web_store_aside()) {
+            aside = copies;
+            std::free(copies);
+        }
+        return aside;
+    }
     void OnLateResult(LateResult listener) override { LateListener() = std::move(listener); }
 
     static LateResult& LateListener() {

@@ -308,9 +308,11 @@ const damages = [
     kept: (p) => localStorage.getItem('chess:' + p + '.damaged') !== null },
   { name: 'a damaged IndexedDB copy with a higher counter', winner: 'local', idb: true },
   { name: 'an older local copy stamped later (the clock set back since)', winner: 'idb', older: true },
+  { name: 'both copies damaged', winner: '', idb: true,
+    damage: (p) => localStorage.setItem('chess:' + p, JSON.stringify({ counter: 3, stamp: 1, data: btoa('no database') })) },
 ];
 for (const c of damages) {
-  test(`the copy that opens the game: ${c.name} does not win`, async (ctx) => {
+  test(`the copy that opens the game: ${c.name}${c.winner ? ' does not win' : ': the game starts afresh and says where they went'}`, async (ctx) => {
     const tab = await newTab(ctx.browser);
     await tab.open(ctx.server.url);
     const fen1 = await tab.playOpening();
@@ -331,6 +333,7 @@ for (const c of damages) {
     if (c.idb) {
       await tab.page.goto(ctx.server.url + 'manifest.webmanifest', { waitUntil: 'load' });
       await tab.page.evaluate(idbRecord, storePath, storePath, true);
+      if (c.damage) await tab.page.evaluate(c.damage, storePath);
     } else if (c.older) {
       await atSiteFile(tab, ctx.server.url, ([k, text]) => {
         const copy = JSON.parse(text);
@@ -341,6 +344,17 @@ for (const c of damages) {
       await atSiteFile(tab, ctx.server.url, c.damage, storePath);
     }
     await tab.open(ctx.server.url);
+    if (!c.winner) {
+      // Nothing could be used: a fresh start that says where the damaged copies went.
+      const told = await tab.closeAlert('the alert that the saved data could not be read');
+      if (!/could not be read/.test(told) || !/damaged \(local storage\)/.test(told) || !/damaged \(IndexedDB\)/.test(told)) {
+        throw new Error('the alert says: ' + told);
+      }
+      await tab.until('the home screen without Resume', (s) => isHome(s) && !s.buttons.includes('HomePanel/ClickResumeGame'), 15);
+      await tab.pauseAndSave();
+      if ((await tab.dump()).panels.includes('AlertPanel')) throw new Error('the save after the fresh start failed');
+      return;
+    }
     await tab.until('Resume', (s) => isHome(s) && s.buttons.includes('HomePanel/ClickResumeGame'), 30);
     await tab.tap('HomePanel/ClickResumeGame');
     const d = await tab.until('the resumed game', onBoard, 20);

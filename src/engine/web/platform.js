@@ -219,6 +219,7 @@ var ChessWebLibrary = {
     lost: false,      // another tab took it over
     leaseId: '',      // the local-storage lease's id of this tab, where there are no Web Locks
     hints: null,      // the browser's client hints, once it answered
+    aside: '',        // where the damaged copies went when none could be used
 
     lockName: function () { return 'chess-store:' + ChessWeb.path; },
     localKey: function () { return 'chess:' + ChessWeb.path; },
@@ -496,33 +497,36 @@ var ChessWebLibrary = {
       copies.forEach(function (c) {
         if (c.name === pick.winner) FS.writeFile(W.path, c.bytes);
       });
-      pick.aside.forEach(function (name) {
-        var c = copies.filter(function (x) { return x.name === name; })[0];
-        W.keepAside(c);
+      var kept = pick.aside.map(function (name) {
+        return W.keepAside(copies.filter(function (x) { return x.name === name; })[0]);
       });
+      // Only when no copy could be used has the player lost anything to hear about.
+      W.aside = pick.winner ? '' : kept.join(', ');
       Module.chessStoreCopy = pick.winner || '';
     },
 
     // A damaged copy leaves its place for <name>.damaged (one kept per
     // place: a later one replaces it), so that it never opens the game and
-    // can still be looked at.
+    // can still be looked at. Answers where it went, in words.
     keepAside: function (c) {
       var W = ChessWeb;
       if (c.name === 'local') {
-        console.warn('chess: the copy of the saved data in local storage is damaged; it is kept as ' +
-                     W.localKey() + '.damaged');
+        var key = W.localKey() + '.damaged';
+        console.warn('chess: the copy of the saved data in local storage is damaged; it is kept as ' + key);
         try { localStorage.removeItem(W.localKey()); } catch (e) { /* nothing to remove */ }
-        try { localStorage.setItem(W.localKey() + '.damaged', c.text); } catch (e) { /* no room: let it go */ }
-        return;
+        try { localStorage.setItem(key, c.text); } catch (e) { /* no room: let it go */ }
+        return key + ' (local storage)';
       }
-      console.warn('chess: the copy of the saved data in IndexedDB is damaged; it is kept as ' + W.path + '.damaged');
+      var name = W.path + '.damaged';
+      console.warn('chess: the copy of the saved data in IndexedDB is damaged; it is kept as ' + name);
       try {
         var store = W.db.transaction(['FILE_DATA'], 'readwrite').objectStore('FILE_DATA');
-        store.put(c.record, W.path + '.damaged');
+        store.put(c.record, name);
         store.delete(W.path);
       } catch (e) {
         console.warn('chess: cannot keep the damaged copy aside: ' + e);
       }
+      return name + ' (IndexedDB)';
     },
 
     // After each save of the store: both copies of its file, with the next
@@ -604,6 +608,13 @@ var ChessWebLibrary = {
   chess_web_store_write: function () {
     var why = ChessWeb.write();
     return why ? stringToNewUTF8(why) : 0;
+  },
+
+  // Where the damaged copies of the saved data went when none could be used
+  // (null when a copy opened the game or there was none), in memory the caller frees.
+  chess_web_store_aside__deps: ['$ChessWeb', '$stringToNewUTF8'],
+  chess_web_store_aside: function () {
+    return ChessWeb.aside ? stringToNewUTF8(ChessWeb.aside) : 0;
   },
 
   chess_web_first_frame: function () {
