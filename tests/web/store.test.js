@@ -145,8 +145,16 @@ async function storeKeys(tab) {
   return tab.page.evaluate(() => Module.chessStorePath || Module.chessDataFolder + '/store.sqlite');
 }
 async function atSiteFile(tab, url, fn, arg) {
-  await tab.page.goto(url + 'manifest.webmanifest', { waitUntil: 'load' });
+  await leaveGame(tab, url);
   return tab.page.evaluate(fn, arg);
+}
+// Leaves the game for another page of the site, once the game's page is gone
+// for good: the browser may run its last save (pagehide) after the next page
+// has come, and its lock on the saved data goes only with it.
+async function leaveGame(tab, url) {
+  const storePath = await storeKeys(tab);
+  await tab.page.goto(url + 'manifest.webmanifest', { waitUntil: 'load' });
+  await tab.page.evaluate((name) => navigator.locks.request(name, () => true), 'chess-store:' + storePath);
 }
 // Run in a page of the site: reads the IndexedDB entry `key` of the saved
 // data's database ({counter, size} or null), or with `damage` writes a copy
@@ -329,9 +337,8 @@ for (const c of damages) {
       await tab.settled('the answer');
       await tab.pauseAndSave();
     }
-    await tab.page.goto('about:blank');
     if (c.idb) {
-      await tab.page.goto(ctx.server.url + 'manifest.webmanifest', { waitUntil: 'load' });
+      await leaveGame(tab, ctx.server.url);
       await tab.page.evaluate(idbRecord, storePath, storePath, true);
       if (c.damage) await tab.page.evaluate(c.damage, storePath);
     } else if (c.older) {
