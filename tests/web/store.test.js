@@ -61,8 +61,14 @@ class Tab {
     await this.page.touchscreen.tap(at[0], at[1]);
   }
 
+  async bypassServiceWorker(bypass) {
+    await this.page.setBypassServiceWorker(bypass);
+    this.bypassing = bypass;
+  }
+
   // Loads the page; `ready` false for a tab expected to wait (the game never draws).
   async open(url, ready = true) {
+    if (this.bypassing) await this.bypassServiceWorker(false);
     await this.page.goto(url, { waitUntil: 'load', timeout: 60000 });
     if (!ready) return;
     await this.page.waitForFunction(() => window.Module && Module.chessReady === true, { timeout: 60000 })
@@ -148,13 +154,21 @@ async function atSiteFile(tab, url, fn, arg) {
   await leaveGame(tab, url);
   return tab.page.evaluate(fn, arg);
 }
-// Leaves the game for another page of the site, once the game's page is gone
-// for good: the browser may run its last save (pagehide) after the next page
-// has come, and its lock on the saved data goes only with it.
+// Leaves the game for another page of the site and waits for the game
+// page's last save (pagehide), which the browser may run after the next page
+// has come: it raises the local copy's counter.
 async function leaveGame(tab, url) {
-  const storePath = await storeKeys(tab);
+  const key = 'chess:' + await storeKeys(tab);
+  const counter = (k) => { const t = localStorage.getItem(k); return t === null ? Infinity : JSON.parse(t).counter; };
+  const before = await tab.page.evaluate(counter, key);
+  // The service worker answers every page of the site with the game: past it.
+  await tab.bypassServiceWorker(true);
   await tab.page.goto(url + 'manifest.webmanifest', { waitUntil: 'load' });
-  await tab.page.evaluate((name) => navigator.locks.request(name, () => true), 'chess-store:' + storePath);
+  if (await tab.page.evaluate(() => !!window.Module)) throw new Error('the game answered for manifest.webmanifest');
+  await tab.page.waitForFunction((k, n) => {
+    const t = localStorage.getItem(k);
+    return t === null || JSON.parse(t).counter > n;
+  }, { timeout: 15000 }, key, before).catch(() => { throw new Error('the game page made no last save when it went away'); });
 }
 // Run in a page of the site: reads the IndexedDB entry `key` of the saved
 // data's database ({counter, size} or null), or with `damage` writes a copy
