@@ -244,6 +244,8 @@ async function launchWebKit() {
   driver.stdout.on('data', (d) => out.push(String(d)));
   driver.stderr.on('data', (d) => out.push(String(d)));
   const stopAll = () => { if (driver.exitCode === null) driver.kill('SIGTERM'); if (x) x.stop(); };
+  // A run cut short (its time limit) leaves no driver or display behind.
+  process.on('exit', stopAll);
   const base = `http://127.0.0.1:${port}`;
   const sessions = [];
   try {
