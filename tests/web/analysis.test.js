@@ -9,7 +9,7 @@
 'use strict';
 const { launch } = require('./driver');
 const { Game, onBoard } = require('./flow');
-const { WEB_DIR, needsIsolation } = require('./lib');
+const { WEB_DIR } = require('./lib');
 const { startStaticServer } = require('./server');
 
 const GAMES = {
@@ -99,7 +99,7 @@ const tests = [
   let failed = 0;
   try {
     for (const [name, fn] of tests) {
-      const server = await startStaticServer(WEB_DIR, { isolate: needsIsolation() });
+      const server = await startStaticServer(WEB_DIR);
       const page = await engine.newPage();
       const started = Date.now();
       try {
