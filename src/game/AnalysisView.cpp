@@ -373,7 +373,10 @@ void AnalysisView::DrawBar(int ply) {
     barWhite_->sizeDelta.y = kRoomBoard * share;
     barWhite_->image()->color = flipped ? Color::Hex("#3B4150") : Color::Hex("#ECEEF3");
     bar_->image()->color = flipped ? Color::Hex("#ECEEF3") : Color::Hex("#3B4150");
-    SetText(barText_, analysis::ScoreText(pos.score, whiteToMove));
+    // The bar's end tells who leads; the number says by how much ("0.8", "M3").
+    std::string score = analysis::ScoreText(pos.score, whiteToMove);
+    if (!score.empty() && (score[0] == '+' || score[0] == '-')) score.erase(0, 1);
+    SetText(barText_, score);
     // The score sits on the side that leads, in the other colour.
     const bool bottomLeads = share >= 0.5f;
     barText_->PlaceTopLeft(-8, bottomLeads ? kRoomBoard - 40 : 8, kBarW + 16, 32);
