@@ -23,6 +23,7 @@
 #include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelUIMng.h"
+#include "panelcore/UiKit.h"
 #include "screens/HomePanel.h"
 #include "screens/LanguageChoice.h"
 #include "screens/Screens.h"
@@ -120,6 +121,10 @@ void SetupApplication(eng::Engine& engine) {
     CheckLanguageOverride();
     RegisterGameScripting();
     RegisterScreenScripting();
+    // Beside the page (a wide window) and above or below it the window
+    // shows the pages' own slate, deepening downwards as theirs does.
+    engine.clearColor = UiKit::BackgroundDeep();
+    engine.clearColorTop = UiKit::Background();
     engine.RegisterScene("Splash", BuildSplashScene);
     engine.RegisterScene("Game", BuildGameScene);
     engine.LoadScene("Splash");

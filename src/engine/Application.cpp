@@ -247,6 +247,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions* o, std::string* error) {
                 return false;
             }
             sizeGiven = true;
+            o->sizeGiven = true;
         } else if (a == "--help" || a == "-h") {
             o->help = true;
         } else {
@@ -296,6 +297,28 @@ int ReadScript(const AppOptions& options, std::string& text) {
     return 0;
 }
 
+// The desktop window opens where it was left, at the size it had; a
+// browser's canvas is the page's, and --size sets a run's own.
+bool KeepsWindowPlace(const AppOptions& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    return false;
+#else
+    return !options.headless && !options.sizeGiven;
+#endif
+}
+
+EngineOptions EngineOptionsFor(const AppOptions& options, const KeyValueStore& store) {
+    EngineOptions eo;
+    eo.window = !options.headless;
+    eo.render = true;
+    eo.width = options.width;
+    eo.height = options.height;
+    eo.virtualClock = !options.script.empty();
+    if (KeepsWindowPlace(options)) eo.place = ParseWindowPlace(store.GetString(kWindowPlaceKey));
+    return eo;
+}
+
 // From the saved data on: the store, the device, the engine and its frames
 // (or the script).
 int LaunchGame(const AppOptions& options, const std::string& dataDir, const SetupFn& setup) {
@@ -335,12 +358,8 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
     if (const int refused = ReadScript(options, scriptText)) return refused;
 
     Audio::Open();
-    EngineOptions eo;
-    eo.window = !options.headless;
-    eo.render = true;
-    eo.width = options.width;
-    eo.height = options.height;
-    eo.virtualClock = !options.script.empty();
+    const EngineOptions eo = EngineOptionsFor(options, *store);
+    const bool keepPlace = KeepsWindowPlace(options);
 #ifdef __EMSCRIPTEN__
     if (eo.window && options.script.empty()) {
         // The page drives the frames from here on; the engine lives as long
@@ -371,6 +390,8 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
             rc = engine.Run();
         }
         engine.RequestQuit();
+        if (keepPlace)
+            if (auto place = engine.CurrentWindowPlace()) store->SetString(kWindowPlaceKey, FormatWindowPlace(*place));
         // A failed write is logged by the store, which keeps the values and writes them at its next Save.
         (void)KeyValueStore::Instance().Save();
     }
@@ -441,6 +462,7 @@ nlohmann::ordered_json ScriptRunner::Dump(Engine& engine) {
     });
     j["texts"] = std::move(texts);
     j["clipboard"] = Device::GetClipboard();
+    if (auto place = engine.CurrentWindowPlace()) j["window"] = {place->x, place->y, place->w, place->h};
     j["logLines"] = Log::Lines();
     return j;
 }
@@ -512,6 +534,35 @@ bool Back(Engine& engine, const Line& line) {
     return true;
 }
 
+// A key beside the back key: through the window's own events when there is
+// one, straight to the engine otherwise.
+bool Key(Engine& engine, const Line& line) {
+    static const std::pair<const char*, std::pair<NavKey, SDL_Keycode>> keys[] = {
+        {"left", {NavKey::Left, SDLK_LEFT}},
+        {"right", {NavKey::Right, SDLK_RIGHT}},
+        {"home", {NavKey::Home, SDLK_HOME}},
+        {"end", {NavKey::End, SDLK_END}},
+    };
+    if (!line.NeedWords(1)) return false;
+    for (const auto& [name, key] : keys) {
+        if (line.args.words[0] != name) continue;
+        if (engine.window()) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.windowID = SDL_GetWindowID(engine.window());
+            e.key.keysym.sym = key.second;
+            SDL_PushEvent(&e);
+        } else {
+            engine.PressKey(key.first);
+        }
+        engine.Step();
+        return true;
+    }
+    line.error = "no key named " + line.args.words[0] + " (left, right, home, end)";
+    return false;
+}
+
 bool PauseOrResume(Engine& engine, const Line& line) {
     if (!line.NeedWords(0)) return false;
     engine.SendPause(line.name == "pause");
@@ -577,7 +628,7 @@ bool DumpTo(Engine& engine, const Line& line) {
 using BuiltIn = bool (*)(Engine&, const Line&);
 const std::map<std::string, BuiltIn>& BuiltIns() {
     static const std::map<std::string, BuiltIn> table = {
-        {"wait", Wait},           {"live", Live}, {"back", Back},           {"pause", PauseOrResume},
+        {"wait", Wait},           {"live", Live}, {"back", Back},           {"key", Key}, {"pause", PauseOrResume},
         {"resume", PauseOrResume}, {"quit", Quit}, {"clipboard", Clipboard}, {"screenshot", Screenshot},
         {"press", Press},         {"dump", DumpTo},
     };

@@ -43,6 +43,7 @@ struct AppOptions {
     std::string script;
     std::string analysisEngine;  // --analysis-engine PATH: the UCI program that analyses games
     int width = 450, height = 800;
+    bool sizeGiven = false;  // --size: the window's kept place is neither used nor kept in this run
     bool help = false;  // --help or -h: the usage is printed, nothing runs
 };
 

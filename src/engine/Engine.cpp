@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "engine/Device.h"
 #include "engine/Invariant.h"
@@ -49,6 +50,17 @@ bool NoGraphicsCard() {
 #endif
 }
 
+// The part of each display a window may take (without task bars and docks).
+std::vector<WindowPlace> UsableDisplays() {
+    std::vector<WindowPlace> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
+
 std::unique_ptr<Node> MakeRoot(const char* name) {
     auto root = std::make_unique<Node>(name);
     root->anchorMin = root->anchorMax = {0, 0};
@@ -79,8 +91,19 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), frames_(st
             sdlVideo_ = true;
             Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
             if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
-            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options_.width, options_.height, flags);
+            int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+            if (options_.place) {
+                if (auto fitted = FitWindowPlace(*options_.place, UsableDisplays())) {
+                    x = fitted->x;
+                    y = fitted->y;
+                    options_.width = fitted->w;
+                    options_.height = fitted->h;
+                } else {
+                    Log::Info("the window's kept place " + FormatWindowPlace(*options_.place) +
+                              " lies off every display: it opens centred");
+                }
+            }
+            window_ = SDL_CreateWindow(options_.title.c_str(), x, y, options_.width, options_.height, flags);
             if (!window_) Log::Error(std::string("cannot open the window: ") + SDL_GetError());
         }
         if (window_) {
@@ -137,6 +160,17 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Current() { return g_current; }
+
+std::optional<WindowPlace> Engine::CurrentWindowPlace() const {
+    if (!window_) return std::nullopt;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        return std::nullopt;
+    WindowPlace place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.w, &place.h);
+    return place;
+}
 
 Engine& Engine::Instance() {
     if (!g_current) {
@@ -299,6 +333,7 @@ void Engine::Step() {
     CHESS_INVARIANT(!inFrame_, "a frame never starts inside another");
     inFrame_ = true;
     backThisFrame_ = false;
+    keysThisFrame_ = 0;
     ++framesRun_;
     requestedFrameAt_ = kNever;  // whoever still needs a frame asks again during this one
     if (!paused_) {
@@ -317,6 +352,7 @@ void Engine::Step() {
         double scaledDt = dt * std::max(0.0f, Time::timeScale);
         backThisFrame_ = backQueued_;
         backQueued_ = false;
+        keysThisFrame_ = std::exchange(keysQueued_, 0u);
         ProcessInput();
         Device::RunArrivedAnswers();  // e.g. the clipboard a tap asked the browser for
         RunSceneObjects();
@@ -332,6 +368,7 @@ void Engine::Step() {
         // No frames reach the game while it is paused; the input is dropped.
         pointerQueue_.clear();
         backQueued_ = false;
+        keysQueued_ = 0;
         if (window_) lastCounter_ = SDL_GetPerformanceCounter();
     }
     inFrame_ = false;
@@ -411,7 +448,7 @@ void Engine::RequestFrameIn(double seconds) {
 }
 
 double Engine::SecondsToNextFrame() const {
-    if (quitRequested_ || !pointerQueue_.empty() || backQueued_ || !pendingScene_.empty() || pendingLoad_ ||
+    if (quitRequested_ || !pointerQueue_.empty() || backQueued_ || keysQueued_ || !pendingScene_.empty() || pendingLoad_ ||
         pointer_.Gliding() || !destroyQueue_.empty() || fullRedraw_)
         return 0;
     double due = std::max(0.0, requestedFrameAt_ - Time::unscaledTimeExact);
@@ -604,7 +641,7 @@ void Engine::Describe() {
 
 void Engine::Draw(bool present) {
     Describe();
-    renderer_->DrawAll(frames_->items, clearColor, clearColor);
+    renderer_->DrawAll(frames_->items, clearColor, clearColorTop.value_or(clearColor));
     if (present) renderer_->Present();
     frames_->drawn.swap(frames_->items);
     fullRedraw_ = false;
@@ -619,11 +656,11 @@ bool Engine::DrawChanged(bool present) {
     }
     Describe();
     FrameRecord& f = *frames_;
-    if (renderer_->DrawChanges(f.drawn, f.items, clearColor, clearColor, &f.dirty)) {
+    if (renderer_->DrawChanges(f.drawn, f.items, clearColor, clearColorTop.value_or(clearColor), &f.dirty)) {
         if (f.dirty.empty()) return false;  // it looks like the frame shown: nothing to draw or show
         if (present) renderer_->PresentRects(window_, f.dirty);
     } else {
-        renderer_->DrawAll(f.items, clearColor, clearColor);
+        renderer_->DrawAll(f.items, clearColor, clearColorTop.value_or(clearColor));
         if (present) renderer_->Present();
     }
     f.drawn.swap(f.items);

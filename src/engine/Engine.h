@@ -27,12 +27,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/Node.h"
 #include "engine/PointerInput.h"
+#include "engine/WindowPlace.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,7 +57,13 @@ struct EngineOptions {
     bool resizable = true;
     // Frames last exactly FixedFrameTime() even with a window (scripts).
     bool virtualClock = false;
+    // Where the window opens (and its size) when that still lies on a
+    // display; otherwise it opens centred at width x height.
+    std::optional<WindowPlace> place;
 };
+
+// Keys beside the back key that screens may use (a desktop's keyboard).
+enum class NavKey : unsigned { Left = 1, Right = 2, Home = 4, End = 8 };
 
 // A scene loaded in the background; activation waits until allowed.
 class AsyncOperation {
@@ -163,6 +171,10 @@ public:
     bool BackKeyDown() const { return backThisFrame_; }
     // Presses the back key: BackKeyDown() holds in the next frame.
     void PressBackKey() { backQueued_ = true; }
+    // One of the other keys went down (or repeated) in this frame.
+    bool KeyDown(NavKey key) const { return (keysThisFrame_ & static_cast<unsigned>(key)) != 0; }
+    // Presses a key: KeyDown(key) holds in the next frame.
+    void PressKey(NavKey key) { keysQueued_ |= static_cast<unsigned>(key); }
     // Finger events in canvas coordinates, processed by the next frame.
     void PointerDown(Vec2 canvasPos);
     void PointerMove(Vec2 canvasPos);
@@ -200,7 +212,14 @@ public:
     // Canvas <-> window pixels (letterboxed 9:16 fit).
     Vec2 WindowToCanvas(float px, float py) const;
     SDL_Window* window() const { return window_; }
+    // The window's place and size now, to open there next time; nothing
+    // without a window or while it is minimised, maximised or full screen
+    // (the place it had before is the one to keep then).
+    std::optional<WindowPlace> CurrentWindowPlace() const;
+    // The background under the canvas and beside it: the clear colour, or a
+    // gradient from clearColorTop at the top of the window down to it.
     Color clearColor = Color::Hex("#161A23");
+    std::optional<Color> clearColorTop;
 
     // ---- internal bookkeeping (used by Node and SceneObject)
     void OnSceneObjectAdded(SceneObject* obj);
@@ -242,6 +261,7 @@ private:
 
     std::vector<PointerEventRec> pointerQueue_;
     bool backQueued_ = false, backThisFrame_ = false;
+    unsigned keysQueued_ = 0, keysThisFrame_ = 0;
     PointerInput pointer_{[this](Vec2 p) { return HitTest(p); }};
 
     bool paused_ = false;

@@ -1,5 +1,6 @@
 // The engine's SDL events: the window's mouse, touch, wheel, keys and
-// visibility turned into pointer events, the back key and the pause notices.
+// visibility turned into pointer events, the back key and the other keys
+// screens use, and the pause notices.
 #include <SDL.h>
 
 #include "engine/Device.h"
@@ -7,6 +8,26 @@
 #include "engine/Renderer.h"
 
 namespace eng {
+namespace {
+void PressKeyOf(Engine& engine, const SDL_KeyboardEvent& key) {
+    switch (key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            if (!key.repeat) engine.PressBackKey();
+            break;
+        // A held arrow keeps stepping; Home and End once a press.
+        case SDLK_LEFT: engine.PressKey(NavKey::Left); break;
+        case SDLK_RIGHT: engine.PressKey(NavKey::Right); break;
+        case SDLK_HOME:
+            if (!key.repeat) engine.PressKey(NavKey::Home);
+            break;
+        case SDLK_END:
+            if (!key.repeat) engine.PressKey(NavKey::End);
+            break;
+        default: break;
+    }
+}
+}  // namespace
 
 Vec2 Engine::WindowToCanvas(float px, float py) const {
     if (!renderer_) return {px, kCanvasHeight - py};
@@ -30,7 +51,7 @@ void Engine::HandleSdlEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND: SendPause(true); break;
         case SDL_APP_DIDENTERFOREGROUND: SendPause(false); break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) PressBackKey();
+            PressKeyOf(*this, e.key);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

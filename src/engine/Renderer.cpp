@@ -69,9 +69,9 @@ void Renderer::SetOutputSize(int width, int height) {
     offY_ = (outH_ - canvasH_ * scale_) * 0.5f;
 }
 
-void Renderer::Background(Color clear, Color letterbox) {
+void Renderer::Background(Color clear, Color clearTop) {
     // The whole output, or only the region being drawn again.
-    SDL_Color lb = ToSdl(letterbox);
+    SDL_Color lb = ToSdl(clear);
     SDL_SetRenderDrawColor(renderer_, lb.r, lb.g, lb.b, 255);
     if (regionClip_) {
         SDL_RenderSetClipRect(renderer_, &region_);
@@ -81,16 +81,27 @@ void Renderer::Background(Color clear, Color letterbox) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
     }
-    // The background: a soft vertical gradient down to the clear colour
-    // (a flat fill on the software renderer, where it costs much). It runs
-    // over the whole output, so the bars beside or above a canvas of another
-    // shape than the screen continue the page instead of showing black.
-    SDL_Color ct = ToSdl(Color::Hex("#1F2430")), cb = ToSdl(clear);
+    // The background: a soft vertical gradient down to the clear colour. It
+    // runs over the whole output, so the bars beside or above a canvas of
+    // another shape than the screen continue the page instead of showing
+    // black or a step. The software renderer, where a gradient costs much,
+    // fills the pages' own 16 bands instead: beside a page that fills the
+    // window's height they meet its bands line for line.
+    SDL_Color ct = ToSdl(clearTop), cb = ToSdl(clear);
+    if (ct.r == cb.r && ct.g == cb.g && ct.b == cb.b) return;
     Vec2 tl{0, 0}, br{static_cast<float>(outW_), static_cast<float>(outH_)};
     if (software_) {
-        SDL_SetRenderDrawColor(renderer_, cb.r, cb.g, cb.b, 255);
-        SDL_FRect all{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
-        SDL_RenderFillRectF(renderer_, &all);
+        constexpr int kBands = 16;
+        const float bandH = (br.y - tl.y) / kBands;
+        for (int i = 0; i < kBands; ++i) {
+            const float t = static_cast<float>(i) / (kBands - 1);
+            auto mix = [t](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * t)); };
+            SDL_SetRenderDrawColor(renderer_, mix(ct.r, cb.r), mix(ct.g, cb.g), mix(ct.b, cb.b), 255);
+            const float y0 = std::round(tl.y + bandH * static_cast<float>(i));
+            const float y1 = i + 1 == kBands ? br.y : std::round(tl.y + bandH * static_cast<float>(i + 1));
+            SDL_FRect band{tl.x, y0, br.x - tl.x, y1 - y0};
+            SDL_RenderFillRectF(renderer_, &band);
+        }
         return;
     }
     SDL_Vertex v[4] = {
@@ -483,9 +494,9 @@ void Renderer::ExactItem(const Item& item, const SDL_Rect* hole) {
     FillPixels({d.x + r, bottom, d.w - 2 * r, r}, c, hole);
 }
 
-void Renderer::DrawAll(const std::vector<Item>& items, Color clear, Color letterbox) {
+void Renderer::DrawAll(const std::vector<Item>& items, Color clear, Color clearTop) {
     regionClip_ = false;
-    Background(clear, letterbox);
+    Background(clear, clearTop);
     SDL_Rect hole;
     for (std::size_t i = 0; i < items.size(); ++i)
         DrawItem(items[i], i + 1 < items.size() && HiddenByNext(items[i], items[i + 1], &hole) ? &hole : nullptr);
@@ -493,10 +504,10 @@ void Renderer::DrawAll(const std::vector<Item>& items, Color clear, Color letter
     ApplyClip();
 }
 
-void Renderer::DrawRegion(const std::vector<Item>& items, const SDL_Rect& region, Color clear, Color letterbox) {
+void Renderer::DrawRegion(const std::vector<Item>& items, const SDL_Rect& region, Color clear, Color clearTop) {
     regionClip_ = true;
     region_ = region;
-    Background(clear, letterbox);
+    Background(clear, clearTop);
     // An item hidden by the next one: the next one is drawn here too where
     // the hole meets the region (the hole lies within its box).
     SDL_Rect hole;
@@ -603,7 +614,7 @@ void GrowToWholeImages(const std::vector<Item>& items, std::vector<SDL_Rect>& di
 }  // namespace
 
 bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear,
-                           Color letterbox, std::vector<SDL_Rect>* dirty) {
+                           Color clearTop, std::vector<SDL_Rect>* dirty) {
     dirty->clear();
     // The common frame: the same items in the same order.
     bool same = before.size() == items.size();
@@ -622,7 +633,7 @@ bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<It
     long long area = 0;
     for (const SDL_Rect& r : *dirty) area += static_cast<long long>(r.w) * r.h;
     if (!software_ || area * 10 > static_cast<long long>(outW_) * outH_ * 6) return false;
-    for (const SDL_Rect& r : *dirty) DrawRegion(items, r, clear, letterbox);
+    for (const SDL_Rect& r : *dirty) DrawRegion(items, r, clear, clearTop);
     return true;
 }
 

@@ -79,12 +79,12 @@ public:
     void PopClip();
 
     // Draws the whole frame from its items.
-    void DrawAll(const std::vector<Item>& items, Color clear, Color letterbox);
+    void DrawAll(const std::vector<Item>& items, Color clear, Color clearTop);
     // Draws only the rectangles of the output that differ between the last
     // frame drawn (`before`) and this one; false when drawing all is needed
     // or cheaper (then nothing was drawn). *dirty gets the rectangles; an
     // empty list means the frame looks exactly like the last one.
-    bool DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear, Color letterbox,
+    bool DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear, Color clearTop,
                      std::vector<SDL_Rect>* dirty);
     // Whether the target keeps its pixels from one frame to the next, so
     // that drawing only what changed is enough.
@@ -118,10 +118,10 @@ private:
     bool HiddenByNext(const Item& item, const Item& next, SDL_Rect* hole) const;
     SDL_Texture* Disc(int radius);
     void ApplyClip();
-    void Background(Color clear, Color letterbox);
+    void Background(Color clear, Color clearTop);
     void DrawItem(const Item& item, const SDL_Rect* hole = nullptr);
     // Draws the items inside one output rectangle.
-    void DrawRegion(const std::vector<Item>& items, const SDL_Rect& region, Color clear, Color letterbox);
+    void DrawRegion(const std::vector<Item>& items, const SDL_Rect& region, Color clear, Color clearTop);
     SDL_Rect BoxOf(const Affine& world, const Rect& r, int margin) const;
     // Entirely outside the output or the current clip.
     // The window-pixel box around a canvas rectangle placed by world.

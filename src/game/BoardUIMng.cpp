@@ -116,6 +116,7 @@ void BoardUIMng::Start() {
 
 void BoardUIMng::Update() {
     UpdateTimer(eng::Time::deltaTime);
+    if (review_.Active()) ReviewKeys();
     ApplyDrawOrder();
     if (nodes_.ThinkingMark) {
         bool searching = AI().thinking.load(std::memory_order_acquire) &&

@@ -349,6 +349,9 @@ private:
     void EnterReview();
     void ShowReviewBar(bool shown);
     void MarkReviewRow();
+    // The keyboard's arrows, Home and End step through the review as the
+    // bar's buttons do, while a tap could reach those buttons.
+    void ReviewKeys();
     void ClearReviewRows();
 
     // Stops a running search at once and puts the position it started from

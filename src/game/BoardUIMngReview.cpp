@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
@@ -226,6 +227,24 @@ void BoardUIMng::ClickReviewBack() { ReviewShow(review_.Ply() - 1); }
 void BoardUIMng::ClickReviewForward() { ReviewShow(review_.Ply() + 1); }
 
 void BoardUIMng::ClickReviewEnd() { ReviewShow(review_.Plies()); }
+
+void BoardUIMng::ReviewKeys() {
+    eng::Engine& engine = eng::Engine::Instance();
+    const std::pair<eng::NavKey, const char*> keys[] = {
+        {eng::NavKey::Left, "GameReview/ClickBack"},
+        {eng::NavKey::Right, "GameReview/ClickForward"},
+        {eng::NavKey::Home, "GameReview/ClickStart"},
+        {eng::NavKey::End, "GameReview/ClickEnd"},
+    };
+    for (const auto& [key, name] : keys) {
+        if (!engine.KeyDown(key) || !nodes_.ReviewBar) continue;
+        // Nothing happens under a menu or a notice that covers the bar.
+        eng::Node* button = nodes_.ReviewBar->Find(name);
+        eng::Vec2 point;
+        if (!button || !button->button() || !engine.TapPointFor(button, &point)) continue;
+        button->button()->Invoke();
+    }
+}
 
 void BoardUIMng::ClickReviewNewGame() {
     const GameData& d = Data();

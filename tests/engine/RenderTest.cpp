@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/FontSet.h"
 #include "engine/Log.h"
+#include "engine/SqliteKeyValueStore.h"
 #include "engine/Sprite.h"
 #include "engine/TextResources.h"
 #include "engine/demo/DemoScene.h"
@@ -164,6 +165,41 @@ TEST_F(RenderTest, FillTintAlphaAndRotationAreDrawn) {
     fs::remove_all(dir);
 }
 
+// In a window wider than the canvas the page stands in the middle and the
+// background shades from its top colour down to the clear colour beside it,
+// band for band as a full-height page of 16 bands does.
+TEST_F(RenderTest, TheSidesOfAWideWindowContinueThePagesShading) {
+    fs::path dir = TempDir("engine-wide");
+    eng::EngineOptions options = Offscreen();
+    options.width = 1200;
+    options.height = 800;
+    eng::Engine engine(options);
+    engine.clearColor = eng::Color::Hex("#000040");
+    engine.clearColorTop = eng::Color::Hex("#F00040");
+    eng::Node* page = engine.Root().AddChild("Page");
+    page->PlaceTopLeft(0, 0, 720, 1280).AddImage().color = eng::Color(0, 1, 0);
+    ASSERT_TRUE(engine.Screenshot((dir / "wide.png").string()));
+    SDL_Surface* shot = IMG_Load((dir / "wide.png").string().c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelAt(shot, 600, 400).g, 255);  // the page, centred: 450 px wide from x 375
+    EXPECT_EQ(PixelAt(shot, 380, 400).g, 255);
+    EXPECT_EQ(PixelAt(shot, 820, 400).g, 255);
+    EXPECT_EQ(PixelAt(shot, 370, 400).g, 0);
+    for (int x : {10, 1190}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(PixelAt(shot, x, 2).r, 0xF0);    // the top band
+        EXPECT_EQ(PixelAt(shot, x, 797).r, 0);     // the bottom band
+        EXPECT_EQ(PixelAt(shot, x, 400).r, 0x70);  // band 8 of 0..15: 8/15 of the way
+        EXPECT_EQ(PixelAt(shot, x, 400).b, 0x40);
+        EXPECT_EQ(PixelAt(shot, x, 400).g, 0);
+        // Each band is a flat 50 px (800 / 16).
+        EXPECT_EQ(PixelAt(shot, x, 351).r, PixelAt(shot, x, 398).r);
+        EXPECT_NE(PixelAt(shot, x, 349).r, PixelAt(shot, x, 351).r);
+    }
+    SDL_FreeSurface(shot);
+    fs::remove_all(dir);
+}
+
 // A picture file is read when first shown, drawn at the size shown, let go
 // once it has not been shown for a while, and read again when shown again;
 // a file that is no picture past its header draws nothing and says so.
@@ -289,11 +325,10 @@ TEST_F(RenderTest, DemoProgramRunsAScriptHeadless) {
     fs::remove_all(dir);
 }
 
-TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
-    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0) CHESS_MISSING_TOOL("xvfb-run is not installed");
-    fs::path dir = TempDir("engine-demo-window");
-    std::ofstream(dir / "run.txt") << "wait 0.3\npress Demo/ClickCount\nwait 0.1\ndump " << (dir / "state.json").string()
-                                   << "\nquit\n";
+// The demo in a window on a virtual X screen of 720x1280, running
+// dir/run.txt on the data folder dir/data (extra arguments after it); its
+// exit status, its error output in dir/err.txt.
+int RunDemoUnderXvfb(const fs::path& dir, const std::string& extra = "") {
     // The X and D-Bus client libraries keep allocations to the end of the
     // process; leak checks of this child would report them, not ours.
     // Several tests may start X servers at once: each begins its search for a
@@ -303,12 +338,20 @@ TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
         int display = 100 + static_cast<int>((::getpid() * 7 + attempt * 131) % 800);
         std::string cmd = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(display) +
                           " -s '-screen 0 720x1280x24' " + std::string(ENGINE_DEMO_PATH) + " --script " +
-                          (dir / "run.txt").string() + " --data-dir " + (dir / "data").string() + " 2>" +
+                          (dir / "run.txt").string() + " --data-dir " + (dir / "data").string() + " " + extra + " 2>" +
                           (dir / "err.txt").string();
         rc = Shell(cmd);
         if (rc != 0 && ReadFile(dir / "err.txt").find("Xvfb failed") == std::string::npos) break;
     }
-    ASSERT_EQ(rc, 0) << ReadFile(dir / "err.txt");
+    return rc;
+}
+
+TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
+    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0) CHESS_MISSING_TOOL("xvfb-run is not installed");
+    fs::path dir = TempDir("engine-demo-window");
+    std::ofstream(dir / "run.txt") << "wait 0.3\npress Demo/ClickCount\nwait 0.1\ndump " << (dir / "state.json").string()
+                                   << "\nquit\n";
+    ASSERT_EQ(RunDemoUnderXvfb(dir), 0) << ReadFile(dir / "err.txt");
     auto j = nlohmann::json::parse(ReadFile(dir / "state.json"));
     std::vector<std::string> lines = j["logLines"];
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: demo: button pressed 1"), lines.end());
@@ -317,6 +360,42 @@ TEST_F(RenderTest, DemoWindowOpensTakesAClickAndClosesUnderXvfb) {
     const std::string err = ReadFile(dir / "err.txt");
     const bool ourError = err.rfind("error: ", 0) == 0 || err.find("\nerror: ") != std::string::npos;
     EXPECT_FALSE(ourError) << err;
+    fs::remove_all(dir);
+}
+
+TEST_F(RenderTest, TheWindowOpensWhereItWasLeftWhenThatIsOnTheScreen) {
+    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0) CHESS_MISSING_TOOL("xvfb-run is not installed");
+    fs::path dir = TempDir("engine-window-place");
+    std::ofstream(dir / "run.txt") << "wait 0.2\ndump " << (dir / "state.json").string() << "\nquit\n";
+    auto keep = [&](const char* place) {
+        auto store = eng::SqliteKeyValueStore::Open((dir / "data" / "store.sqlite").string());
+        ASSERT_TRUE(store);
+        store->SetString(eng::kWindowPlaceKey, place);
+        ASSERT_TRUE(store->Save());
+    };
+    auto kept = [&] { return eng::SqliteKeyValueStore::Open((dir / "data" / "store.sqlite").string())->GetString(eng::kWindowPlaceKey); };
+    auto shown = [&] { return nlohmann::json::parse(ReadFile(dir / "state.json"))["window"]; };
+    // A first run opens centred at its default size and keeps that place.
+    ASSERT_EQ(RunDemoUnderXvfb(dir), 0) << ReadFile(dir / "err.txt");
+    EXPECT_EQ(shown(), nlohmann::json::parse("[135, 240, 450, 800]"));
+    EXPECT_EQ(kept(), "135 240 450 800");
+    // A kept place and size on the screen is where the next run opens.
+    keep("30 40 400 700");
+    ASSERT_EQ(RunDemoUnderXvfb(dir), 0) << ReadFile(dir / "err.txt");
+    EXPECT_EQ(shown(), nlohmann::json::parse("[30, 40, 400, 700]"));
+    // One off the screen (a monitor since taken away) or of no sane size
+    // opens centred again.
+    for (const char* bad : {"5000 40 400 700", "30 40 20 20", "thirty"}) {
+        SCOPED_TRACE(bad);
+        keep(bad);
+        ASSERT_EQ(RunDemoUnderXvfb(dir), 0) << ReadFile(dir / "err.txt");
+        EXPECT_EQ(shown(), nlohmann::json::parse("[135, 240, 450, 800]"));
+    }
+    // --size is a run's own: the kept place is left as it was.
+    keep("30 40 400 700");
+    ASSERT_EQ(RunDemoUnderXvfb(dir, "--size 300x600"), 0) << ReadFile(dir / "err.txt");
+    EXPECT_EQ(shown(), nlohmann::json::parse("[210, 340, 300, 600]"));
+    EXPECT_EQ(kept(), "30 40 400 700");
     fs::remove_all(dir);
 }
 
