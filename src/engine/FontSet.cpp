@@ -53,6 +53,12 @@ uint32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     return 0xFFFD;
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kFallbackShipped = false;
+#else
+constexpr bool kFallbackShipped = true;
+#endif
+
 }  // namespace
 
 FontSet& FontSet::Instance() {
@@ -98,6 +104,7 @@ void FontSet::SetChineseForm(ChineseForm form) {
 TTF_Font* FontSet::Font(int which, int pixelSize, bool bold) {
     for (auto& e : fonts_)
         if (e.which == which && e.size == pixelSize && e.bold == bold) return e.font;
+    if (which == 2 && !kFallbackShipped) return nullptr;
     std::string path = root_ + "/Fonts/" + FontFile(which, bold, form_);
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) {
@@ -111,6 +118,22 @@ TTF_Font* FontSet::Font(int which, int pixelSize, bool bold) {
     }
     fonts_.push_back({which, pixelSize, bold, f});
     return f;
+}
+
+std::string FontSet::OutsideMainFaces(std::string_view text, bool bold) {
+    if (!Ready()) return std::string(text);
+    TTF_Font* latin = Font(0, 16, bold);
+    TTF_Font* chinese = Font(1, 16, bold);
+    std::string outside;
+    std::set<uint32_t> seen;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t b = i;
+        const uint32_t cp = DecodeUtf8(text, i);
+        if (cp == '\n' || cp == '\r') continue;
+        const bool drawn = (latin && TTF_GlyphIsProvided32(latin, cp)) || (chinese && TTF_GlyphIsProvided32(chinese, cp));
+        if (!drawn && seen.insert(cp).second) outside += text.substr(b, i - b);
+    }
+    return outside;
 }
 
 void FontSet::LineMetrics(int pixelSize, bool bold, int& skip, int& ascent) {

@@ -2,8 +2,9 @@
 // The fonts of the text fields and the layout of a text into lines: DejaVu
 // Sans (regular and bold) for everything it has, Noto Sans CJK (regular and
 // bold, simplified or traditional letter forms) for the Chinese it has, Droid
-// Sans Fallback for every other character. Fonts come from <assets>/Fonts and
-// are opened once per pixel size.
+// Sans Fallback for every other character (not in the browser, whose download
+// leaves that large face out: the two others cover the game's own texts).
+// Fonts come from <assets>/Fonts and are opened once per pixel size.
 #include <SDL_ttf.h>
 
 #include <string>
@@ -32,6 +33,10 @@ public:
     // Which letter forms the Chinese faces draw (the language chooses).
     void SetChineseForm(ChineseForm form);
     ChineseForm GetChineseForm() const { return form_; }
+    // The characters of the text (in order, each once) that neither the Latin
+    // nor the Chinese face has: drawn by the fallback, or not at all in the
+    // browser.
+    std::string OutsideMainFaces(std::string_view text, bool bold);
 
 private:
     struct Run {

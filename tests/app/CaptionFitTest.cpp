@@ -2,7 +2,9 @@
 // language, fits its field and its box: it does not overflow its field or
 // wrap out of it, stays a set padding inside the nearest box drawn behind it
 // (button, segment, card, badge) and inside the screen, and is cut by a
-// scrolled view only where that view shows that it scrolls.
+// scrolled view only where that view shows that it scrolls; and every
+// character comes from the Latin or the Chinese face, the browser having no
+// fallback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,6 +179,9 @@ protected:
         const int lines = std::max(1, static_cast<int>(std::lround(need.y / std::max(1.0f, lineH))));
         const float height = (lines - 1) * lineH + t.fontSize * scale;
         const std::string what = where + ": \"" + t.text + "\" (" + n.Path() + ")";
+        // The browser has only the Latin and the Chinese faces.
+        EXPECT_EQ(eng::FontSet::Instance().OutsideMainFaces(t.text, t.bold), "")
+            << what << " has characters that only the fallback face draws";
         // Wrapped lines are broken by the sum of the letters' advances; drawn,
         // a line may reach a unit or two further (kerning, the last letter).
         const float slack = t.wrap && lines > 1 ? 3.0f : 0.5f;
@@ -259,6 +264,16 @@ TEST_P(CaptionFit, EveryCaptionOfEveryScreenFitsItsBox) {
         {PanelType::ThemePanel, "themes"}, {PanelType::ConfirmPanel, "confirmation"},
         {PanelType::PvPstartPanel, "two-player setup"}};
     for (const auto& [type, name] : plain) Visit(type, {}, lang + " " + name);
+    // Settings with the language chooser open over it.
+    Panels().Show(PanelType::SettingPanel, {});
+    engine->AdvanceSeconds(1.0);
+    ASSERT_TRUE(Press("SettingPanel/ClickLanguageRow"));
+    engine->AdvanceSeconds(0.5);
+    CheckTexts(PanelNode(PanelType::SettingPanel), lang + " language chooser");
+    engine->PressBackKey();  // closes the chooser
+    engine->Step();
+    Panels().GetPanel(PanelType::SettingPanel)->Hide();
+    engine->AdvanceSeconds(1.0);
     // The one-player setup with a clock, so that the increments show too.
     Panels().Show(PanelType::PvEstartPanel, {});
     engine->AdvanceSeconds(1.0);

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Makes the Chinese faces of the game: Noto Sans CJK (Debian's fonts-noto-cjk)
-cut down to the characters that the language files use, plus printable ASCII.
+cut down to the characters that the language files and the string literals of
+the sources use, plus printable ASCII.
 
 Four files, simplified (SC) and traditional (TC) letter forms in two real
 weights each, so that bold Chinese is drawn from a bold design instead of
@@ -12,7 +13,7 @@ being smeared from a regular one:
 Both regions carry every character of both Chinese language files, so a
 traditional character quoted in the simplified texts (or the other way
 round) still gets a real face. Any other character falls back to Droid Sans
-Fallback at run time.
+Fallback at run time (not in the browser, which leaves that face out).
 
     /usr/bin/python3 tools/fonts/subset_cjk.py [--out ASSETS_DIR]
 
@@ -22,6 +23,7 @@ import argparse
 import glob
 import io
 import os
+import re
 import sys
 
 from fontTools import subset
@@ -38,12 +40,30 @@ def output_names():
     return ["NotoSansCJK%s-%s.otf" % (r, w) for r in REGIONS for w in WEIGHTS]
 
 
+# A C++ string or character literal, or a comment (skipped).
+_TOKEN = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)+\'|//[^\n]*|/\*.*?\*/', re.S)
+
+
+def code_characters(src):
+    """The characters of the texts the code shows itself (the language
+    chooser's names, say), from the string literals of the sources."""
+    chars = set()
+    for path in sorted(glob.glob(os.path.join(src, "**", "*.cpp"), recursive=True) +
+                       glob.glob(os.path.join(src, "**", "*.h"), recursive=True)):
+        with open(path, encoding="utf-8") as f:
+            for token in _TOKEN.finditer(f.read()):
+                if token.group(0)[0] == '"':
+                    chars |= set(c for c in token.group(0) if ord(c) > 0x7F)
+    return chars
+
+
 def wanted_characters(assets):
     chars = set(chr(c) for c in range(0x20, 0x7F))
     for lang in LANGUAGES:
         for path in sorted(glob.glob(os.path.join(assets, "Localization", lang, "*.json"))):
             with open(path, encoding="utf-8") as f:
                 chars |= set(f.read())
+    chars |= code_characters(os.path.join(ROOT, "src"))
     return sorted(c for c in chars if c >= " ")
 
 
