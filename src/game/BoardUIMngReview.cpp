@@ -229,7 +229,8 @@ void BoardUIMng::ClickReviewForward() { ReviewShow(review_.Ply() + 1); }
 void BoardUIMng::ClickReviewEnd() { ReviewShow(review_.Plies()); }
 
 void BoardUIMng::ReviewKeys() {
-    eng::Engine& engine = eng::Engine::Instance();
+    eng::Engine* engine = eng::Engine::Current();
+    if (!engine) return;
     const std::pair<eng::NavKey, const char*> keys[] = {
         {eng::NavKey::Left, "GameReview/ClickBack"},
         {eng::NavKey::Right, "GameReview/ClickForward"},
@@ -237,11 +238,11 @@ void BoardUIMng::ReviewKeys() {
         {eng::NavKey::End, "GameReview/ClickEnd"},
     };
     for (const auto& [key, name] : keys) {
-        if (!engine.KeyDown(key) || !nodes_.ReviewBar) continue;
+        if (!engine->KeyDown(key) || !nodes_.ReviewBar) continue;
         // Nothing happens under a menu or a notice that covers the bar.
         eng::Node* button = nodes_.ReviewBar->Find(name);
         eng::Vec2 point;
-        if (!button || !button->button() || !engine.TapPointFor(button, &point)) continue;
+        if (!button || !button->button() || !engine->TapPointFor(button, &point)) continue;
         button->button()->Invoke();
     }
 }
