@@ -1,7 +1,8 @@
 // Keeps every file of one build in a cache of its own, so that the game starts
 // with no network after the first visit. scripts/build-web fills in the build's
-// version and its list of files (every file of the site; the search worker's
-// script and module among them).
+// version and its list of files (every file of the site but the analysis
+// engine, which is kept when it is first fetched; the search worker's script
+// and module among them).
 //
 // One version at a time: a new build's worker fills its own cache and then
 // waits while pages of the old one are open; the page takes it at its next
@@ -34,7 +35,12 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   // The page itself, whatever its query: index.html of this build.
   const key = request.mode === 'navigate' ? new URL('index.html', self.registration.scope).href : request;
+  // A file the first start did not fetch (the analysis engine) is kept in
+  // this version's cache once it has come, so it works offline from then on.
   event.respondWith(
     caches.open(CACHE).then((cache) =>
-      cache.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(request))));
+      cache.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(request).then((response) => {
+        if (response.ok && url.pathname.includes('/stockfish-')) cache.put(request, response.clone());
+        return response;
+      }))));
 });

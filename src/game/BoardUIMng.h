@@ -198,6 +198,11 @@ public:
     // the list and home. The saved unfinished game, its settings and the
     // statistics are left as they are. False when the game does not replay.
     bool ReviewKeptGame(const MyGame& game);
+    // Two players across a table: the top strip (name, clock, captured
+    // pieces) is turned to face the player on that side. A choice of the
+    // two-player setup, kept under its own store key.
+    static constexpr const char* AcrossTableKey = "AcrossTable";
+    bool TopStripTurned() const;
     // The game kept in My games that the review shows, if it is one.
     const std::optional<MyGame>& KeptGame() const { return keptGame_; }
     // The bar's Share (the game reviewed) and My Games.

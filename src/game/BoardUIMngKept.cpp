@@ -44,6 +44,7 @@ bool BoardUIMng::ReviewKeptGame(const MyGame& game) {
     } else if (!game.playerWhite) {
         std::swap(white, black);
     }
+    keptGame_ = game;  // before the strips are laid out: a kept game's strips are not turned
     InitGameInfo();
     SetText(nodes_.Player1, white);
     SetText(nodes_.Player2, black);
@@ -54,8 +55,10 @@ bool BoardUIMng::ReviewKeptGame(const MyGame& game) {
     SetText(nodes_.TimerUI1, clock);
     SetText(nodes_.TimerUI2, clock);
     BoardRotate(game.opponent != MyGame::Opponent::TwoPlayers && !game.playerWhite);
-    if (!review_.Begin(game.startFen, moves)) return false;
-    keptGame_ = game;
+    if (!review_.Begin(game.startFen, moves)) {
+        keptGame_.reset();
+        return false;
+    }
     EnterReview();
     eng::Log::Info("my games: a kept game opened in the review");
     return true;

@@ -210,23 +210,41 @@ void BoardUIMng::ApplyColumnLayout() {
     GameSceneApplyTheme(nodes_, Data().Theme);
 }
 
+bool BoardUIMng::TopStripTurned() const {
+    const GameData& gd = Data();
+    return !gd.IsOnePlayer && !gd.IsChallenge && !keptGame_ && context_->Store().GetInt(AcrossTableKey, 0) == 1;
+}
+
 void BoardUIMng::ApplyStripLayout() {
     // The side seen at the bottom of the board has its strip under it.
     bool blackBelow = BoardRotated();
+    const bool turnTop = TopStripTurned();
     for (int side = 0; side < 2; ++side) {
         eng::Node* strip = nodes_.Strips[side];
         if (!strip) continue;
         bool below = (side == 0) != blackBelow;
-        strip->anchoredPosition.y = nodes_.StripY[below ? 1 : 0];
+        // A turned top strip is laid out as a bottom one and then turned
+        // half round about its middle: its texts keep clear of the board's
+        // edge (where tall pieces reach) and read from the far side.
+        const bool turned = turnTop && !below;
+        const bool layoutBelow = below || turned;
+        strip->pivot = turned ? eng::Vec2{0.5f, 0.5f} : eng::Vec2{0, 1};
+        strip->anchoredPosition.x = turned ? strip->sizeDelta.x / 2 : 0;
+        strip->anchoredPosition.y = nodes_.StripY[below ? 1 : 0] - (turned ? strip->sizeDelta.y / 2 : 0);
+        strip->rotation = turned ? 180.0f : 0.0f;
         for (int k = 0; k < 5; ++k) {
             eng::Node* slot = nodes_.CapturedUIArr[side * 5 + k];
-            if (slot && slot->parent()) slot->parent()->anchoredPosition.y = nodes_.TrayY[below ? 1 : 0];
+            if (slot && slot->parent()) slot->parent()->anchoredPosition.y = nodes_.TrayY[layoutBelow ? 1 : 0];
         }
         if (eng::Node* name = side == 0 ? nodes_.Player1 : nodes_.Player2)
-            name->anchoredPosition.y = nodes_.NameY[below ? 1 : 0];
+            name->anchoredPosition.y = nodes_.NameY[layoutBelow ? 1 : 0];
         if (eng::Node* ring = nodes_.ClockFrames[side]; ring && ring->parent())
-            ring->parent()->anchoredPosition.y = nodes_.ClockY[below ? 1 : 0];
+            ring->parent()->anchoredPosition.y = nodes_.ClockY[layoutBelow ? 1 : 0];
     }
+    // The colour line beside the top strip stays with the board's side; the
+    // turned strip's own turn icon shows the colour instead.
+    if (nodes_.PvPTransform)
+        if (eng::Node* top = nodes_.PvPTransform->Find("BlackSide")) top->SetActive(!turnTop);
 }
 
 eng::Task BoardUIMng::FlipPieces(bool isWhite) {

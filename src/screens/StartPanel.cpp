@@ -37,7 +37,7 @@ constexpr const char* kCheck = "\xE2\x9C\x93";  // check mark
 StartPanel::StartPanel(bool isOnePlayer)
     : BasePanel(isOnePlayer ? PanelType::PvEstartPanel : PanelType::PvPstartPanel, "StartPanel"),
       IsOnePlayer(isOnePlayer) {
-    SettingList = {&IsFlipBtns, &DifficultBtns, &TimerBtns, &AddTimeBtns};
+    SettingList = {&IsFlipBtns, &DifficultBtns, &TimerBtns, &AddTimeBtns, &AcrossTableBtns};
 }
 
 void StartPanel::ChoiceRow(eng::Node* parent, float y, const std::string& chosenName,
@@ -189,6 +189,13 @@ float StartPanel::FlipRow(eng::Node* card, float y) {
     return y + 88 + 32;
 }
 
+float StartPanel::AcrossTableRow(eng::Node* card, float y) {
+    ChoiceRow(card, y, "ChosenAcross", {Owner() + "/SetAcrossTable(true)", Owner() + "/SetAcrossTable(false)"},
+              {{"Common.On", "On"}, {"Common.Off", "Off"}}, {}, AcrossTableBtns,
+              {[this] { SetAcrossTable(true); }, [this] { SetAcrossTable(false); }});
+    return y + 88 + 32;
+}
+
 void StartPanel::NumberCaptions(eng::Node* row, const std::vector<std::string>& names, const std::string& chosen,
                                 const std::string& key, const std::string& pattern, int (*number)(int choice)) {
     // Choices 2 to 5 are filled in from one pattern ("{0} min").
@@ -250,6 +257,7 @@ void StartPanel::Awake() {
         y = DifficultyRow(card, Heading(card, y, "Setup.Difficulty", "Difficulty"));
     } else {
         y = FlipRow(card, Heading(card, y, "Setup.Flip", "Turn pieces to the player to move"));
+        y = AcrossTableRow(card, Heading(card, y, "Setup.AcrossTable", "Across a table: turn the top bar"));
     }
     y = ClockRow(card, Heading(card, y, "Setup.Clock", "Clock"));
     IncrementRow(card, y);
@@ -294,6 +302,8 @@ void StartPanel::Init() {
         UpdateBtnUI(1, difficult);
     } else {
         UpdateBtnUI(0, flipUI ? 1 : 2);
+        acrossTable = Context().Store().GetInt(BoardUIMng::AcrossTableKey, 0) == 1;
+        UpdateBtnUI(4, acrossTable ? 1 : 2);
     }
     UpdateBtnUI(2, timer);
     UpdateBtnUI(3, addTime);
@@ -314,7 +324,7 @@ void StartPanel::UpdateUserIcon() {
 }
 
 void StartPanel::UpdateBtnUI(int set, int index) {
-    if (set < 0 || set > 3) return;
+    if (set < 0 || set >= static_cast<int>(SettingList.size())) return;
     auto& marks = *SettingList[static_cast<size_t>(set)];
     for (eng::Node* m : marks) m->SetActive(false);
     if (index >= 1 && index <= static_cast<int>(marks.size())) marks[static_cast<size_t>(index - 1)]->SetActive(true);
@@ -376,6 +386,11 @@ void StartPanel::SetFlip(bool isFlip) {
     UpdateBtnUI(0, isFlip ? 1 : 2);
 }
 
+void StartPanel::SetAcrossTable(bool on) {
+    acrossTable = on;
+    UpdateBtnUI(4, on ? 1 : 2);
+}
+
 void StartPanel::ClickPvEStart() {
     // A saved unfinished game would be thrown away (and stays counted as
     // lost): the player says so first.
@@ -410,6 +425,9 @@ void StartPanel::ClickPvPStart() {
     data.IsFlip = flipUI;
     data.PvPTimerSetting = timer;
     data.PvPAddTimeSetting = addTime;
+    // Kept beside the settings record, whose form stays as it is; written
+    // with it by SaveSettings.
+    Context().Store().SetInt(BoardUIMng::AcrossTableKey, acrossTable ? 1 : 0);
     BoardUIMng::Instance().SaveSettings();
     BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, false);
     AdManager::RequestInt();

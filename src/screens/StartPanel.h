@@ -36,6 +36,7 @@ public:
     void SetTimer(int num);
     void SetAddTime(int num);
     void SetFlip(bool isFlip);
+    void SetAcrossTable(bool on);
     void ClickBack() { Hide(); }
     void ClickPvEStart();
     void ClickPvPStart();
@@ -46,12 +47,14 @@ public:
     int addTime = 1;
     bool playerColor = true;
     bool flipUI = true;
+    bool acrossTable = false;  // two players facing each other across the phone
 
     std::vector<eng::Node*> IsFlipBtns;
+    std::vector<eng::Node*> AcrossTableBtns;
     std::vector<eng::Node*> DifficultBtns;
     std::vector<eng::Node*> TimerBtns;
     std::vector<eng::Node*> AddTimeBtns;
-    std::array<std::vector<eng::Node*>*, 4> SettingList{};
+    std::array<std::vector<eng::Node*>*, 5> SettingList{};
     eng::Node* whiteIcon = nullptr;
     eng::Node* blackIcon = nullptr;
     eng::Node* randomIcon = nullptr;
@@ -77,6 +80,7 @@ private:
     float ColorRow(eng::Node* card, float y);
     float DifficultyRow(eng::Node* card, float y);
     float FlipRow(eng::Node* card, float y);
+    float AcrossTableRow(eng::Node* card, float y);
     float ClockRow(eng::Node* card, float y);
     void IncrementRow(eng::Node* card, float y);
     // The captions of choices 2 to 5 of a row (both looks, the chosen one's

@@ -176,6 +176,10 @@ void DumpBoard(BoardUIMng& board, Json& j) {
     j["theme"] = gd.Theme;
     j["rotated"] = board.BoardRotated();
     j["columnsReversed"] = board.IsColumnRotated();
+    // The turn of each strip on the page (white's, black's), in degrees.
+    Json strips = Json::array();
+    for (const eng::Node* strip : board.SceneNodes().Strips) strips.push_back(strip ? strip->WorldRotation() : 0.0f);
+    j["stripTurns"] = strips;
     j["selected"] = board.SelectPiece() ? Json(Helper::GetAlge(board.SelectPiece()->Index)) : Json(nullptr);
     Json targets = Json::array();
     for (const auto& [view, move] : board.MoveDic()) targets.push_back(Helper::GetAlge(move.to));
