@@ -7,6 +7,7 @@
 
 #include "GameFixture.h"
 #include "game/HistoryPanel.h"
+#include "storage/MyGames.h"
 #include "storage/SerializerManager.h"
 
 namespace {
@@ -181,6 +182,56 @@ TEST_F(Review, SolutionOfAFailedPuzzleEndsOnTheMate) {
     EXPECT_EQ(board().Review().Plies(), 3);
     EXPECT_EQ(SerializerManager::Serialize(PlayerData::Instance()), stats);
     EXPECT_FALSE(PlayerData::Instance().ChallengeData.Get(200));
+}
+
+}  // namespace
+
+namespace {
+
+// A game kept in My games opened in the review over a saved unfinished game
+// against the computer: the saved game, the settings and the statistics stay
+// as they were, in memory and in the store, also across a pause during the
+// review; the saved game resumes afterwards.
+TEST_F(Review, AKeptGameInTheReviewLeavesTheSavedGameAndTheStatisticsAlone) {
+    PlayToMate();
+    const MyGame kept = MyGames(*store_).List().front();
+    board().StartNewGame(3, false, 2, 2, true);
+    Wait(0.5);
+    Think();
+    Wait(0.5);
+    Play("e7", "e5");
+    Wait(0.5);
+    Think();
+    Wait(0.5);
+    // The game menu saves before it opens the list (the clocks stop there).
+    board().StartDataSave();
+    ASSERT_TRUE(data().CanRestore);
+    const std::string savedGame = store_->GetString("GameData");
+    const std::string savedPlayers = store_->GetString("PlayerData");
+    const std::optional<std::string> snapshot = data().FenforRestore;
+
+    ASSERT_TRUE(board().ReviewKeptGame(kept));
+    Wait(0.5);
+    EXPECT_EQ(board().Review().Plies(), 7);
+    EXPECT_EQ(board().SceneNodes().Player1->text()->text, "Player 1");
+    board().OnApplicationPause(true);
+    Wait(0.5);
+    board().OnApplicationPause(false);
+    board().ReviewShow(2);
+    Wait(0.5);
+    EXPECT_EQ(store_->GetString("GameData"), savedGame);
+    EXPECT_EQ(store_->GetString("PlayerData"), savedPlayers);
+    EXPECT_TRUE(data().CanRestore);
+    EXPECT_EQ(data().FenforRestore, snapshot);
+    EXPECT_TRUE(data().IsOnePlayer);
+    EXPECT_EQ(data().Difficulty(), 3);
+
+    board().StopReview();
+    ASSERT_TRUE(board().LoadGame());
+    Wait(0.5);
+    EXPECT_EQ(data().GameState, GameState::Playing);
+    EXPECT_EQ(chess().History.size(), 3u);
+    EXPECT_FALSE(data().PlayerColor());
 }
 
 }  // namespace
