@@ -292,11 +292,13 @@ TEST_F(Uci, ClockAndMoveTimeBoundTheSearch) {
 }
 
 TEST_F(Uci, CommandsDuringASearchWaitForIt) {
+    // A search that cannot end by itself, so that the position surely comes
+    // while it runs (a short one could be over first on a fast machine).
     session->Handle("position startpos");
-    session->Handle("go depth 5");
+    session->Handle("go infinite");
     session->Handle("position startpos moves e2e4");  // waits: the search goes on
     EXPECT_TRUE(session->Searching());
-    auto lines = Send({"go perft 1"});
+    auto lines = Send({"stop", "go perft 1"});
     std::size_t best = 0;
     while (best < lines.size() && !StartsWith(lines[best], "bestmove ")) ++best;
     ASSERT_LT(best, lines.size());
