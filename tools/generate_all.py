@@ -97,6 +97,9 @@ def _files(base):
         for dirpath, _, names in os.walk(os.path.join(base, d)):
             for n in names:
                 found.add(os.path.relpath(os.path.join(dirpath, n), base))
+    # The trainer's puzzle set takes hours of engine time to make
+    # (tools/puzzles/trainer_puzzles.py); its own tests check it.
+    found = {f for f in found if not f.startswith(os.path.join("ChallengeData", "Trainer") + os.sep)}
     import subset_cjk
     for n in subset_cjk.output_names():
         if os.path.exists(os.path.join(base, "Fonts", n)):

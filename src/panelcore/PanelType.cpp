@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<PanelType, std::string_view>, 24> kNames{{
+constexpr std::array<std::pair<PanelType, std::string_view>, 25> kNames{{
     {PanelType::HomePanel, "HomePanel"},
     {PanelType::ChallengePanel, "ChallengePanel"},
     {PanelType::SettingPanel, "SettingPanel"},
@@ -30,6 +30,7 @@ constexpr std::array<std::pair<PanelType, std::string_view>, 24> kNames{{
     {PanelType::SharePanel, "SharePanel"},
     {PanelType::LicencePanel, "LicencePanel"},
     {PanelType::PlayFromHerePanel, "PlayFromHerePanel"},
+    {PanelType::TrainerPanel, "TrainerPanel"},
 }};
 
 }  // namespace

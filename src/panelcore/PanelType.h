@@ -29,6 +29,7 @@ enum class PanelType : int {
     SharePanel = 26,
     LicencePanel = 30,
     PlayFromHerePanel = 31,
+    TrainerPanel = 40,
 };
 
 // "HomePanel", "PvEstartPanel", ...: the name used in button names and dumps.

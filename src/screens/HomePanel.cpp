@@ -1,5 +1,6 @@
 #include "screens/HomePanel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Device.h"
@@ -127,6 +128,8 @@ void HomePanel::Awake() {
                               "Home.TwoPlayers", "Two Players", [this] { Click2playerGame(); });
     auto* puzzles = UiKit::Button(this, root, "HomePanel/ClickChallenge", 48, 0, 624, 96, S::Primary, "Screens",
                                   "Home.Puzzles", "Puzzles", [this] { ClickChallenge(); });
+    auto* trainer = UiKit::Button(this, root, "HomePanel/ClickTrainer", 48, 0, 624, 96, S::Primary, "Screens",
+                                  "Home.Trainer", "Puzzle Trainer", [this] { ClickTrainer(); });
     auto* clip = UiKit::Button(this, root, "HomePanel/ClickCustomizedGame", 48, 0, 624, 96, S::Secondary,
                                "Screens", "Home.Clipboard", "Game from Clipboard",
                                [this] { ClickCustomizedGame(); });
@@ -135,11 +138,11 @@ void HomePanel::Awake() {
     // My Games shares the last row with Settings (see Realign).
     MyGamesBtn = UiKit::Button(this, root, "HomePanel/ClickMyGames", 48, 0, 300, 96, S::Secondary, "Screens",
                                "Home.MyGames", "My Games", [this] { ClickMyGames(); });
-    stack_ = {ResumeBtn, one, two, puzzles, clip, settings};
-    const char* icons[] = {"IconResume", "IconOnePlayer", "IconTwoPlayers", "IconPuzzle", "IconClipboard",
+    stack_ = {ResumeBtn, one, two, puzzles, trainer, clip, settings};
+    const char* icons[] = {"IconResume", "IconOnePlayer", "IconTwoPlayers", "IconPuzzle", "IconStar", "IconClipboard",
                            "IconSettings"};
     for (size_t i = 0; i < stack_.size(); ++i) {
-        const bool dark = i < 4;
+        const bool dark = i < 5;
         UiKit::Icon(stack_[i], "Icon", 32, 24, 48, 48, icons[i], dark ? UiKit::OnAccent() : UiKit::TextPrimary());
         UiKit::CaptionOf(stack_[i])->Stretch(96, 0, 96, 0);
     }
@@ -170,21 +173,29 @@ void HomePanel::Init() { Realign(Data().CanRestore); }
 void HomePanel::Realign(bool restore) {
     if (!ResumeBtn) return;
     ResumeBtn->SetActive(restore);
-    // The column stays centred in the lower part of the screen; resume,
-    // when offered, comes first.
-    float y = restore ? 500 : 560;
+    // The column fills the lower part of the screen from under the
+    // subtitle; resume, when offered, comes first. The more buttons, the
+    // closer they stand (never lower than a touch target).
+    int shown = 0;
+    for (eng::Node* b : stack_) shown += b->activeSelf() ? 1 : 0;
+    const float top = 464, bottom = 1256;
+    const float pitch = std::min(120.0f, (bottom - top) / static_cast<float>(std::max(shown, 1)));
+    const float height = std::max(88.0f, std::min(96.0f, pitch - 16));
+    float y = std::max(top, bottom - pitch * static_cast<float>(shown) - (pitch - height) / 2 - 40);
     for (eng::Node* b : stack_) {
         if (!b->activeSelf()) continue;
-        b->PlaceTopLeft(48, y, 624, 96);
-        y += 96 + 24;
+        b->PlaceTopLeft(48, y, 624, height);
+        if (auto* icon = b->Find("Icon")) icon->PlaceTopLeft(32, (height - 48) / 2, 48, 48);
+        y += pitch;
     }
     // The last row: My Games on the left, Settings on the right.
     if (eng::Node* settings = stack_.back(); MyGamesBtn && settings) {
-        const float row = y - 96 - 24;
-        MyGamesBtn->PlaceTopLeft(48, row, 306, 96);
-        settings->PlaceTopLeft(48 + 306 + 12, row, 306, 96);
+        const float row = y - pitch;
+        MyGamesBtn->PlaceTopLeft(48, row, 306, height);
+        if (eng::Node* icon = MyGamesBtn->Find("Icon")) icon->PlaceTopLeft(24, (height - 48) / 2, 48, 48);
+        settings->PlaceTopLeft(48 + 306 + 12, row, 306, height);
         UiKit::CaptionOf(settings)->Stretch(80, 0, 12, 0);
-        if (eng::Node* icon = settings->Find("Icon")) icon->PlaceTopLeft(24, 24, 48, 48);
+        if (eng::Node* icon = settings->Find("Icon")) icon->PlaceTopLeft(24, (height - 48) / 2, 48, 48);
     }
 }
 
@@ -224,6 +235,11 @@ void HomePanel::ClickChallenge() {
 void HomePanel::ClickMyGames() {
     DelayInitBoard();
     PanelUIMng::Instance().Show(PanelType::MyGamesPanel, {});
+}
+
+void HomePanel::ClickTrainer() {
+    BasePanel::Hide();
+    PanelUIMng::Instance().Show(PanelType::TrainerPanel, {});
 }
 
 void HomePanel::ClickSetting() {

@@ -31,6 +31,7 @@ public:
     void Click1playerGame();
     void Click2playerGame();
     void ClickChallenge();
+    void ClickTrainer();
     void ClickSetting();
     void ClickMyGames();
     void ClickResumeGame();

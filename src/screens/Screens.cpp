@@ -19,6 +19,7 @@
 #include "screens/Setting_StatisticPanel.h"
 #include "screens/Setting_ThemePanel.h"
 #include "screens/StartPanel.h"
+#include "screens/TrainerPanel.h"
 #include "screens/WinPanel.h"
 
 void BuildScreens(PanelUIMng& mng, eng::Node& parent) {
@@ -37,6 +38,7 @@ void BuildScreens(PanelUIMng& mng, eng::Node& parent) {
     pvpNode->Stretch();
     mng.AddPanel(PanelType::PvPstartPanel, pvpNode->AddSceneObject<StartPanel>(false));
     mng.AddPanel(PanelType::ChallengePanel, make("ChallengePanel", static_cast<ChallengePanel*>(nullptr)));
+    mng.AddPanel(PanelType::TrainerPanel, make("TrainerPanel", static_cast<TrainerPanel*>(nullptr)));
     mng.AddPanel(PanelType::GameMenuPanel, make("GameMenuPanel", static_cast<GameMenuPanel*>(nullptr)));
     mng.AddPanel(PanelType::SettingPanel, make("SettingPanel", static_cast<SettingPanel*>(nullptr)));
     mng.AddPanel(PanelType::StatisticPanel, make("StatisticPanel", static_cast<Setting_StatisticPanel*>(nullptr)));

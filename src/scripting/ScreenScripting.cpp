@@ -54,6 +54,7 @@ void DumpScreens(Json& j) {
 
 void RegisterScreenScripting() {
     eng::ScriptRunner::AddDumpProvider(DumpScreens);
+    RegisterTrainerScripting();
     // A copied line: the clipboard holds the rest of the line and a line break.
     eng::ScriptRunner::AddCommand("clipboardline", [](eng::Engine&, const eng::ScriptRunner::Args& a, std::string&) {
         eng::Device::SetClipboard(a.rest + "\n");

@@ -10,3 +10,6 @@
 void RegisterGameScripting();
 // The screens' part alone: scene, panels, result, ads, `clipboardline`, `clipboardtext`.
 void RegisterScreenScripting();
+// The puzzle trainer's part (called by RegisterScreenScripting): the `trainer` key of `dump` and the
+// lines `trainerdate YYYY-MM-DD`, `trainerpuzzle ID` and `storetext KEY TEXT`.
+void RegisterTrainerScripting();

@@ -13,7 +13,10 @@ opening n % len(OPENINGS) by two sides of the strengths drawn from
 random.Random(n), and each side's weakness draws from the same generator.
 See "Puzzle trainer" in README.md for the tests a position passes."""
 import argparse
+import gzip
+import hashlib
 import json
+import math
 import multiprocessing
 import os
 import random
@@ -36,8 +39,10 @@ FILTER_DEPTH = 8      # the cheap look at every position of a game
 WIN = 200             # centipawns: the best move wins
 HOLD = 50             # the second best does not (or the best only holds)
 FILTER_WIN, FILTER_HOLD = 150, 100
-SECOND_DEPTH, SECOND_WIN, SECOND_HOLD = 14, 170, 80
+SECOND_DEPTH, SECOND_WIN, SECOND_HOLD = 14, 200, 50
+PLAIN_EVAL = 250      # a piece up is a plain win while the eval stays at this
 MAX_SOLVER_MOVES = 4
+HASH_MB = 64
 DEFENCE_LOSS = 300    # a defence: every other move loses this much or more
 ELOS = list(range(1350, 2851, 150))  # 1350 ... 2850: stockfish's strength range
 VALUES = {"p": 1, "n": 3, "b": 3, "r": 5, "q": 9, "k": 0}
@@ -205,19 +210,13 @@ def classify(lines, win=WIN, hold=HOLD):
     return "no winning move"
 
 
-def plain_after(start, pos, white, pv_from):
-    """Whether the solver, white or not, is a piece up on start after pos
-    and stays so through the next two moves of the line (nothing hanging)."""
-    base = material(start, white)
-    if material(pos, white) - base < 3:
+def plain_after(start, pos, white, quick):
+    """Whether the win is plain in pos (the solver to move): a piece or more
+    up on start, and the cheap look still sees at least +2.5 or a mate, so
+    that nothing of it hangs."""
+    if material(pos, white) - material(start, white) < 3 or not quick:
         return False
-    p = pos
-    for mv in pv_from[:2]:
-        m, n = move_of(p, mv)
-        if m is None:
-            return False
-        p = n
-    return material(p, white) - base >= 3
+    return wins(quick[0], PLAIN_EVAL)
 
 
 def prove(engine, fen):
@@ -254,16 +253,25 @@ def prove(engine, fen):
         else:
             reply, _ = engine.analyse(clean_fen(pos), PROOF_DEPTH - 2, 1)
         after = play(pos, reply)
-        if not mating and plain_after(start, after, white, best.pv[2:]):
-            return {"fen": fen, "moves": moves, "kind": "material", "eval": lines[0].score}, None
+        after_fen = clean_fen(after)
+        # A cheap look at the solver's next position: whether the win is
+        # plain already, and whether a next move can be unique at all.
+        _, quick = engine.analyse(after_fen, SECOND_DEPTH, 2)
+        plain = plain_after(start, after, white, quick)
+        material_puzzle = {"fen": fen, "moves": list(moves), "kind": "material", "eval": lines[0].score}
+        if plain and not mating:
+            return material_puzzle, None
         if k + 1 == MAX_SOLVER_MOVES:
-            return None, "no plain win within four moves"
-        moves.append(reply)
-        pos = after
-        _, lines = engine.analyse(clean_fen(pos), PROOF_DEPTH, 2)
+            return (material_puzzle, None) if plain else (None, "no plain win within four moves")
+        looked = classify(quick, SECOND_WIN, SECOND_HOLD)
+        if looked != "win":
+            return (material_puzzle, None) if plain else (None, "later move (depth %d): %s" % (SECOND_DEPTH, looked))
+        _, lines = engine.analyse(after_fen, PROOF_DEPTH, 2)
         again = classify(lines)
         if again != "win":
-            return None, "later move: " + again
+            return (material_puzzle, None) if plain else (None, "later move: " + again)
+        moves.append(reply)
+        pos = after
     return None, "no plain win within four moves"
 
 
@@ -329,7 +337,7 @@ _ours = None
 
 def _init_stockfish():
     global _engine
-    _engine = Engine(STOCKFISH, [("Threads", 1), ("Hash", 16)])
+    _engine = Engine(STOCKFISH, [("Threads", 1), ("Hash", HASH_MB)])
 
 
 def _init_ladder():
@@ -387,14 +395,33 @@ def gives_mate(pos, mv):
     return m is not None and n.is_mate()
 
 
+# Where each searcher of the ladder stands on the rating scale: our levels
+# as the setup screen states them, stockfish by its UCI_Elo.
+OUR_STRENGTH = {3: 1000, 4: 1500, 5: 1750}
+
+
+def rung_strength(name):
+    kind, rest = name[:2], name[2:]
+    if kind == "ou":
+        return OUR_STRENGTH[int(name[4:].split(".")[0])]
+    return int(rest.split(".")[0])
+
+
 def rating_of(ladder):
-    """800 for a line every searcher of the ladder finds, 2800 for one none
-    finds: 800 + 2000 x the share of the ladder's tries that miss a move."""
-    tries = list(ladder.values())
-    if not tries:
-        return 1500
-    missed = sum(1 for ok in tries if not ok)
-    return int(round(800 + 2000 * missed / len(tries)))
+    """The rating D that makes the ladder's results most likely when a
+    searcher of strength R finds every move of the line with probability
+    1 / (1 + 10^((D - R) / 400)), with a prior of 1500 +- 600 on D (so that
+    a line every searcher finds, or none, still gets a finite rating)."""
+    tries = [(rung_strength(k), ok) for k, ok in ladder.items()]
+    best, best_value = 1500, -1e18
+    for d in range(400, 3001, 10):
+        value = -0.5 * ((d - 1500) / 600.0) ** 2
+        for r, ok in tries:
+            p = 1.0 / (1.0 + 10 ** ((d - r) / 400.0))
+            value += math.log(p if ok else 1 - p)
+        if value > best_value:
+            best, best_value = d, value
+    return best
 
 
 # ------------------------------------------------------------------- files
@@ -413,6 +440,76 @@ def read_jsonl(path):
     return out
 
 
+def defence_scan(engine, game):
+    """The second pass over a stored game of a seed whose first pass looked
+    for wins only: its first hard defence, found by the same tests (the
+    cheap ones first), away from the game's other puzzles."""
+    engine.new_game()
+    t0 = time.time()
+    moves = game["moves"].split()
+    pos = Position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")
+    positions = []
+    for mv in moves:
+        positions.append(pos)
+        pos = play(pos, mv)
+    used = set()
+    for p in game["puzzles"]:
+        used.update(range(p["ply"] - 1, p["ply"] + len(p["moves"]) + 1))
+    result = {"seed": game["seed"], "puzzles": [], "rejected": {}, "filtered": 0, "second look": 0}
+    for ply, p in enumerate(positions):
+        if ply < 6 or ply in used:
+            continue
+        fen = clean_fen(p)
+        _, lines = engine.analyse(fen, FILTER_DEPTH, 2)
+        if classify(lines, FILTER_WIN, FILTER_HOLD) != "defence" or len(lines) < 2:
+            result["filtered"] += 1
+            continue
+        mv = lines[0].pv[0]
+        s = sq_index(mv[:2])
+        if recaptures(positions[ply - 1], moves[ply - 1], mv) or (
+                p.board[s].lower() != "k" and p.attacked(s, not p.white)):
+            result["filtered"] += 1
+            continue
+        _, lines = engine.analyse(fen, SECOND_DEPTH, 2)
+        if classify(lines, SECOND_WIN, SECOND_HOLD) != "defence":
+            result["second look"] += 1
+            continue
+        puzzle, reason = prove(engine, fen)
+        if puzzle is not None and puzzle["kind"] != "defence":
+            puzzle, reason = None, "defence pass: a win after all"
+        if puzzle is not None and recaptures(positions[ply - 1], moves[ply - 1], puzzle["moves"][0]):
+            puzzle, reason = None, "a plain recapture"
+        if puzzle is None:
+            result["rejected"][reason] = result["rejected"].get(reason, 0) + 1
+            continue
+        puzzle["ply"] = ply
+        result["puzzles"].append(puzzle)
+        break
+    result["seconds"] = round(time.time() - t0, 1)
+    return result
+
+
+def _defences(game):
+    return defence_scan(_engine, game)
+
+
+def cmd_defences(args):
+    path = os.path.join(args.work, "defences.jsonl")
+    while True:
+        done = {g["seed"] for g in read_jsonl(path)}
+        todo = [g for g in sorted(read_games(args.work), key=lambda g: g["seed"])
+                if g["seed"] % 3 != 0 and g["seed"] not in done]
+        if todo:
+            with multiprocessing.Pool(args.jobs, initializer=_init_stockfish) as pool, \
+                    open(path, "a", encoding="utf-8") as f:
+                for r in pool.imap_unordered(_defences, todo):
+                    f.write(json.dumps(r) + "\n")
+                    f.flush()
+        if not args.follow:
+            return
+        time.sleep(30)
+
+
 def read_games(work):
     """The games of every games*.jsonl (one per run on its own seed range)."""
     out = []
@@ -425,7 +522,8 @@ def read_games(work):
 def unique_puzzles(work):
     """Accepted puzzles over all games, one per position, in seed order."""
     seen, out = set(), []
-    for g in sorted(read_games(work), key=lambda g: g["seed"]):
+    passes = read_games(work) + read_jsonl(os.path.join(work, "defences.jsonl"))
+    for g in sorted(passes, key=lambda g: (g["seed"], "elos" not in g)):
         for p in g["puzzles"]:
             key = " ".join(p["fen"].split()[:4])
             if key in seen:
@@ -433,6 +531,11 @@ def unique_puzzles(work):
             seen.add(key)
             out.append(dict(p, key=key, seed=g["seed"]))
     return out
+
+
+def ladder_key(p):
+    """The ladder's results belong to a position and its line."""
+    return p["key"] + "|" + " ".join(p["moves"])
 
 
 def themes_of(p):
@@ -473,7 +576,7 @@ def cmd_ladder(args):
     path = os.path.join(args.work, "ladder.jsonl")
     while True:
         done = {r["key"] for r in read_jsonl(path)}
-        todo = [(p["key"], p["fen"], p["moves"]) for p in unique_puzzles(args.work) if p["key"] not in done]
+        todo = [(ladder_key(p), p["fen"], p["moves"]) for p in unique_puzzles(args.work) if ladder_key(p) not in done]
         if not todo:
             if not args.follow:
                 return
@@ -488,24 +591,77 @@ def cmd_ladder(args):
             return
 
 
+PROOF16 = "proof16.jsonl"
+
+
+def _recheck(item):
+    """The check the test suite makes again on drawn puzzles (stockfish,
+    depth 16, two lines, a fresh hash of 16 MB): the stored first move is
+    the best and the second is clearly worse."""
+    key, fen, moves, defence = item
+    _engine.new_game()
+    _, lines = _engine.analyse(fen, 16, 2)
+    if len(lines) < 2 or lines[0].pv[0] != moves[0]:
+        return {"key": key, "ok": False, "why": "another best move at depth 16"}
+
+    def score(ln):  # the test's scale: a mate in n as +-(10000 - n)
+        if ln.mate is None:
+            return ln.score
+        return 10000 - ln.mate if ln.mate > 0 else -10000 - ln.mate
+    ok = score(lines[1]) <= -200 if defence else score(lines[0]) - score(lines[1]) >= 100
+    return {"key": key, "ok": ok, "why": "" if ok else "second best too close at depth 16"}
+
+
+def _init_recheck():
+    global _engine
+    _engine = Engine(STOCKFISH, [("Threads", 1), ("Hash", 16)])
+
+
+def puzzle_id(p):
+    return hashlib.sha1((p["fen"] + "|" + " ".join(p["moves"])).encode()).hexdigest()[:6]
+
+
 def cmd_write(args):
     ladder = {r["key"]: r["ladder"] for r in read_jsonl(os.path.join(args.work, "ladder.jsonl"))}
-    rows = []
-    for p in unique_puzzles(args.work):
-        if p["key"] not in ladder:
+    puzzles = [p for p in unique_puzzles(args.work) if ladder_key(p) in ladder]
+    # The depth-16 check, kept in its own work file.
+    path = os.path.join(args.work, PROOF16)
+    checked = {r["key"]: r for r in read_jsonl(path)}
+    todo = [(ladder_key(p), p["fen"], p["moves"], p["kind"] == "defence") for p in puzzles
+            if ladder_key(p) not in checked]
+    if todo:
+        with multiprocessing.Pool(args.jobs, initializer=_init_recheck) as pool, open(path, "a", encoding="utf-8") as f:
+            for r in pool.imap_unordered(_recheck, todo, chunksize=4):
+                checked[r["key"]] = r
+                f.write(json.dumps(r) + "\n")
+    rows, dropped, ids = [], 0, set()
+    for p in puzzles:
+        if not checked[ladder_key(p)]["ok"]:
+            dropped += 1
             continue
-        rows.append((p, rating_of(ladder[p["key"]]), themes_of(p)))
+        pid = puzzle_id(p)
+        if pid in ids:
+            dropped += 1
+            continue
+        ids.add(pid)
+        rows.append((pid, p, rating_of(ladder[ladder_key(p)]), themes_of(p)))
     os.makedirs(os.path.dirname(args.out), exist_ok=True)
+    text = "".join("%s,%s,%s,%d,%s\n" % (pid, p["fen"], " ".join(p["moves"]), rating, " ".join(themes))
+                   for pid, p, rating, themes in rows)
     with open(args.out, "w", encoding="ascii", newline="\n") as f:
-        for i, (p, rating, themes) in enumerate(rows):
-            f.write("%05d,%s,%s,%d,%s\n" % (i + 1, p["fen"], " ".join(p["moves"]), rating, " ".join(themes)))
-    print("%d puzzles written to %s" % (len(rows), args.out))
+        f.write(text)
+    packed = len(gzip.compress(text.encode(), 9))
+    print("%d puzzles written to %s (%d bytes, %d gzipped); %d left out by the depth-16 check or as repeats" % (
+        len(rows), args.out, len(text), packed, dropped))
+    if packed >= 300 * 1024:
+        raise SystemExit("the set is over 300 kB gzipped")
 
 
 def cmd_stats(args):
     games = read_games(args.work)
+    second_pass = read_jsonl(os.path.join(args.work, "defences.jsonl"))
     rejected, filtered, second, seconds = {}, 0, 0, 0.0
-    for g in games:
+    for g in games + second_pass:
         filtered += g["filtered"]
         second += g.get("second look", 0)
         seconds += g["seconds"]
@@ -517,15 +673,16 @@ def cmd_stats(args):
     print("passed over at depth %d: %d; at depth %d: %d" % (FILTER_DEPTH, filtered, SECOND_DEPTH, second))
     for k, v in sorted(rejected.items(), key=lambda kv: -kv[1]):
         print("rejected at depth %d: %-32s %d" % (PROOF_DEPTH, k, v))
-    dup = sum(len(g["puzzles"]) for g in games) - len(puzzles)
+    print("defence pass: %d games, %d defences" % (len(second_pass), sum(len(g["puzzles"]) for g in second_pass)))
+    dup = sum(len(g["puzzles"]) for g in games + second_pass) - len(puzzles)
     print("accepted %d (+%d repeats of a position)" % (len(puzzles), dup))
     ladder = {r["key"]: r["ladder"] for r in read_jsonl(os.path.join(args.work, "ladder.jsonl"))}
     themes, bands = {}, {}
     for p in puzzles:
         for t in themes_of(p):
             themes[t] = themes.get(t, 0) + 1
-        if p["key"] in ladder:
-            b = rating_of(ladder[p["key"]]) // 200 * 200
+        if ladder_key(p) in ladder:
+            b = rating_of(ladder[ladder_key(p)]) // 200 * 200
             bands[b] = bands.get(b, 0) + 1
     print("themes:", ", ".join("%s %d" % kv for kv in sorted(themes.items())))
     print("white to move %d, black %d" % (sum(1 for p in puzzles if " w " in p["fen"]),
@@ -537,17 +694,18 @@ def main():
     # A stop by signal ends the pools' workers too (they leave the with).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     ap = argparse.ArgumentParser()
-    ap.add_argument("step", choices=("games", "ladder", "write", "stats"))
+    ap.add_argument("step", choices=("games", "defences", "ladder", "write", "stats"))
     ap.add_argument("--work", default=os.path.join(ROOT, "build", "puzzles"))
     ap.add_argument("--games", type=int, default=3000)
     ap.add_argument("--first", type=int, default=0)
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--part", default="", help="games: a name for this run's file (games<part>.jsonl)")
-    ap.add_argument("--follow", action="store_true", help="ladder: wait for more puzzles until stopped")
+    ap.add_argument("--follow", action="store_true", help="ladder, defences: wait for more until stopped")
     ap.add_argument("--out", default=OUT)
     args = ap.parse_args()
     os.makedirs(args.work, exist_ok=True)
-    {"games": cmd_games, "ladder": cmd_ladder, "write": cmd_write, "stats": cmd_stats}[args.step](args)
+    {"games": cmd_games, "defences": cmd_defences, "ladder": cmd_ladder, "write": cmd_write,
+     "stats": cmd_stats}[args.step](args)
 
 
 if __name__ == "__main__":
