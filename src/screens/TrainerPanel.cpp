@@ -187,7 +187,8 @@ void TrainerPanel::Start(int index, bool daily) {
     attempt_ = std::make_unique<TrainerAttempt>(p);
     // A daily puzzle already tried today is practice: it moves no rating.
     const TrainerProgress& r = model_->Progress();
-    rated_ = daily && r.dailyDate == TrainerToday();
+    practice_ = daily && r.dailyDate == TrainerToday();
+    rated_ = practice_;
     if (!rated_) {
         model_->Begin(index);
         (void)model_->Progress().Save();
@@ -366,11 +367,7 @@ void TrainerPanel::UpdateTexts() {
                                          {TrainerToday(), std::to_string(shown)})
                       : lang.GetFromFile("Screens", "Trainer.Info", "Puzzle {0} · rated {1}",
                                          {p.id, std::to_string(shown)});
-        if (daily_ && !rated_ && r.dailyDate == TrainerToday()) {
-            // tried just now: no note
-        } else if (daily_ && rated_) {
-            info += " · " + lang.GetFromFile("Screens", "Trainer.Practice", "practice");
-        }
+        if (practice_) info += " · " + lang.GetFromFile("Screens", "Trainer.Practice", "practice");
     }
     if (!r.theme.empty())
         info += (info.empty() ? "" : " · ") + lang.GetFromFile("Screens", "Trainer.Theme." + r.theme, r.theme);

@@ -89,6 +89,7 @@ private:
     int index_ = -1;
     bool daily_ = false;
     bool rated_ = false;  // the attempt's result is in the record
+    bool practice_ = false;  // a daily puzzle tried before today: it moves no rating
     State state_ = State::Empty;
     bool rotated_ = false;
     std::string hint_;

@@ -49,6 +49,7 @@ void DumpTrainer(Json& j) {
     if (const TrainerAttempt* a = panel->Attempt()) {
         t["puzzle"] = a->Puzzle().id;
         t["solverWhite"] = a->Puzzle().SolverIsWhite();
+        t["themes"] = a->Puzzle().themes;
         t["step"] = a->Step();
         t["fen"] = const_cast<TrainerAttempt*>(a)->Position().GenerateFEN();
     } else {
