@@ -239,7 +239,7 @@ void HomePanel::ClickMyGames() {
 
 void HomePanel::ClickTrainer() {
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::TrainerPanel, {});
+    if (PanelUIMng::instance) PanelUIMng::instance->Show(PanelType::TrainerPanel, {});
 }
 
 void HomePanel::ClickSetting() {

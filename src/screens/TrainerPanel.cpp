@@ -168,7 +168,7 @@ void TrainerPanel::Hide() {
         state_ = State::Empty;
     }
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+    if (PanelUIMng::instance) PanelUIMng::instance->Show(PanelType::HomePanel, {});
 }
 
 bool TrainerPanel::OpenPuzzle(const std::string& id) {

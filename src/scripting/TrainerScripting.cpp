@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "context/AppContext.h"
 #include "engine/KeyValueStore.h"
 #include "panelcore/PanelUIMng.h"
 #include "rules/ChessMng.h"
@@ -93,7 +94,7 @@ void RegisterTrainerScripting() {
             error = "storetext needs a key and a text";
             return false;
         }
-        eng::KeyValueStore::Instance().SetString(a.words[0], a.rest.substr(space + 1));
+        AppContext::Current().Store().SetString(a.words[0], a.rest.substr(space + 1));
         return true;
     });
 }
