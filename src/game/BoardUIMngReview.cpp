@@ -28,6 +28,11 @@ namespace {
 // Game time between the moves of a puzzle's solution.
 constexpr float kSolutionStep = 1.2f;
 
+// The tiles under the review's entries, in log units, and the marked one's.
+constexpr float kRowTileGap = 6, kRowTileRadius = 14;
+const eng::Color kRowTile = UiKit::SurfaceRaised().WithAlpha(0.55f);
+const eng::Color kMarkedRowTile = UiKit::Accent().WithAlpha(0.16f);
+
 // A two-player game whose pieces turn to face the side to move.
 bool PiecesTurn(const GameData& gd) { return !gd.IsOnePlayer && gd.IsFlip; }
 
@@ -120,17 +125,30 @@ void BoardUIMng::EnterReview() {
         flipTask_ = {};
         if (isColumnRotated_ != BoardRotated()) ChangeColumnOrder();
     }
-    // Every row of the log becomes a button that jumps to its move.
+    // Every row of the log becomes a button that jumps to its move, in rows
+    // tall enough to tap.
     ClearReviewRows();
+    Page().SetReviewRows(true);
     const auto& entries = Page().Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         eng::Node* row = entries[i]->mTransform;
         if (!row) continue;
         const int n = static_cast<int>(i) + 1;
         eng::Node* hit = row->AddChild("GameReview/ClickRow(" + std::to_string(n) + ")");
-        hit->Stretch();
+        // The whole row's height takes the tap (white's entry with its move
+        // number; black's column is drawn further right than its row's box),
+        // and a faint tile under the entry shows it, a gap between rows.
+        constexpr float blackShift = MoveLogCtrl::ColumnPitch - MoveLogCtrl::RowStep;
+        if (entries[i]->white) hit->Stretch(-(MoveLogCtrl::IndexWidth + MoveLogCtrl::IndexGap), 0, 0, 0);
+        else hit->Stretch(blackShift, 0, -blackShift, 0);
+        hit->SetAsFirstSibling();
         hit->AddImage().color = eng::Color::Clear();
         hit->image()->raycastTarget = true;
+        eng::Node* tile = hit->AddChild("Tile");
+        tile->Stretch(0, kRowTileGap, 0, kRowTileGap);
+        tile->AddImage().color = kRowTile;
+        tile->image()->cornerRadius = kRowTileRadius;
+        tile->image()->raycastTarget = false;
         hit->AddButton().AddListener([this, n] { ReviewShow(n); });
         reviewRowButtons_.push_back(hit);
     }
@@ -144,6 +162,7 @@ void BoardUIMng::StopReview() {
     ShowReviewBar(false);
     if (!review_.Active() && reviewRowButtons_.empty()) return;
     review_.End();
+    Page().SetReviewRows(false);
     ClearReviewRows();
 }
 
@@ -181,12 +200,25 @@ void BoardUIMng::MarkReviewRow() {
         if (row < 0 || row >= static_cast<int>(entries.size())) return nullptr;
         return entries[static_cast<std::size_t>(row)]->Log;
     };
+    auto tile = [&](int row) -> eng::Image* {
+        if (row < 0 || row >= static_cast<int>(entries.size())) return nullptr;
+        const eng::Node* n = entries[static_cast<std::size_t>(row)]->mTransform;
+        eng::Node* hit = n ? n->Find("GameReview/ClickRow(" + std::to_string(row + 1) + ")") : nullptr;
+        eng::Node* t = hit ? hit->Find("Tile") : nullptr;
+        return t ? t->image() : nullptr;
+    };
     if (eng::Text* t = text(markedRow_)) {
         t->color = markedRowColor_;
         t->bold = false;
     }
+    if (eng::Image* i = tile(markedRow_)) i->color = kRowTile;
     markedRow_ = -1;
-    if (!review_.Active() || review_.Ply() == 0) return;
+    if (!review_.Active()) return;
+    if (review_.Ply() == 0) {
+        // At the start the list shows its first rows.
+        if (eng::Node* content = Page().MoveLogContent) content->anchoredPosition.y = 0;
+        return;
+    }
     const int row = review_.Ply() - 1;
     if (row >= static_cast<int>(entries.size())) return;
     // The log scrolls so that the row stands in its window; there the entry
@@ -204,6 +236,7 @@ void BoardUIMng::MarkReviewRow() {
     eng::Text* t = text(row);
     if (!t) return;
     markedRow_ = row;
+    if (eng::Image* i = tile(row)) i->color = kMarkedRowTile;
     markedRowColor_ = t->color;
     t->color = UiKit::Accent();
     t->bold = true;

@@ -1,5 +1,6 @@
 #include "game/GamePageMng.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/ChessAIMng.h"
@@ -12,6 +13,7 @@
 #include "game/MoveLogCtrl.h"
 #include "panelcore/PanelType.h"
 #include "panelcore/PanelUIMng.h"
+#include "panelcore/ScrollBar.h"
 #include "panelcore/UiKit.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
@@ -87,8 +89,73 @@ void GamePageMng::ShowLog(bool color, const std::string& moveIndex, char piece1,
     AddEntry(color, moveIndex, piece1, piece2, log);
 }
 
+namespace {
+// The centre of the first row below the content's top in each layout.
+constexpr float kFirstRowY = -35.0f;
+constexpr float kReviewFirstRowY = -GamePageMng::ReviewRowHeight / 2;
+}  // namespace
+
+void GamePageMng::SetReviewRows(bool on) {
+    if (on == reviewRows_) return;
+    reviewRows_ = on;
+    // An entry's row, from where the other layout put it.
+    for (MoveLogCtrl* e : gameLogStack_) {
+        eng::Node* n = e ? e->mTransform : nullptr;
+        if (!n) continue;
+        if (on) {
+            const float row = std::round((kFirstRowY - n->anchoredPosition.y) / LogHeight);
+            n->anchoredPosition.y = kReviewFirstRowY - row * ReviewRowHeight;
+            n->sizeDelta.y = ReviewRowHeight;
+        } else {
+            const float row = std::round((kReviewFirstRowY - n->anchoredPosition.y) / ReviewRowHeight);
+            n->anchoredPosition.y = kFirstRowY - row * LogHeight;
+            n->sizeDelta.y = LogHeight;
+        }
+    }
+    if (MoveLogContent) {
+        const float rows = std::round((std::fabs(curHeight) + kFirstRowY) / LogHeight);
+        MoveLogContent->sizeDelta.y = on ? rows * ReviewRowHeight : std::fabs(curHeight);
+        // The list shows that it scrolls (the log of play stays as it was).
+        if (eng::Node* view = MoveLogContent->parent(); view && view->parent()) {
+            eng::Node* bar = view->parent()->Find("ScrollBar");
+            if (!bar && on) bar = ScrollBar::Add(view)->node();
+            if (bar) bar->SetActive(on);
+        }
+    }
+    FitLogView(logExtra_);
+}
+
+void GamePageMng::FitLogView(float extra) {
+    logExtra_ = extra;
+    eng::Node* view = MoveLogContent ? MoveLogContent->parent() : nullptr;
+    const LogGeometry& g = geometry_;
+    if (!view || g.scale <= 0 || g.viewW <= 0) return;
+    if (reviewRows_) {
+        // The same band of the card as in play, from the top of the view,
+        // and across the card but for a margin (with the scroll bar in it).
+        const float scale = std::min(ReviewScale, (g.cardW - 24) / g.viewW);
+        ViewHeight = (BaseViewHeight * g.scale + extra) / scale;
+        view->scale = {scale, scale};
+        view->anchoredPosition = {(g.cardW - g.viewW * scale) / 2, -g.viewY};
+        view->sizeDelta.y = ViewHeight;
+        MoveLogContent->anchorMin.y = MoveLogContent->anchorMax.y = 1;
+    } else {
+        // The view starts clipTop lower, so that the first line shown once
+        // the log scrolls is whole.
+        ViewHeight = BaseViewHeight + extra / g.scale;
+        const float clipH = ViewHeight - g.clipTop;
+        view->scale = {g.scale, g.scale};
+        view->anchoredPosition = {(g.cardW - g.viewW * g.scale) / 2, -g.viewY - g.clipTop * g.scale};
+        view->sizeDelta.y = clipH;
+        MoveLogContent->anchorMin.y = MoveLogContent->anchorMax.y = 1 + g.clipTop / clipH;
+    }
+    Scroll();
+}
+
 void GamePageMng::AddEntry(bool color, const std::string& moveIndex, char piece1, char piece2,
                            const std::string& log) {
+    // Moves are added to the log of play.
+    SetReviewRows(false);
     std::string text = log;
     if (!text.empty() && std::string("BKNPQR").find(text[0]) != std::string::npos) text.erase(0, 1);
     MoveLogCtrl* row = nullptr;
@@ -117,11 +184,12 @@ void GamePageMng::AddEntry(bool color, const std::string& moveIndex, char piece1
 
 void GamePageMng::Scroll() {
     if (!MoveLogContent) return;
-    float h = std::fabs(curHeight);
+    const float h = MoveLogContent->sizeDelta.y;
     MoveLogContent->anchoredPosition = {0, h > ViewHeight ? h - ViewHeight : 0.0f};
 }
 
 void GamePageMng::DeleteLastLog() {
+    SetReviewRows(false);
     if (!gameLogStack_.empty()) {
         MoveLogCtrl* row = gameLogStack_.back();
         gameLogStack_.pop_back();
@@ -136,6 +204,7 @@ void GamePageMng::DeleteLastLog() {
 }
 
 void GamePageMng::DeleteAllLog() {
+    SetReviewRows(false);
     for (MoveLogCtrl* row : gameLogStack_) {
         row->mTransform->SetActive(false);
         spareRows_.push_back(row);

@@ -41,6 +41,25 @@ public:
     static constexpr float LogHeight = 50.0f;
     static constexpr float BaseViewHeight = 480.0f;
     float ViewHeight = BaseViewHeight;
+    // In a review the log is a list to tap across the card's width: its rows
+    // (two moves each) ReviewRowHeight apart, drawn at ReviewScale, are 84
+    // card units tall with 34-unit text (45 and 18 css px on a phone 390 css
+    // px wide).
+    static constexpr float ReviewRowHeight = 100.0f;
+    static constexpr float ReviewScale = 0.84f;
+    // Where the log's view sits in its card (card units) and the log's scale
+    // there during play. AddGameScene hands them in.
+    struct LogGeometry {
+        float viewY = 0, viewW = 0, cardW = 0, scale = 0, clipTop = 0;
+    };
+    void SetLogGeometry(const LogGeometry& geometry) { geometry_ = geometry; }
+    // Fits the log's view to its card, which a tall screen makes `extra`
+    // card units taller (the page's layout calls it).
+    void FitLogView(float extra);
+    // The review's list (true) or the log of play (false): every entry keeps
+    // its row, the rows are spaced and the view is scaled for that use.
+    void SetReviewRows(bool on);
+    bool ReviewRows() const { return reviewRows_; }
 
     void Awake() override;
     // Shows the hint and take-back buttons disabled while they can do nothing.
@@ -83,6 +102,9 @@ private:
     eng::Node* hintButton_ = nullptr;
     eng::Node* undoButton_ = nullptr;
     float curHeight = -35.0f;
+    LogGeometry geometry_;
+    float logExtra_ = 0;
+    bool reviewRows_ = false;
     std::vector<MoveLogCtrl*> gameLogStack_;
     // Rows taken off the log wait here to be used again.
     std::vector<MoveLogCtrl*> spareRows_;

@@ -588,7 +588,8 @@ BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogPar
     objects->AddSceneObject<AudioMng>();
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
-    objects->AddSceneObject<PageHeight>(page, pageMng, PageHeight::Geometry{kLogH, kBarY, kBarH, kLogScale, kLogClipTop});
+    pageMng->SetLogGeometry({kLogViewY, kLogViewW, kLogCardW, kLogScale, kLogClipTop});
+    objects->AddSceneObject<PageHeight>(page, pageMng, PageHeight::Geometry{kLogH, kBarY, kBarH});
     objects->AddSceneObject<AnalysisView>(context, *board, *pageMng, page);
     board->SetPage(pageMng);
     board->SetPanels(&panels);

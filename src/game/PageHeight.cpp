@@ -19,15 +19,7 @@ void PageHeight::Fit(float height) {
     if (eng::Node* card = page_->Find("MoveLogCard")) {
         card->sizeDelta.y = g_.logH - 8 + logExtra;
         if (eng::Node* shadow = page_->Find("MoveLogCardShadow")) shadow->sizeDelta.y = g_.logH + logExtra;
-        if (eng::Node* view = card->Find("MoveLogView")) {
-            const float viewHeight = GamePageMng::BaseViewHeight + logExtra / g_.logScale;
-            const float clipH = viewHeight - g_.logClipTop;
-            view->sizeDelta.y = clipH;
-            if (eng::Node* content = view->Find("MoveLogContent"))
-                content->anchorMin.y = content->anchorMax.y = 1 + g_.logClipTop / clipH;
-            pageMng_->ViewHeight = viewHeight;
-            pageMng_->Scroll();
-        }
+        if (pageMng_) pageMng_->FitLogView(logExtra);
     }
     if (eng::Node* bar = page_->Find("BottomBar")) {
         bar->anchoredPosition.y = -(g_.barY + logExtra);

@@ -13,10 +13,9 @@ class GamePageMng;
 
 class PageHeight : public eng::SceneObject {
 public:
-    // The page's geometry on a 1280-unit canvas, in reference units (the log's
-    // scale turns them into the log's own units).
+    // The page's geometry on a 1280-unit canvas, in reference units.
     struct Geometry {
-        float logH, barY, barH, logScale, logClipTop;
+        float logH, barY, barH;
     };
     PageHeight(eng::Node* page, GamePageMng* pageMng, Geometry geometry)
         : page_(page), pageMng_(pageMng), g_(geometry) {}

@@ -54,17 +54,21 @@ void ScrollBar::Refresh() {
     const float total = ContentHeight(content);
     const bool scrolls = total > view + 1;
     if (thumb->activeSelf() != scrolls) thumb->SetActive(scrolls);
-    // The bar lies over the viewport's right edge, in the viewport's parent.
+    // The bar lies over the viewport's right edge, in the viewport's parent,
+    // scaled as the viewport is; its own sizes stay those of the parent.
     bar->anchorMin = viewport_->anchorMin;
     bar->anchorMax = viewport_->anchorMax;
     bar->pivot = viewport_->pivot;
     bar->anchoredPosition = viewport_->anchoredPosition;
     bar->sizeDelta = viewport_->sizeDelta;
+    bar->scale = viewport_->scale;
     if (!scrolls) return;
-    const float track = view - 2 * kInset;
-    const float length = std::max(kMinThumb, track * view / total);
+    const float unit = viewport_->scale.y > 0 ? 1 / viewport_->scale.y : 1;
+    const float track = view - 2 * kInset * unit;
+    const float length = std::max(kMinThumb * unit, track * view / total);
     // How far the content is scrolled: its top above the view's top.
     const float offset = std::clamp(content->anchoredPosition.y, 0.0f, total - view);
-    const float y = kInset + (track - length) * offset / (total - view);
-    thumb->PlaceTopLeft(viewport_->RectSize().x + kOutside, y, kWidth, length);
+    const float y = kInset * unit + (track - length) * offset / (total - view);
+    thumb->PlaceTopLeft(viewport_->RectSize().x + kOutside * unit, y, kWidth * unit, length);
+    if (thumb->image()) thumb->image()->cornerRadius = kWidth * unit / 2;
 }

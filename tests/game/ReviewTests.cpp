@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "engine/PointerInput.h"
 #include "game/HistoryPanel.h"
 #include "storage/MyGames.h"
 #include "storage/SerializerManager.h"
@@ -84,6 +85,60 @@ TEST_F(Review, AStepFarUpALongLogScrollsToItsEntryAndMarksIt) {
     int marked = 0;
     for (const MoveLogCtrl* e : entries) marked += e->Log && e->Log->bold;
     EXPECT_EQ(marked, 1);
+}
+
+// In the review the log is a list to tap: entries at least 82 units tall
+// (44 css px on a phone 390 css px wide) with text of at least 28 units (15
+// px), across the card and inside it, each taking the taps on it; the
+// review's end gives the log of play back as it was.
+TEST_F(Review, TheLogBecomesAListOfTallRowsAcrossTheCard) {
+    PlayToMate();
+    const auto& entries = page().Entries();
+    ASSERT_EQ(entries.size(), 7u);
+    auto at = [](const MoveLogCtrl* e) { return e->mTransform->WorldPoint({0, 0.5f}); };
+    std::vector<eng::Vec2> inPlay;
+    for (const MoveLogCtrl* e : entries) inPlay.push_back(at(e));
+    const eng::Node* card = Find("MoveLogCard");
+    const eng::Node* view = Find("MoveLogView");
+    ASSERT_TRUE(card && view);
+    const eng::Vec2 cardMin = card->WorldPoint({0, 0}), cardMax = card->WorldPoint({1, 1});
+
+    board().StartReview();
+    ASSERT_TRUE(board().Review().Active());
+    engine().Step();
+    const eng::Vec2 viewMin = view->WorldPoint({0, 0}), viewMax = view->WorldPoint({1, 1});
+    EXPECT_GE(viewMax.x - viewMin.x, 0.9f * (cardMax.x - cardMin.x));
+    EXPECT_GE(viewMin.x, cardMin.x);
+    EXPECT_LE(viewMax.x, cardMax.x);
+    EXPECT_GE(viewMin.y, cardMin.y);
+    EXPECT_GE(viewMax.y - viewMin.y, 2 * 82.0f);  // at least two rows of moves in view
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        eng::Node* hit = Find("GameReview/ClickRow(" + std::to_string(i + 1) + ")");
+        ASSERT_NE(hit, nullptr);
+        EXPECT_GE(hit->WorldPoint({0, 1}).y - hit->WorldPoint({0, 0}).y, 82.0f);
+        // Two moves a row: black's entry beside white's, the next row a row lower.
+        if (i % 2 == 1) {
+            EXPECT_NEAR(at(entries[i]).y, at(entries[i - 1]).y, 0.01f);
+        }
+        if (i >= 2) {
+            EXPECT_GE(at(entries[i - 2]).y - at(entries[i]).y, 82.0f);
+        }
+        entries[i]->KeepNearView();
+        const eng::Node* log = entries[i]->mTransform->Find("Log");
+        ASSERT_TRUE(log && log->text());
+        const float scale = (log->WorldPoint({0, 1}).y - log->WorldPoint({0, 0}).y) / log->RectSize().y;
+        EXPECT_GE(log->text()->fontSize * scale, 28.0f);
+    }
+    // The entry in view at the end takes a tap on its middle.
+    eng::Node* last = Find("GameReview/ClickRow(7)");
+    EXPECT_EQ(eng::PointerInput::ButtonOf(engine().HitTest(last->WorldPoint({0.5f, 0.5f}))), last);
+
+    board().StopReview();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_NEAR(at(entries[i]).x, inPlay[i].x, 0.01f) << i + 1;
+        EXPECT_NEAR(at(entries[i]).y, inPlay[i].y, 0.01f) << i + 1;
+    }
 }
 
 TEST_F(Review, StepsShowEachPositionAndCountNothing) {
