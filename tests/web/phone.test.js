@@ -112,7 +112,7 @@ function register(test) {
          await game.until('the home screen after the swipe', isHome, 15);
        });
 
-  test('chromium', 'a browser language of zh-CN shows the Chinese home screen', async (ctx) => {
+  test('chromium', 'a browser language of zh-CN shows the Chinese home screen, with no font missing', async (ctx) => {
     const server = await ctx.serve();
     const page = await ctx.newPage({ lang: 'zh-CN' });
     const game = new Game(page, { shots: ctx.shots });
@@ -121,6 +121,9 @@ function register(test) {
     if (!home.texts.some((t) => /[\u4e00-\u9fff]/.test(t.text))) {
       throw new Error('no Chinese text on the home screen: ' + JSON.stringify(home.texts.map((t) => t.text)));
     }
+    // The site ships the faces the texts need and looks for no other.
+    const fonts = home.logLines.concat(page.log).filter((l) => /font/i.test(l));
+    if (fonts.length) throw new Error('the game logged about its fonts: ' + fonts.join(' | '));
     if (home.texts.some((t) => t.text === 'One Player')) throw new Error('the home screen is still in English');
     await game.shot('10-home-zh-CN');
   });
