@@ -24,10 +24,9 @@ def main():
     version = h.hexdigest()[:16]
     with open(os.path.join(HERE, "sw.js")) as fh:
         text = fh.read()
-    # The analysis engine is fetched when an analysis is first asked for and
-    # kept then (sw.js), not with the game at the first start.
-    first = [f for f in files if not f.startswith("stockfish-")]
-    text = text.replace("@VERSION@", version).replace("@FILES@", json.dumps(first + ["sw.js"]))
+    # Every file, the analysis engine's too, is kept at the first start, so
+    # that the game and its analysis work offline from then on.
+    text = text.replace("@VERSION@", version).replace("@FILES@", json.dumps(files + ["sw.js"]))
     with open(os.path.join(out, "sw.js"), "w") as fh:
         fh.write(text)
     print(f"{out}/: version {version}, {len(files) + 1} files")

@@ -144,7 +144,7 @@ void TrainerPanel::Show(std::any arg) {
     // Coming back to a puzzle under way keeps it; otherwise the next one.
     if (!attempt_ || state_ == State::Empty) {
         const int next = model_->ChooseNext();
-        if (next >= 0) Start(next, false);
+        if (next >= 0) StartPuzzle(next, false);
         else Present();
     } else {
         Present();
@@ -176,11 +176,11 @@ bool TrainerPanel::OpenPuzzle(const std::string& id) {
     const int index = model_->IndexOf(id);
     if (index < 0) return false;
     StopAllTasks();
-    Start(index, false);
+    StartPuzzle(index, false);
     return true;
 }
 
-void TrainerPanel::Start(int index, bool daily) {
+void TrainerPanel::StartPuzzle(int index, bool daily) {
     index_ = index;
     daily_ = daily;
     const TrainerPuzzle& p = model_->Puzzles()[static_cast<std::size_t>(index)];
@@ -575,7 +575,7 @@ void TrainerPanel::ClickNext() {
         Present();
         return;
     }
-    Start(next, false);
+    StartPuzzle(next, false);
 }
 
 void TrainerPanel::ClickDaily() {
@@ -584,6 +584,6 @@ void TrainerPanel::ClickDaily() {
     if (index < 0) return;
     // Leaving a rated puzzle under way for the daily one leaves it for later.
     StopAllTasks();
-    Start(index, true);
+    StartPuzzle(index, true);
 }
 

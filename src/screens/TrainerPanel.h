@@ -64,7 +64,7 @@ public:
 
 private:
     void EnsureModel();
-    void Start(int index, bool daily);
+    void StartPuzzle(int index, bool daily);
     void Present();
     void PlaceAll();
     void PlacePiece(eng::Node* piece, int boardIndex, char kind, bool white);

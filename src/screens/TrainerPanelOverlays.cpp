@@ -114,7 +114,7 @@ void TrainerPanel::ClickTheme(const std::string& theme) {
         if (!rated_ && attempt_) model_->Progress().current.clear();
         const int next = model_->ChooseNext();
         if (next >= 0) {
-            Start(next, false);
+            StartPuzzle(next, false);
         } else {
             attempt_.reset();
             state_ = State::Empty;

@@ -1,8 +1,12 @@
 #include "trainer/TrainerProgress.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,9 +52,12 @@ long long Int(const std::string& raw, long long low, long long high) {
 
 double Real(const std::string& raw, double low, double high) {
     const std::string t = Trim(raw);
-    double v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) Bad(t, "not a number");
+    // strtod, not from_chars: the browser build's library has no floating
+    // from_chars. A leading space, which strtod would skip, is refused.
+    char* end = nullptr;
+    errno = 0;
+    const double v = t.empty() || std::isspace(static_cast<unsigned char>(t[0])) ? 0 : std::strtod(t.c_str(), &end);
+    if (t.empty() || end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(v)) Bad(t, "not a number");
     if (v < low || v > high) Bad(t, "out of range");
     return v;
 }
@@ -69,9 +76,14 @@ std::string Id(const std::string& raw) {
 }
 
 std::string Real(double v) {
+    // The shortest text that reads back as the same number (what to_chars
+    // gives, which the browser build's library lacks for floating numbers).
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, end);
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 GlickoRating Rating(const std::string& r, const std::string& d, const std::string& v) {
