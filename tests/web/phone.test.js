@@ -17,7 +17,8 @@ const SHAPES = [
   { name: 'phone-390x844', viewport: PHONE.viewport },
   { name: 'phone-412x915', viewport: { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } },
   { name: 'landscape-844x390', viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true } },
-  { name: 'tablet-820x1180', viewport: { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true } },
+  // A tablet's board need not span the page, but is not small.
+  { name: 'tablet-820x1180', viewport: { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true }, board: 0.6 },
   { name: 'desktop-450x800', viewport: { width: 450, height: 800, deviceScaleFactor: 1 }, userAgent: DESKTOP_UA },
 ];
 
@@ -80,6 +81,9 @@ function register(test) {
            const cells = await Promise.all(['a1', 'h1', 'a8', 'h8'].map((c) => game.locate(c)));
            const off = cells.filter((c) => c.x < 0 || c.y < 0 || c.x > width || c.y > height);
            if (off.length) problems.push(`${shape.name}: board corners off the page: ${JSON.stringify(cells)}`);
+           // Upright, the board is as wide as a phone's page (no narrow column in the middle of a tall phone).
+           const boardWidth = (cells[1].x - cells[0].x) * 8 / 7;
+           if (boardWidth < (shape.board || 0.9) * width) problems.push(`${shape.name}: the board is ${boardWidth.toFixed(0)} of ${width} px wide`);
            await page.close();
          }
          await context.close();
