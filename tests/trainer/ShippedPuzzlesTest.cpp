@@ -34,7 +34,7 @@ TEST(ShippedPuzzles, EveryLinePlaysAsItsThemesSay) {
     std::vector<std::string> problems;
     const std::vector<TrainerPuzzle> set = ReadTrainerPuzzles(text, &problems);
     EXPECT_EQ(problems, std::vector<std::string>{});
-    EXPECT_GE(set.size(), 100u);
+    EXPECT_GE(set.size(), 1500u);
 
     int white = 0, black = 0;
     std::map<std::string, int> themes;
@@ -84,7 +84,7 @@ TEST(ShippedPuzzles, EveryLinePlaysAsItsThemesSay) {
         EXPECT_GE(p.rating, 400);
         EXPECT_LE(p.rating, 3200);
     }
-    EXPECT_GT(white, 30);
-    EXPECT_GT(black, 30);
+    EXPECT_GT(white, 300);
+    EXPECT_GT(black, 300);
     for (const std::string& t : TrainerThemes()) std::printf("%-10s %d\n", t.c_str(), themes[t]);
 }
