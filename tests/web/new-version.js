@@ -49,7 +49,8 @@ async function main() {
   const site = path.join(root, 'site');
   fs.cpSync(WEB_DIR, site, { recursive: true });
   const a = makeVersion(site, 'A');
-  const scriptA = fs.statSync(path.join(site, 'chess.js')).size;
+  // In characters, as the page reads it (the script holds letters of more than one byte).
+  const scriptA = fs.readFileSync(path.join(site, 'chess.js'), 'utf8').length;
   const server = await startStaticServer(site, { prefix: '/chess/' });
   const url = server.url;
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
