@@ -9,23 +9,9 @@
 #include "notation/PgnWriter.h"
 #include "rules/ChessMng.h"
 #include "storage/GameData.h"
+#include "storage/GameEndInfo.h"
 
 namespace {
-
-const char* EndName(GameEndInfo info) {
-    switch (info) {
-        case GameEndInfo::Win: return "Win";
-        case GameEndInfo::TimeOut: return "TimeOut";
-        case GameEndInfo::Fail: return "Fail";
-        case GameEndInfo::Draw: return "Draw";
-        case GameEndInfo::Stalemate: return "Stalemate";
-        case GameEndInfo::InsufficientMaterial: return "InsufficientMaterial";
-        case GameEndInfo::ThreefoldRepeat: return "ThreefoldRepeat";
-        case GameEndInfo::FiftyRoundDraw: return "FiftyRoundDraw";
-        case GameEndInfo::Resign: return "Resign";
-    }
-    return "";
-}
 
 std::tm LocalTime(std::int64_t when) {
     const std::time_t t = static_cast<std::time_t>(when);
@@ -49,7 +35,7 @@ MyGame MyGameOf(const ChessMng& chess, const GameData& data, GameEndInfo info, s
         g.opponent = MyGame::Opponent::TwoPlayers;
     }
     g.playerWhite = data.IsOnePlayer || data.IsChallenge ? data.PlayerColor() : true;
-    g.end = EndName(info);
+    g.end = GameEndInfoName(info);
     // The side that lost: the side to move when it is mated or its clock ran
     // out, the side that gave up on a resignation.
     const char* result = "1/2-1/2";

@@ -16,23 +16,9 @@
 #include "resources/AudioMng.h"
 #include "screens/ChallengePanel.h"
 #include "storage/GameData.h"
+#include "storage/GameEndInfo.h"
 
 namespace {
-
-const char* EndInfoName(GameEndInfo info) {
-    switch (info) {
-        case GameEndInfo::Win: return "Win";
-        case GameEndInfo::TimeOut: return "TimeOut";
-        case GameEndInfo::Fail: return "Fail";
-        case GameEndInfo::Draw: return "Draw";
-        case GameEndInfo::Stalemate: return "Stalemate";
-        case GameEndInfo::InsufficientMaterial: return "InsufficientMaterial";
-        case GameEndInfo::ThreefoldRepeat: return "ThreefoldRepeat";
-        case GameEndInfo::FiftyRoundDraw: return "FiftyRoundDraw";
-        case GameEndInfo::Resign: return "Resign";
-    }
-    return "";
-}
 
 constexpr float kCardY = 260, kCardH = 760;
 constexpr float kFirstButtonY = 520, kButtonH = 96, kButtonGap = 16;
@@ -223,7 +209,7 @@ int WinPanel::PuzzleResult(GameEndInfo info, std::string& title, std::string& de
         else LayoutButtons({TryUndoButton, OkButton});
         return 0;
     }
-    if (info != GameEndInfo::Fail) eng::Log::Error(std::string("Wrong GameEndInfo: ") + EndInfoName(info));
+    if (info != GameEndInfo::Fail) eng::Log::Error(std::string("Wrong GameEndInfo: ") + GameEndInfoName(info));
     title = GetText("UI", "GameEnd.ChallengeFail", "Keep it Up !");
     detail = FormatNumbered(GetText("UI", "GameEnd.ChallengeFailDesc",
                                     "Challenge failed, but you can do better with more practice :)"),

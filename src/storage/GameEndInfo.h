@@ -12,3 +12,19 @@ enum class GameEndInfo {
     FiftyRoundDraw = 7,
     Resign = 8,  // the player (against the computer) or the side to move (two players) gave up
 };
+
+// The end's name as the logs and the stored records write it ("Win", "TimeOut", ...).
+constexpr const char* GameEndInfoName(GameEndInfo info) {
+    switch (info) {
+        case GameEndInfo::Win: return "Win";
+        case GameEndInfo::TimeOut: return "TimeOut";
+        case GameEndInfo::Fail: return "Fail";
+        case GameEndInfo::Draw: return "Draw";
+        case GameEndInfo::Stalemate: return "Stalemate";
+        case GameEndInfo::InsufficientMaterial: return "InsufficientMaterial";
+        case GameEndInfo::ThreefoldRepeat: return "ThreefoldRepeat";
+        case GameEndInfo::FiftyRoundDraw: return "FiftyRoundDraw";
+        case GameEndInfo::Resign: return "Resign";
+    }
+    return "";
+}
