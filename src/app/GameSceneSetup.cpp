@@ -63,9 +63,8 @@ void BuildGameScene(eng::Engine&, eng::Node& root) {
     boardCanvas->Stretch();
     auto* panelCanvas = root.AddChild("PanelCanvas");
     panelCanvas->Stretch();
-    InstallScreens();
     auto* panels = panelCanvas->AddSceneObject<PanelUIMng>();
-    AddGameScene(boardCanvas, panelCanvas);
+    AddGameScene(boardCanvas, panelCanvas, BuildScreens);
     // The board view's canvas stays hidden until a home-screen button needs
     // the board (its scene objects keep running).
     auto& group = boardCanvas->AddCanvasGroup();

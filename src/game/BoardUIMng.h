@@ -19,6 +19,7 @@
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "game/GameActions.h"
 #include "game/GameReview.h"
 #include "game/GameSession.h"
 #include "resources/SoundType.h"
@@ -35,7 +36,7 @@ class ChessMng;
 class GamePageMng;
 class PanelUIMng;
 
-class BoardUIMng : public eng::SceneObject {
+class BoardUIMng : public eng::SceneObject, public GameActions {
 public:
     // The nodes of the board view and of the two player strips.
     struct Nodes {
@@ -110,25 +111,25 @@ public:
 
     // ---- set-up and starting games (home, setup, puzzle and result screens) ----
     // Builds the pool of 32 pieces and binds the cells, once; later calls do nothing.
-    void Init();
-    bool IsInit() const { return isInit_; }
-    void StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer);
+    void Init() override;
+    bool IsInit() const override { return isInit_; }
+    void StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) override;
     // A two-player game without clocks from fen. A text that is not a playable
     // position is refused: false, an error line, the current game kept.
     // moves (a game read from PGN, legal from fen on) are played first: they
     // stand in the move log and can be taken back, and the game goes on from
     // the position after them.
-    bool StartCustomizedGame(const std::string& fen, const std::vector<Move>& moves = {});
+    bool StartCustomizedGame(const std::string& fen, const std::vector<Move>& moves = {}) override;
     // "Play from here": as StartCustomizedGame, against the computer at level
     // dif (the player on the side isWhite) or of two players; the game is
     // saved and resumed like any other and never counted in the statistics.
     bool StartPositionGame(const std::string& fen, const std::vector<Move>& moves, bool isOnePlayer, int dif,
-                           bool isWhite);
+                           bool isWhite) override;
     // A puzzle from its position text. A text that is not a position that
     // can be played (unreadable, or already mate or stalemate) is refused:
     // false, an error line, nothing changed. PuzzleProblem says why, in
     // words for the player (empty when the puzzle can be played).
-    bool StartChallengeGame(const std::string& fen);
+    bool StartChallengeGame(const std::string& fen) override;
     static std::string PuzzleProblem(const std::string& fen);
     void GameInit();
     void InitGameInfo();
@@ -136,24 +137,24 @@ public:
     // negative when black leads.
     int MaterialLead() const;
     // Shows the page's texts in the language of now (after a language choice).
-    void RefreshTexts();
+    void RefreshTexts() override;
     // Resumes the saved game (the home screen's resume button). False, with
     // an error line, when the stored game cannot be read back.
-    [[nodiscard]] bool LoadGame();
+    [[nodiscard]] bool LoadGame() override;
     // Saves the game (the game menu's buttons before they leave the game).
-    void StartDataSave();
+    void StartDataSave() override;
     // The game menu's choices for a game in progress. Resign ends the game as
     // lost by GameData::ResigningSide (a search is stopped first); CanResign
     // is false when no game is being played or it is a puzzle.
-    bool CanResign() const;
-    void Resign();
+    bool CanResign() const override;
+    void Resign() override;
     // Two players with the pieces not turning: the board is turned to the
     // view a black player has, and back.
-    bool CanFlipBoard() const;
-    void FlipBoard();
+    bool CanFlipBoard() const override;
+    void FlipBoard() override;
     // A setting changed: it is written to the store at once (with the game in
     // progress, when there is one).
-    void SaveSettings();
+    void SaveSettings() override;
     // Writes the game in progress and both records to the store now: the
     // position (the search's copy while it thinks), resumable unless it is
     // the starting position. After every move this runs once the slide is
@@ -161,27 +162,27 @@ public:
     bool SaveProgress();
     bool MoveSavePending() const;
     // Why the last write to the store failed; empty after a good one.
-    const std::string& LastSaveError() const { return lastSaveError_; }
+    const std::string& LastSaveError() const override { return lastSaveError_; }
 
     // ---- looking back over a finished game (BoardUIMngReview.cpp) ----
     // The result screen's Review: the final position, the review bar over
     // the bottom strip and the move log's rows as buttons that jump to their
     // move. Nothing moves on the board, nothing is counted and the game is no
     // longer offered for resuming. Nothing happens unless the game is over.
-    void StartReview();
+    void StartReview() override;
     // Ends a review or a solution being played, with the game's final
     // position back on the engine; every game start calls it.
     void StopReview();
     // A game of two players under way with moves (a pasted one, for its
     // analysis) looked back over: it ends there, uncounted.
-    bool CanReviewUnderWay() const;
-    void ReviewGameUnderWay();
+    bool CanReviewUnderWay() const override;
+    void ReviewGameUnderWay() override;
     // A review is shown or a puzzle's solution is being played.
-    bool Reviewing() const;
+    bool Reviewing() const override;
     // The position after ply moves (0 = the start), with its marks, captured
     // counts and log row highlighted.
     void ReviewShow(int ply);
-    const GameReview& Review() const { return review_; }
+    const GameReview& Review() const override { return review_; }
     // The log entry highlighted (1 = the first), none at the start position.
     std::optional<int> ReviewRow() const;
     // The bar's buttons ("GameReview/ClickStart" ...).
@@ -197,7 +198,7 @@ public:
     // players on the strips, its moves in the log, the bar's ways out back to
     // the list and home. The saved unfinished game, its settings and the
     // statistics are left as they are. False when the game does not replay.
-    bool ReviewKeptGame(const MyGame& game);
+    bool ReviewKeptGame(const MyGame& game) override;
     // Two players across a table: the top strip (name, clock, captured
     // pieces) is turned to face the player on that side. A choice of the
     // two-player setup, kept under its own store key.
@@ -211,14 +212,14 @@ public:
     // After a failed puzzle: its position again, then the mating line played
     // slowly with the moves in the log, then the review over it. The puzzle
     // stays failed and nothing is counted.
-    void ShowSolution();
+    void ShowSolution() override;
     bool SolutionPlaying() const;
 
     // ---- board view ----
     void ClearChessBoard();
     void InitChessPiece();
     void UpdatePiece(PieceUI* piece, BoardIndex square);
-    void ChangeTheme();
+    void ChangeTheme() override;
     void UpdateUIRes();
     void UpdateLogUIRes();
     void BoardRotate(bool isRotate);
@@ -298,7 +299,7 @@ public:
     bool CheckGameEnd();
     void StartShowGameEnd(GameEndInfo info);
     // How the game ended, while it stands ended (nothing while it is played).
-    std::optional<GameEndInfo> EndInfo() const;
+    std::optional<GameEndInfo> EndInfo() const override;
 
     // ---- captured pieces ----
     // The piece in the view cell is taken off the board (a capture).
@@ -315,7 +316,7 @@ public:
     GameSession& Session() { return session_; }
     // A computer turn (its pause or search), a hint or a take-back during a
     // search is under way.
-    bool Busy() const;
+    bool Busy() const override;
     bool ComputerTurnPending() const;
     bool IsWhiteMove() const { return isWhiteMove_; }
     std::optional<std::pair<int, int>> HintSquares() const { return hintSquares_; }

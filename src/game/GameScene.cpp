@@ -619,7 +619,7 @@ void AddGamePanels(Node* panelParent, AppContext& context, BoardUIMng& board, Pa
 
 }  // namespace
 
-Node* AddGameScene(Node* parent, Node* panelParent) {
+Node* AddGameScene(Node* parent, Node* panelParent, const ScreenSetBuilder& screens) {
     Node* page = parent->AddChild("GamePage");
     page->Stretch();
     AddBackground(page);
@@ -636,19 +636,18 @@ Node* AddGameScene(Node* parent, Node* panelParent) {
     n.Fade->Stretch();
     n.Fade->AddCanvasGroup().blocksRaycasts = false;
     if (!panelParent) {
-        // The page alone: its two panels get a screen manager of their own,
-        // above the page, without the installed screens.
+        // The page alone: its panels get a layer of their own above it.
         panelParent = parent->AddChild("PanelCanvas");
         panelParent->Stretch();
-        panelParent->AddSceneObject<PanelUIMng>(false);
     }
-    // The screen manager sits on the screens' layer; one made elsewhere is
-    // found as the running one.
+    // The screen manager sits on the screens' layer, made before the page's
+    // scene objects so that it takes the back key first in every frame.
     PanelUIMng* panels = panelParent->GetSceneObject<PanelUIMng>();
-    if (!panels) panels = &PanelUIMng::Instance();
+    if (!panels) panels = panelParent->AddSceneObject<PanelUIMng>();
     AppContext& context = AppContext::Current();
     BoardUIMng* board = AddManagers(page, n, log, context, *panels);
     GameSceneApplyTheme(n, context.Data().Theme);
+    if (screens) screens(*panels, *panelParent, *board);
     AddGamePanels(panelParent, context, *board, *panels);
     return page;
 }

@@ -2,23 +2,31 @@
 // The game page: its node tree (player strips, board, move log, the bottom bar
 // of buttons) and the scene objects that run it (BoardUIMng, GamePageMng,
 // AudioMng), plus the promotion chooser and the move history screens.
+#include <functional>
 #include <string>
 
 #include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 
 namespace eng {
 class Engine;
 class Node;
 }  // namespace eng
+class PanelUIMng;
+
+// Lays the screens over the game page: builds them under root (the screens'
+// layer) and registers them with panels, handing them the page's game actions.
+using ScreenSetBuilder = std::function<void(PanelUIMng& panels, eng::Node& root, GameActions& game)>;
 
 // Builds the game page under `parent` (normally the scene's canvas root) on
-// the running application context, and the PromotionPanel and HistoryPanel
-// under `panelParent` (the layer of the screens, whose PanelUIMng is made),
-// registering both with that PanelUIMng, which the board and the page
-// controllers are handed too. With no `panelParent` (the page alone) a
-// "PanelCanvas" above the page gets a PanelUIMng of its own for the two.
-// Answers the page's root node. Call once per scene.
-eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent);
+// the running application context; then, under `panelParent` (the layer of
+// the screens), the screens of `screens` if given and the PromotionPanel and
+// HistoryPanel above them, all registered with the PanelUIMng of that layer
+// (made there when it has none), which the board and the page controllers
+// are handed too. With no `panelParent` (the page alone) a "PanelCanvas"
+// above the page is made for them. Answers the page's root node. Call once
+// per scene.
+eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent, const ScreenSetBuilder& screens = {});
 
 // Runs frames until the board has nothing in progress (the computer's turn,
 // a hint, a take-back). The search runs on its own thread in real time while

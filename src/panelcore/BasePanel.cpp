@@ -27,6 +27,11 @@ GameData& BasePanel::Data() const { return Context().Data(); }
 PlayerData& BasePanel::Players() const { return Context().Player(); }
 LanguageService& BasePanel::Language() const { return Context().Language(); }
 
+PanelUIMng& BasePanel::Panels() const {
+    if (!panels_) eng::NotHandedIn(("the screen manager of " + className_).c_str());
+    return *panels_;
+}
+
 BasePanel::~BasePanel() = default;
 
 void BasePanel::Show(std::any /*arg*/) {
@@ -51,13 +56,13 @@ void BasePanel::Hide() {
     Signout();
 }
 
-void BasePanel::Register() { PanelUIMng::Instance().PanelOpen(this, true); }
+void BasePanel::Register() { Panels().PanelOpen(this, true); }
 
-void BasePanel::Signout() { PanelUIMng::Instance().PanelClose(this); }
+void BasePanel::Signout() { Panels().PanelClose(this); }
 
 void BasePanel::RegisterNotClosable() {
     eng::Log::Info("register : " + className_);
-    PanelUIMng::Instance().PanelOpen(this, false);
+    Panels().PanelOpen(this, false);
 }
 
 bool BasePanel::IsActive() const { return node() ? node()->activeSelf() : activeWithoutNode_; }

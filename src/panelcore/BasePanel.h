@@ -26,6 +26,7 @@ class AppContext;
 class GameData;
 class LanguageService;
 class LanguageText;
+class PanelUIMng;
 class PlayerData;
 
 class BasePanel : public eng::SceneObject {
@@ -39,14 +40,19 @@ public:
     virtual void Show(std::any arg);
     // Switch the panel off, then Signout().
     virtual void Hide();
-    // PanelUIMng::Instance().PanelOpen(this, true).
+    // Pushes this panel onto the screen stack of its manager, closable by back.
     virtual void Register();
-    // PanelUIMng::Instance().PanelClose(this).
+    // Pops it from its manager's stack (when the top entry is of its class).
     virtual void Signout();
     // The back key's first use: closes a question (or a look aside) the
     // screen shows over itself; false when it shows none, and the back key
     // then does what it does on the screen.
     virtual bool CloseQuestion() { return false; }
+
+    // The screen manager whose stack the panel goes on (PanelUIMng::AddPanel
+    // hands itself in; a panel shown without being registered is handed its
+    // manager by whoever makes it).
+    void SetPanels(PanelUIMng* panels) { panels_ = panels; }
 
     PanelType Type() const { return type_; }
     const std::string& ClassName() const { return className_; }
@@ -69,6 +75,9 @@ protected:
     GameData& Data() const;
     PlayerData& Players() const;
     LanguageService& Language() const;
+    // The screen manager it was handed; a panel never handed one stops the
+    // process with a message at the first use.
+    PanelUIMng& Panels() const;
 
     // Whether Show fades the panel in (a panel that animates itself says no).
     virtual bool FadesIn() const { return true; }
@@ -84,6 +93,7 @@ private:
     PanelType type_;
     std::string className_;
     AppContext* context_;
+    PanelUIMng* panels_ = nullptr;
     bool activeWithoutNode_ = false;
     std::vector<std::unique_ptr<Binding>> bindings_;
 };

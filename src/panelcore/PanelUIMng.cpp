@@ -13,8 +13,6 @@ PanelUIMng* PanelUIMng::instance = nullptr;
 
 PanelUIMng::PanelUIMng() = default;
 
-PanelUIMng::PanelUIMng(bool withScreenSet) : withScreenSet_(withScreenSet) {}
-
 PanelUIMng::~PanelUIMng() {
     if (instance == this) instance = nullptr;
 }
@@ -27,16 +25,11 @@ PanelUIMng& PanelUIMng::Instance() {
 void PanelUIMng::Awake() {
     instance = this;
     panels_.clear();
-    BuildPanels();
+    SizeRoot();
     Init();
 }
 
-PanelUIMng::ScreenSetBuilder& PanelUIMng::ScreenSet() {
-    static ScreenSetBuilder builder;
-    return builder;
-}
-
-void PanelUIMng::BuildPanels() {
+void PanelUIMng::SizeRoot() {
     eng::Node* root = node();
     if (!root) return;
     // The screens keep their 720 x 1280 layout in the middle of a canvas that
@@ -44,7 +37,6 @@ void PanelUIMng::BuildPanels() {
     root->SetAnchor({0.5f, 0.5f});
     root->anchoredPosition = {0, 0};
     root->sizeDelta = {eng::Engine::kCanvasWidth, eng::Engine::kCanvasHeight};
-    if (const ScreenSetBuilder& build = ScreenSet(); build && withScreenSet_) build(*this, *root);
 }
 
 void PanelUIMng::Init() {
@@ -75,6 +67,7 @@ BasePanel* PanelUIMng::GetPanel(PanelType panel) const {
 void PanelUIMng::AddPanel(PanelType type, BasePanel* panel) {
     if (!panel) return;
     panelDict_[type] = panel;
+    panel->SetPanels(this);
     panel->SetActive(false);
 }
 

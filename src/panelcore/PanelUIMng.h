@@ -3,17 +3,15 @@
 // panel that shows it, and the screen stack that the back key pops.
 // An empty stack means the board view is in front.
 //
-// Made as a scene object (node->AddSceneObject<PanelUIMng>()), it builds the
-// screen set installed in ScreenSet() under its node (every screen of
-// src/screens once InstallScreens() of screens/Screens.h ran); the game adds
-// its own panels (promotion chooser, move history) with AddPanel. Made without
-// the screen set (the game page built alone), on its own (tests), or with no
-// screen set installed, it starts with an empty table.
+// Made as a scene object (node->AddSceneObject<PanelUIMng>()), it starts with
+// an empty table: the screens are built under its node and registered with
+// AddPanel by whoever lays them out (the game scene builds the game page
+// first, then the screens, which are handed its game actions, then the
+// page's own promotion chooser and move history).
 //
 // It knows the screens by kind only: whatever opens one (the game's result
 // screen, a screen's next screen) calls Show(PanelType, arg).
 #include <any>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,9 +32,6 @@ public:
     static constexpr int ScreenHeight = 1280;
 
     PanelUIMng();
-    // withScreenSet false: the installed screen set is not built (a page with
-    // only its own panels).
-    explicit PanelUIMng(bool withScreenSet);
     ~PanelUIMng() override;
 
     // The manager of the running scene (set when it is created); with none
@@ -44,12 +39,7 @@ public:
     static PanelUIMng& Instance();
     static PanelUIMng* instance;
 
-    // Builds the screens under the manager's node and registers them with
-    // AddPanel; installed by the library of the screens, run by Awake.
-    using ScreenSetBuilder = std::function<void(PanelUIMng& mng, eng::Node& root)>;
-    static ScreenSetBuilder& ScreenSet();
-
-    void Awake() override;  // builds and registers the screens, locks portrait
+    void Awake() override;  // sizes the screens' layer, locks portrait
     void Start() override;  // opens the home screen
     void Update() override; // watches the back key
 
@@ -64,8 +54,8 @@ public:
         return dynamic_cast<T*>(GetPanel(panel));
     }
 
-    // Registers a panel under its kind (the game's PromotionPanel and
-    // HistoryPanel are added this way). The panel is switched off.
+    // Registers a panel under its kind and hands it this manager, whose stack
+    // its Show and Hide then push onto and pop. The panel is switched off.
     void AddPanel(PanelType type, BasePanel* panel);
 
     // Push an entry; pop the top entry when its panel has the same class.
@@ -106,9 +96,8 @@ public:
 
 private:
     void Init();
-    void BuildPanels();
+    void SizeRoot();
 
-    bool withScreenSet_ = true;
     std::vector<PanelContainer> panels_;
     std::map<PanelType, BasePanel*> panelDict_;
 };

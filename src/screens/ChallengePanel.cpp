@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "game/Config.h"
 #include "localization/LanguageService.h"
 #include "panelcore/PanelUIMng.h"
@@ -30,7 +31,7 @@ void Padlock(eng::Node* parent, float cx, float cy, eng::Color color, eng::Color
 
 }  // namespace
 
-ChallengePanel::ChallengePanel() : BasePanel(PanelType::ChallengePanel, "ChallengePanel") {}
+ChallengePanel::ChallengePanel(GameActions& game) : BasePanel(PanelType::ChallengePanel, "ChallengePanel"), game_(game) {}
 
 void ChallengePanel::Awake() {
     eng::Node* root = node();
@@ -108,7 +109,7 @@ void ChallengePanel::Hide() {
         return;
     }
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+    Panels().Show(PanelType::HomePanel, {});
 }
 
 void ChallengePanel::FinishChallengeItem(eng::Node* btn, bool finish) {
@@ -205,7 +206,7 @@ bool ChallengePanel::LoadLocalChallenge(int index) {
     auto& lang = Language();
     if (!text) {
         eng::Log::Error("Load text error in : " + path);
-        PanelUIMng::Instance().Show(
+        Panels().Show(
             PanelType::AlertPanel,
             lang.GetFromFile("Screens", "Puzzles.Missing", "This puzzle is missing from the game's files."));
         return false;
@@ -214,7 +215,7 @@ bool ChallengePanel::LoadLocalChallenge(int index) {
     // the list stays open.
     if (std::string problem = BoardUIMng::PuzzleProblem(*text); !problem.empty()) {
         eng::Log::Error("puzzle " + path + " refused: " + problem);
-        PanelUIMng::Instance().Show(
+        Panels().Show(
             PanelType::AlertPanel,
             lang.GetFromFile("Screens", "Puzzles.Bad", "This puzzle cannot be started:\n{0}", {problem}));
         return false;
@@ -222,7 +223,7 @@ bool ChallengePanel::LoadLocalChallenge(int index) {
     GameData& data = Data();
     data.ChallengeID = index;
     data.ChallengeMovecount = index / 100;
-    return BoardUIMng::Instance().StartChallengeGame(*text);
+    return game_.StartChallengeGame(*text);
 }
 
 namespace {

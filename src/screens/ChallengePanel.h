@@ -16,9 +16,11 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class ChallengePanel : public BasePanel {
 public:
-    ChallengePanel();
+    explicit ChallengePanel(GameActions& game);
 
     void Awake() override;
     void Show(std::any arg) override;
@@ -55,4 +57,5 @@ public:
 
 private:
     eng::Node* progress_ = nullptr;
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

@@ -1,13 +1,13 @@
 #include "screens/ConfirmPanel.h"
 
 #include "engine/Node.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
 #include "screens/Setting_StatisticPanel.h"
 #include "storage/PlayerData.h"
 
-ConfirmPanel::ConfirmPanel() : BasePanel(PanelType::ConfirmPanel, "ConfirmPanel") {}
+ConfirmPanel::ConfirmPanel(GameActions& game) : BasePanel(PanelType::ConfirmPanel, "ConfirmPanel"), game_(game) {}
 
 void ConfirmPanel::Awake() {
     eng::Node* root = node();
@@ -26,9 +26,9 @@ void ConfirmPanel::Awake() {
 
 void ConfirmPanel::ClickReset() {
     Players().ResetData();
-    BoardUIMng::Instance().SaveSettings();  // the reset reaches the store at once
+    game_.SaveSettings();  // the reset reaches the store at once
     // The statistics below show the new figures at once.
-    if (auto* stats = PanelUIMng::Instance().GetPanelAs<Setting_StatisticPanel>(PanelType::StatisticPanel))
+    if (auto* stats = Panels().GetPanelAs<Setting_StatisticPanel>(PanelType::StatisticPanel))
         stats->InitStatistics();
     BasePanel::Hide();
 }

@@ -2,10 +2,15 @@
 // Asks before the statistics are reset.
 #include "panelcore/BasePanel.h"
 
+class GameActions;
+
 class ConfirmPanel : public BasePanel {
 public:
-    ConfirmPanel();
+    explicit ConfirmPanel(GameActions& game);
     void Awake() override;
     void ClickReset();
     void ClickCancel();
+
+private:
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

@@ -4,8 +4,10 @@
 
 #include "engine/Node.h"
 #include "game/AnalysisView.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
+#include "game/GameReview.h"
 #include "notation/GameReplay.h"
+#include "context/AppContext.h"
 #include "rules/ChessMng.h"
 #include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr float kFirstButtonY = 172;
 }  // namespace
 
-GameMenuPanel::GameMenuPanel() : BasePanel(PanelType::GameMenuPanel, "GameMenuPanel") {}
+GameMenuPanel::GameMenuPanel(GameActions& game) : BasePanel(PanelType::GameMenuPanel, "GameMenuPanel"), game_(game) {}
 
 void GameMenuPanel::Awake() {
     eng::Node* root = node();
@@ -82,20 +84,18 @@ void GameMenuPanel::Show(std::any) {
     // nothing to resume.
     if (savedCaption_ && savedCaption_->text()) {
         auto& lang = Language();
-        auto& board = BoardUIMng::Instance();
         savedCaption_->text()->text =
-            board.Session().Data().GameState == GameState::GameEnd
+            Data().GameState == GameState::GameEnd
                 ? lang.GetFromFile("Screens", "Menu.Over", "This game is over.")
-            : board.LastSaveError().empty()
+            : game_.LastSaveError().empty()
                 ? lang.GetFromFile("Screens", "Menu.Saved", "Your game is saved when you leave it. Starting another counts it as a loss.")
                 : lang.GetFromFile("Screens", "Menu.NotSaved", "Your game could not be saved.");
     }
 }
 
 void GameMenuPanel::Layout() {
-    auto& board = BoardUIMng::Instance();
-    if (ResignButton) ResignButton->SetActive(board.CanResign());
-    if (FlipButton) FlipButton->SetActive(board.CanFlipBoard());
+    if (ResignButton) ResignButton->SetActive(game_.CanResign());
+    if (FlipButton) FlipButton->SetActive(game_.CanFlipBoard());
     if (AnalyseButton) AnalyseButton->SetActive(CanAnalyse());
     if (PlayFromHereButton) PlayFromHereButton->SetActive(PlayFromHereStart().has_value());
     // More than seven buttons stand a little closer, so the card stays on
@@ -123,7 +123,7 @@ void GameMenuPanel::Hide() {
 }
 
 void GameMenuPanel::ClickResign() {
-    if (!BoardUIMng::Instance().CanResign() || !ResignConfirm) return;
+    if (!game_.CanResign() || !ResignConfirm) return;
     ShowMenuCard(false);
     ResignConfirm->SetActive(true);
 }
@@ -142,40 +142,37 @@ void GameMenuPanel::ClickResignConfirm() {
     if (ResignConfirm) ResignConfirm->SetActive(false);
     ShowMenuCard(true);
     BasePanel::Hide();
-    BoardUIMng::Instance().Resign();
+    game_.Resign();
 }
 
-bool GameMenuPanel::CanAnalyse() {
+bool GameMenuPanel::CanAnalyse() const {
     // A finished game not yet in its review, or a review not yet analysed.
-    auto& board = BoardUIMng::Instance();
     AnalysisView* view = AnalysisView::Find();
     if (!view) return false;
-    if (board.Review().Active()) return view->CanAnalyse();
-    if (board.CanReviewUnderWay()) return true;
-    return board.Session().Data().GameState == GameState::GameEnd && !board.Reviewing();
+    if (game_.Review().Active()) return view->CanAnalyse();
+    if (game_.CanReviewUnderWay()) return true;
+    return Data().GameState == GameState::GameEnd && !game_.Reviewing();
 }
 
 void GameMenuPanel::ClickAnalyse() {
     if (!CanAnalyse()) return;
     BasePanel::Hide();
-    auto& board = BoardUIMng::Instance();
-    if (board.CanReviewUnderWay()) board.ReviewGameUnderWay();
-    else if (!board.Review().Active()) board.StartReview();
+    if (game_.CanReviewUnderWay()) game_.ReviewGameUnderWay();
+    else if (!game_.Review().Active()) game_.StartReview();
     if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
 }
 
-std::optional<PlayFromHerePanel::Start> GameMenuPanel::PlayFromHereStart() {
+std::optional<PlayFromHerePanel::Start> GameMenuPanel::PlayFromHereStart() const {
     // The position shown in a review, or that of a game of two players under
     // way (a pasted one among them).
-    auto& board = BoardUIMng::Instance();
-    const GameReview& review = board.Review();
+    const GameReview& review = game_.Review();
     if (review.Active()) {
         const auto& moves = review.Moves();
         return PlayFromHerePanel::Start{review.StartFen(), {moves.begin(), moves.begin() + review.Ply()}};
     }
-    const GameData& gd = board.Session().Data();
-    if (gd.GameState != GameState::Playing || gd.IsOnePlayer || gd.IsChallenge || board.Busy()) return std::nullopt;
-    const GameReplay game = GameReplay::FromEngine(ChessMng::Instance());
+    const GameData& gd = Data();
+    if (gd.GameState != GameState::Playing || gd.IsOnePlayer || gd.IsChallenge || game_.Busy()) return std::nullopt;
+    const GameReplay game = GameReplay::FromEngine(Context().Chess());
     if (!game.Complete()) return std::nullopt;
     return PlayFromHerePanel::Start{game.StartFen(), game.Moves()};
 }
@@ -184,45 +181,45 @@ void GameMenuPanel::ClickPlayFromHere() {
     std::optional<PlayFromHerePanel::Start> start = PlayFromHereStart();
     if (!start) return;
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::PlayFromHerePanel, *start);
+    Panels().Show(PanelType::PlayFromHerePanel, *start);
 }
 
 void GameMenuPanel::ClickFlipBoard() {
     BasePanel::Hide();
-    BoardUIMng::Instance().FlipBoard();
+    game_.FlipBoard();
 }
 
 void GameMenuPanel::Click1playerGame() {
     AdManager::RequestInt();
     BasePanel::Hide();
-    BoardUIMng::Instance().StartDataSave();
-    PanelUIMng::Instance().Show(PanelType::PvEstartPanel, {});
+    game_.StartDataSave();
+    Panels().Show(PanelType::PvEstartPanel, {});
 }
 
 void GameMenuPanel::Click2playerGame() {
     AdManager::RequestInt();
     BasePanel::Hide();
-    BoardUIMng::Instance().StartDataSave();
-    PanelUIMng::Instance().Show(PanelType::PvPstartPanel, {});
+    game_.StartDataSave();
+    Panels().Show(PanelType::PvPstartPanel, {});
 }
 
 void GameMenuPanel::ClickChallenge() {
     AdManager::RequestInt();
     BasePanel::Hide();
-    BoardUIMng::Instance().StartDataSave();
-    PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+    game_.StartDataSave();
+    Panels().Show(PanelType::ChallengePanel, {});
 }
 
 void GameMenuPanel::ClickBacktoHomePanel() {
     AdManager::RequestInt();
-    BoardUIMng::Instance().StartDataSave();
+    game_.StartDataSave();
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+    Panels().Show(PanelType::HomePanel, {});
 }
 
 void GameMenuPanel::ClickMyGames() {
     // Like the other ways out of the game: it is saved first.
     BasePanel::Hide();
-    BoardUIMng::Instance().StartDataSave();
-    PanelUIMng::Instance().Show(PanelType::MyGamesPanel, {});
+    game_.StartDataSave();
+    Panels().Show(PanelType::MyGamesPanel, {});
 }

@@ -12,9 +12,11 @@
 #include "panelcore/BasePanel.h"
 #include "screens/PlayFromHerePanel.h"
 
+class GameActions;
+
 class GameMenuPanel : public BasePanel {
 public:
-    GameMenuPanel();
+    explicit GameMenuPanel(GameActions& game);
 
     void Awake() override;
     void Show(std::any args) override;
@@ -29,9 +31,9 @@ public:
     void ClickBacktoHomePanel();
     void ClickResign();         // asks first
     void ClickAnalyse();        // a finished game: its review with the analysis started
-    static bool CanAnalyse();
+    bool CanAnalyse() const;
     void ClickPlayFromHere();  // a new game from the position shown
-    static std::optional<PlayFromHerePanel::Start> PlayFromHereStart();
+    std::optional<PlayFromHerePanel::Start> PlayFromHereStart() const;
     void ClickResignConfirm();  // gives up the game
     void ClickResignCancel();
     void ClickFlipBoard();
@@ -50,4 +52,5 @@ private:
     eng::Node* card_ = nullptr;
     std::vector<eng::Node*> buttons_;  // in menu order
     eng::Node* savedCaption_ = nullptr;
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "localization/LanguageService.h"
 #include "notation/PgnReader.h"
 #include "panelcore/PanelUIMng.h"
@@ -91,7 +91,7 @@ std::string PgnEndText(LanguageService& lang, PgnReader::Game::End end) {
 
 }  // namespace
 
-HomePanel::HomePanel() : BasePanel(PanelType::HomePanel, "HomePanel") {}
+HomePanel::HomePanel(GameActions& game) : BasePanel(PanelType::HomePanel, "HomePanel"), game_(game) {}
 
 void HomePanel::Awake() {
     eng::Node* root = node();
@@ -166,7 +166,7 @@ void HomePanel::Show(std::any args) {
     Init();
 }
 
-void HomePanel::Register() { PanelUIMng::Instance().PanelOpen(this, false); }
+void HomePanel::Register() { Panels().PanelOpen(this, false); }
 
 void HomePanel::Init() { Realign(Data().CanRestore); }
 
@@ -211,30 +211,30 @@ void HomePanel::DelayInitBoard() {
             group->blocksRaycasts = true;
         }
     }
-    if (!BoardUIMng::Instance().IsInit()) BoardUIMng::Instance().Init();
+    if (!game_.IsInit()) game_.Init();
 }
 
 void HomePanel::Click1playerGame() {
     DelayInitBoard();
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::PvEstartPanel, {});
+    Panels().Show(PanelType::PvEstartPanel, {});
 }
 
 void HomePanel::Click2playerGame() {
     DelayInitBoard();
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::PvPstartPanel, {});
+    Panels().Show(PanelType::PvPstartPanel, {});
 }
 
 void HomePanel::ClickChallenge() {
     DelayInitBoard();
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+    Panels().Show(PanelType::ChallengePanel, {});
 }
 
 void HomePanel::ClickMyGames() {
     DelayInitBoard();
-    PanelUIMng::Instance().Show(PanelType::MyGamesPanel, {});
+    Panels().Show(PanelType::MyGamesPanel, {});
 }
 
 void HomePanel::ClickTrainer() {
@@ -244,7 +244,7 @@ void HomePanel::ClickTrainer() {
 
 void HomePanel::ClickSetting() {
     DelayInitBoard();
-    PanelUIMng::Instance().Show(PanelType::SettingPanel, {});
+    Panels().Show(PanelType::SettingPanel, {});
 }
 
 void HomePanel::ClickResumeGame() {
@@ -255,13 +255,13 @@ void HomePanel::ClickResumeGame() {
 
 eng::Task HomePanel::StartLoadGame() {
     co_await eng::NextFrame();
-    const bool resumed = BoardUIMng::Instance().LoadGame();
+    const bool resumed = game_.LoadGame();
     BasePanel::Hide();
     if (!resumed) {
         // The saved game could not be read back: home again (now without the
         // resume button), saying so.
-        PanelUIMng::Instance().Show(PanelType::HomePanel, {});
-        PanelUIMng::Instance().Show(
+        Panels().Show(PanelType::HomePanel, {});
+        Panels().Show(
             PanelType::AlertPanel,
             Language().GetFromFile("Screens", "Resume.Failed",
                                                     "The saved game could not be read back. Start a new game."));
@@ -327,7 +327,7 @@ void HomePanel::StartFromClipboard(const std::string& text) {
     // home screen and a saved game stays resumable.
     const std::string problem = ClipboardProblem(text);
     if (!problem.empty()) {
-        PanelUIMng::Instance().Show(PanelType::AlertPanel, problem);
+        Panels().Show(PanelType::AlertPanel, problem);
         return;
     }
     // A saved unfinished game would be thrown away (and stays counted as
@@ -346,11 +346,11 @@ void HomePanel::StartFromClipboard(const std::string& text) {
     }
     DelayInitBoard();
     BasePanel::Hide();
-    if (!BoardUIMng::Instance().StartCustomizedGame(game.startFen, game.moves)) {
+    if (!game_.StartCustomizedGame(game.startFen, game.moves)) {
         // The controller refused the position after all: back to the home
         // screen with the reason.
-        PanelUIMng::Instance().Show(PanelType::HomePanel, {});
-        PanelUIMng::Instance().Show(
+        Panels().Show(PanelType::HomePanel, {});
+        Panels().Show(
             PanelType::AlertPanel,
             Language().GetFromFile("Game", "Game.BadPosition", "That position cannot be played."));
         return;
@@ -370,9 +370,9 @@ void HomePanel::StartFromClipboard(const std::string& text) {
 eng::Task HomePanel::TellOverTheResult(std::string note) {
     // The result screen opens once the board has shown the end; a note
     // opened before it would stay under it.
-    co_await eng::WaitUntil([] {
-        BasePanel* result = PanelUIMng::Instance().GetPanel(PanelType::WinPanel);
-        return !result || result->IsActive() || BoardUIMng::Instance().EndInfo() == std::nullopt;
+    co_await eng::WaitUntil([this] {
+        BasePanel* result = Panels().GetPanel(PanelType::WinPanel);
+        return !result || result->IsActive() || game_.EndInfo() == std::nullopt;
     });
-    PanelUIMng::Instance().Show(PanelType::AlertPanel, note);
+    Panels().Show(PanelType::AlertPanel, note);
 }

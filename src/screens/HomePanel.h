@@ -14,9 +14,11 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class HomePanel : public BasePanel {
 public:
-    HomePanel();
+    explicit HomePanel(GameActions& game);
 
     void Awake() override;
     void Start() override;
@@ -56,4 +58,5 @@ private:
     eng::Task TellOverTheResult(std::string note);
     std::vector<eng::Node*> stack_;  // the button column, top to bottom
     int clipboardAsk_ = 0;           // raised by every clipboard request and every showing
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

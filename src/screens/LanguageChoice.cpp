@@ -6,7 +6,7 @@
 #include "engine/FontSet.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "game/GameScene.h"
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
@@ -50,15 +50,15 @@ void ApplyAtStart(const eng::KeyValueStore& store) {
     if (choice != kSystem) eng::Device::SetLanguageOverride(choice);
 }
 
-bool Choose(eng::KeyValueStore& store, const std::string& choice) {
+bool Choose(eng::KeyValueStore& store, const std::string& choice, const PanelUIMng* panels, GameActions* game) {
     const std::string chosen = Known(choice) ? choice : kSystem;
     eng::Device::SetLanguageOverride(chosen == kSystem ? "" : chosen);
     ReadLanguageAgain();
     eng::Log::Info("language: " + chosen + " (" + CurrentLanguage::Language() + ")");
     // Every screen's bound texts, and the game page's own.
-    if (PanelUIMng::instance)
-        for (const auto& [type, panel] : PanelUIMng::instance->PanelDict()) panel->RefreshTexts();
-    if (BoardUIMng::instance) BoardUIMng::instance->RefreshTexts();
+    if (panels)
+        for (const auto& [type, panel] : panels->PanelDict()) panel->RefreshTexts();
+    if (game) game->RefreshTexts();
     store.SetString(kKey, chosen);
     const bool saved = store.Save();
     if (!saved) eng::Log::Error("the language choice could not be saved: " + store.LastError());

@@ -10,6 +10,8 @@
 namespace eng {
 class KeyValueStore;
 }
+class GameActions;
+class PanelUIMng;
 
 namespace LanguageChoice {
 
@@ -24,9 +26,11 @@ std::string Stored(const eng::KeyValueStore& store);
 // Before the language files are read at start-up: the stored choice becomes
 // the run's language, unless one was given on the command line.
 void ApplyAtStart(const eng::KeyValueStore& store);
-// Stores the choice, makes it the language now and refreshes what is shown;
-// false (the language changed all the same) when the store refused the save.
-bool Choose(eng::KeyValueStore& store, const std::string& choice);
+// Stores the choice, makes it the language now and refreshes what is shown
+// (every screen of panels and the game page's own texts, either may be
+// null); false (the language changed all the same) when the store refused
+// the save.
+bool Choose(eng::KeyValueStore& store, const std::string& choice, const PanelUIMng* panels, GameActions* game);
 // What Settings shows for a choice ("简体中文" for "Chinese"; "System" in the
 // language now).
 std::string DisplayName(const std::string& choice);

@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "game/MyGameRecord.h"
 #include "game/ShareGame.h"
 #include "localization/LanguageService.h"
@@ -29,7 +29,7 @@ std::string ScreensText(LanguageService& lang, const std::string& key, const std
 
 }  // namespace
 
-MyGamesPanel::MyGamesPanel() : BasePanel(PanelType::MyGamesPanel, "MyGamesPanel") {}
+MyGamesPanel::MyGamesPanel(GameActions& game) : BasePanel(PanelType::MyGamesPanel, "MyGamesPanel"), game_(game) {}
 
 void MyGamesPanel::Awake() {
     eng::Node* root = node();
@@ -181,9 +181,9 @@ void MyGamesPanel::Rebuild() {
 void MyGamesPanel::ClickGame(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= games_.size()) return;
     const MyGame game = games_[static_cast<std::size_t>(index)];
-    auto* home = PanelUIMng::Instance().GetPanelAs<HomePanel>(PanelType::HomePanel);
+    auto* home = Panels().GetPanelAs<HomePanel>(PanelType::HomePanel);
     if (home) home->DelayInitBoard();
-    if (!BoardUIMng::Instance().ReviewKeptGame(game)) return;
+    if (!game_.ReviewKeptGame(game)) return;
     // The list, and the home screen under it, make way for the board.
     BasePanel::Hide();
     if (home && home->IsActive()) home->BasePanel::Hide();
@@ -191,7 +191,7 @@ void MyGamesPanel::ClickGame(int index) {
 
 void MyGamesPanel::ClickShare(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= games_.size()) return;
-    PanelUIMng::Instance().Show(PanelType::SharePanel, games_[static_cast<std::size_t>(index)]);
+    Panels().Show(PanelType::SharePanel, games_[static_cast<std::size_t>(index)]);
 }
 
 void MyGamesPanel::ClickDelete(int index) {

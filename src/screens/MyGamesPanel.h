@@ -15,9 +15,11 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class MyGamesPanel : public BasePanel {
 public:
-    MyGamesPanel();
+    explicit MyGamesPanel(GameActions& game);
     static constexpr float RowHeight = 148;
 
     void Awake() override;
@@ -44,6 +46,7 @@ private:
     eng::Node* clearAll_ = nullptr;
     std::vector<eng::Node*> rows_;
     std::unique_ptr<ConfirmLayer> clearConfirm_;
+    GameActions& game_;  // the game page, asked to start, save and review games
 };
 
 // The ways a game goes out: the share sheet (in the browser), the clipboard,

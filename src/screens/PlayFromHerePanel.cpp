@@ -2,15 +2,16 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "panelcore/UiKit.h"
+#include "rules/ChessMng.h"
 
 namespace {
 constexpr float kCardY = 300, kCardW = 624, kInnerW = 576;
 constexpr float kRowH = 88, kGap = 16;
 }  // namespace
 
-PlayFromHerePanel::PlayFromHerePanel() : BasePanel(PanelType::PlayFromHerePanel, "PlayFromHerePanel") {}
+PlayFromHerePanel::PlayFromHerePanel(GameActions& game) : BasePanel(PanelType::PlayFromHerePanel, "PlayFromHerePanel"), game_(game) {}
 
 void PlayFromHerePanel::Awake() {
     eng::Node* root = node();
@@ -107,6 +108,6 @@ void PlayFromHerePanel::Restyle() {
 
 void PlayFromHerePanel::ClickStart() {
     BasePanel::Hide();
-    if (!BoardUIMng::Instance().StartPositionGame(start_.fen, start_.moves, onePlayer_, level_, white_))
+    if (!game_.StartPositionGame(start_.fen, start_.moves, onePlayer_, level_, white_))
         eng::Log::Error("play from here: the position cannot be played");
 }

@@ -14,6 +14,8 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class PlayFromHerePanel : public BasePanel {
 public:
     // What Show takes: the start of the game and the moves that lead to the
@@ -23,7 +25,7 @@ public:
         std::vector<Move> moves;
     };
 
-    PlayFromHerePanel();
+    explicit PlayFromHerePanel(GameActions& game);
     void Awake() override;
     void Show(std::any arg) override;
 
@@ -45,4 +47,5 @@ private:
     std::vector<eng::Node*> modeButtons_, levelButtons_, colourButtons_;
     eng::Node* levelRow_ = nullptr;
     eng::Node* colourRow_ = nullptr;
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

@@ -22,39 +22,37 @@
 #include "screens/TrainerPanel.h"
 #include "screens/WinPanel.h"
 
-void BuildScreens(PanelUIMng& mng, eng::Node& parent) {
+void BuildScreens(PanelUIMng& mng, eng::Node& parent, GameActions& game) {
     eng::Node* root = &parent;
-    auto make = [root](const char* name, auto* tag) {
+    auto make = [root](const char* name, auto* tag, auto&&... args) {
         using T = std::remove_pointer_t<decltype(tag)>;
         auto* n = root->AddChild(name);
         n->Stretch();
-        return n->template AddSceneObject<T>();
+        return n->template AddSceneObject<T>(args...);
     };
-    mng.AddPanel(PanelType::HomePanel, make("HomePanel", static_cast<HomePanel*>(nullptr)));
-    auto* pveNode = root->AddChild("PvEstartPanel");
-    pveNode->Stretch();
-    mng.AddPanel(PanelType::PvEstartPanel, pveNode->AddSceneObject<StartPanel>(true));
-    auto* pvpNode = root->AddChild("PvPstartPanel");
-    pvpNode->Stretch();
-    mng.AddPanel(PanelType::PvPstartPanel, pvpNode->AddSceneObject<StartPanel>(false));
-    mng.AddPanel(PanelType::ChallengePanel, make("ChallengePanel", static_cast<ChallengePanel*>(nullptr)));
-    mng.AddPanel(PanelType::TrainerPanel, make("TrainerPanel", static_cast<TrainerPanel*>(nullptr)));
-    mng.AddPanel(PanelType::GameMenuPanel, make("GameMenuPanel", static_cast<GameMenuPanel*>(nullptr)));
-    mng.AddPanel(PanelType::SettingPanel, make("SettingPanel", static_cast<SettingPanel*>(nullptr)));
-    mng.AddPanel(PanelType::StatisticPanel, make("StatisticPanel", static_cast<Setting_StatisticPanel*>(nullptr)));
-    mng.AddPanel(PanelType::ThemePanel, make("ThemePanel", static_cast<Setting_ThemePanel*>(nullptr)));
-    mng.AddPanel(PanelType::RulesPanel, make("RulesPanel", static_cast<Setting_RulePanel*>(nullptr)));
-    mng.AddPanel(PanelType::PlayFromHerePanel, make("PlayFromHerePanel", static_cast<PlayFromHerePanel*>(nullptr)));
-    mng.AddPanel(PanelType::LicencePanel, make("LicencePanel", static_cast<LicencePanel*>(nullptr)));
-    mng.AddPanel(PanelType::WinPanel, make("WinPanel", static_cast<WinPanel*>(nullptr)));
-    mng.AddPanel(PanelType::ConfirmPanel, make("ConfirmPanel", static_cast<ConfirmPanel*>(nullptr)));
-    mng.AddPanel(PanelType::AlertPanel, make("AlertPanel", static_cast<AlertPanel*>(nullptr)));
-    mng.AddPanel(PanelType::MyGamesPanel, make("MyGamesPanel", static_cast<MyGamesPanel*>(nullptr)));
-    mng.AddPanel(PanelType::SharePanel, make("SharePanel", static_cast<SharePanel*>(nullptr)));
-    mng.AddPanel(PanelType::LoadingPanel, make("LoadingPanel", static_cast<LoadingPanel*>(nullptr)));
+    auto add = [&](PanelType type, const char* name, auto* tag, auto&&... args) {
+        mng.AddPanel(type, make(name, tag, args...));
+    };
+    add(PanelType::HomePanel, "HomePanel", static_cast<HomePanel*>(nullptr), game);
+    add(PanelType::PvEstartPanel, "PvEstartPanel", static_cast<StartPanel*>(nullptr), game, true);
+    add(PanelType::PvPstartPanel, "PvPstartPanel", static_cast<StartPanel*>(nullptr), game, false);
+    add(PanelType::ChallengePanel, "ChallengePanel", static_cast<ChallengePanel*>(nullptr), game);
+    add(PanelType::TrainerPanel, "TrainerPanel", static_cast<TrainerPanel*>(nullptr));
+    add(PanelType::GameMenuPanel, "GameMenuPanel", static_cast<GameMenuPanel*>(nullptr), game);
+    add(PanelType::SettingPanel, "SettingPanel", static_cast<SettingPanel*>(nullptr), game);
+    add(PanelType::StatisticPanel, "StatisticPanel", static_cast<Setting_StatisticPanel*>(nullptr));
+    add(PanelType::ThemePanel, "ThemePanel", static_cast<Setting_ThemePanel*>(nullptr), game);
+    add(PanelType::RulesPanel, "RulesPanel", static_cast<Setting_RulePanel*>(nullptr));
+    add(PanelType::PlayFromHerePanel, "PlayFromHerePanel", static_cast<PlayFromHerePanel*>(nullptr), game);
+    add(PanelType::LicencePanel, "LicencePanel", static_cast<LicencePanel*>(nullptr));
+    add(PanelType::WinPanel, "WinPanel", static_cast<WinPanel*>(nullptr), game);
+    add(PanelType::ConfirmPanel, "ConfirmPanel", static_cast<ConfirmPanel*>(nullptr), game);
+    add(PanelType::AlertPanel, "AlertPanel", static_cast<AlertPanel*>(nullptr));
+    add(PanelType::MyGamesPanel, "MyGamesPanel", static_cast<MyGamesPanel*>(nullptr), game);
+    add(PanelType::SharePanel, "SharePanel", static_cast<SharePanel*>(nullptr));
+    add(PanelType::LoadingPanel, "LoadingPanel", static_cast<LoadingPanel*>(nullptr));
     // The sliding sheet exists in the scene but is not a registered screen.
     auto* more = make("MorePanel", static_cast<MorePanel*>(nullptr));
+    more->SetPanels(&mng);
     more->SetActive(false);
 }
-
-void InstallScreens() { PanelUIMng::ScreenSet() = BuildScreens; }

@@ -4,7 +4,7 @@
 #include "engine/Device.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "localization/LanguageService.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
@@ -42,7 +42,7 @@ void WholeRow(eng::Node* row, const std::string& name, std::function<void()> fn)
 
 }  // namespace
 
-SettingPanel::SettingPanel() : BasePanel(PanelType::SettingPanel, "SettingPanel") {}
+SettingPanel::SettingPanel(GameActions& game) : BasePanel(PanelType::SettingPanel, "SettingPanel"), game_(game) {}
 
 void SettingPanel::Awake() {
     eng::Node* root = node();
@@ -151,7 +151,7 @@ void SettingPanel::ClickLanguageRow() {
 
 void SettingPanel::ClickLanguage(const std::string& choice) {
     if (languageLayer_) languageLayer_->SetActive(false);
-    LanguageChoice::Choose(Context().Store(), choice);
+    LanguageChoice::Choose(Context().Store(), choice, &Panels(), &game_);
     UpdateUIAll();
 }
 
@@ -201,23 +201,23 @@ void SettingPanel::UpdateUI(SettingType settingType) {
 
 void SettingPanel::ClickSoundOpen(bool isOpen) {
     Data().SoundOpen = isOpen;
-    BoardUIMng::Instance().SaveSettings();
+    game_.SaveSettings();
     UpdateUI(SettingType::Sound);
 }
 
 void SettingPanel::ClickMoveTipsOpen(bool isOpen) {
     Data().MoveTips = isOpen;
-    BoardUIMng::Instance().SaveSettings();
+    game_.SaveSettings();
     UpdateUI(SettingType::MoveTips);
 }
 
-void SettingPanel::ClickThemes() { PanelUIMng::Instance().Show(PanelType::ThemePanel, {}); }
+void SettingPanel::ClickThemes() { Panels().Show(PanelType::ThemePanel, {}); }
 
-void SettingPanel::ClickStatisticsBtn() { PanelUIMng::Instance().Show(PanelType::StatisticPanel, {}); }
+void SettingPanel::ClickStatisticsBtn() { Panels().Show(PanelType::StatisticPanel, {}); }
 
-void SettingPanel::ClickRuleBtn() { PanelUIMng::Instance().Show(PanelType::RulesPanel, {}); }
+void SettingPanel::ClickRuleBtn() { Panels().Show(PanelType::RulesPanel, {}); }
 
-void SettingPanel::ClickLicences() { PanelUIMng::Instance().Show(PanelType::LicencePanel, {}); }
+void SettingPanel::ClickLicences() { Panels().Show(PanelType::LicencePanel, {}); }
 
 void SettingPanel::ClickPrivacyBtn() { eng::Device::OpenURL(PrivacyPolicyUrl); }
 
@@ -228,4 +228,4 @@ std::string SettingPanel::SupportInfo() {
         {info.operatingSystem, info.deviceType, info.deviceModel});
 }
 
-void SettingPanel::ClickSupport() { PanelUIMng::Instance().Show(PanelType::AlertPanel, SupportInfo()); }
+void SettingPanel::ClickSupport() { Panels().Show(PanelType::AlertPanel, SupportInfo()); }

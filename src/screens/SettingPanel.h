@@ -14,9 +14,11 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class SettingPanel : public BasePanel {
 public:
-    SettingPanel();
+    explicit SettingPanel(GameActions& game);
 
     // The privacy-policy page: a setting of the game (the default is the
     // project's page); an embedder may point it elsewhere before it is used.
@@ -57,4 +59,5 @@ private:
     eng::Node* themeName_ = nullptr;
     eng::Node* languageName_ = nullptr;
     eng::Node* languageLayer_ = nullptr;
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

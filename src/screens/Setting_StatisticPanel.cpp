@@ -209,4 +209,4 @@ void Setting_StatisticPanel::ClickLevel(int index) {
     if (ContentRect) ContentRect->sizeDelta.y = CurHeight;
 }
 
-void Setting_StatisticPanel::ResetData() { PanelUIMng::Instance().Show(PanelType::ConfirmPanel, {}); }
+void Setting_StatisticPanel::ResetData() { Panels().Show(PanelType::ConfirmPanel, {}); }

@@ -1,7 +1,7 @@
 #include "screens/Setting_ThemePanel.h"
 
 #include "engine/Node.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "panelcore/PanelUIMng.h"
 #include "panelcore/UiKit.h"
 #include "resources/Res.h"
@@ -10,7 +10,7 @@
 
 Setting_ThemePanel* Setting_ThemePanel::instance = nullptr;
 
-Setting_ThemePanel::Setting_ThemePanel() : BasePanel(PanelType::ThemePanel, "Setting_ThemePanel") {}
+Setting_ThemePanel::Setting_ThemePanel(GameActions& game) : BasePanel(PanelType::ThemePanel, "Setting_ThemePanel"), game_(game) {}
 
 Setting_ThemePanel::~Setting_ThemePanel() {
     if (instance == this) instance = nullptr;
@@ -68,8 +68,8 @@ void Setting_ThemePanel::ClickThemeBtn(int index) {
     if (index < 1 || index > 4) return;
     UpdateTheme(index);
     Data().Theme = index;
-    BoardUIMng::Instance().ChangeTheme();
-    BoardUIMng::Instance().SaveSettings();
-    if (auto* settings = PanelUIMng::Instance().GetPanelAs<SettingPanel>(PanelType::SettingPanel))
+    game_.ChangeTheme();
+    game_.SaveSettings();
+    if (auto* settings = Panels().GetPanelAs<SettingPanel>(PanelType::SettingPanel))
         settings->UpdateUI(SettingType::Theme);
 }

@@ -10,9 +10,11 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class Setting_ThemePanel : public BasePanel {
 public:
-    Setting_ThemePanel();
+    explicit Setting_ThemePanel(GameActions& game);
     ~Setting_ThemePanel() override;
     static Setting_ThemePanel* instance;
 
@@ -24,4 +26,7 @@ public:
 
     std::array<eng::Node*, 4> ThemeItem{};
     eng::Node* SelectMark = nullptr;
+
+private:
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

@@ -9,6 +9,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "game/Config.h"
 #include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
@@ -34,9 +35,10 @@ constexpr const char* kCheck = "\xE2\x9C\x93";  // check mark
 
 }  // namespace
 
-StartPanel::StartPanel(bool isOnePlayer)
+StartPanel::StartPanel(GameActions& game, bool isOnePlayer)
     : BasePanel(isOnePlayer ? PanelType::PvEstartPanel : PanelType::PvPstartPanel, "StartPanel"),
-      IsOnePlayer(isOnePlayer) {
+      IsOnePlayer(isOnePlayer),
+      game_(game) {
     SettingList = {&IsFlipBtns, &DifficultBtns, &TimerBtns, &AddTimeBtns, &AcrossTableBtns};
 }
 
@@ -285,7 +287,7 @@ void StartPanel::Hide() {
         return;
     }
     BasePanel::Hide();
-    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+    Panels().Show(PanelType::HomePanel, {});
 }
 
 void StartPanel::Init() {
@@ -410,8 +412,8 @@ void StartPanel::ClickPvEStart() {
     data.PvEPlayerColorSetting = playerColor;
     data.PvEAddTimeSetting = addTime;
     // The remembered choices are written before the game starts.
-    BoardUIMng::Instance().SaveSettings();
-    BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, true);
+    game_.SaveSettings();
+    game_.StartNewGame(difficult, playerColor, timer, addTime, true);
     AdManager::RequestInt();
 }
 
@@ -428,7 +430,7 @@ void StartPanel::ClickPvPStart() {
     // Kept beside the settings record, whose form stays as it is; written
     // with it by SaveSettings.
     Context().Store().SetInt(BoardUIMng::AcrossTableKey, acrossTable ? 1 : 0);
-    BoardUIMng::Instance().SaveSettings();
-    BoardUIMng::Instance().StartNewGame(difficult, playerColor, timer, addTime, false);
+    game_.SaveSettings();
+    game_.StartNewGame(difficult, playerColor, timer, addTime, false);
     AdManager::RequestInt();
 }

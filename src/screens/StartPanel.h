@@ -16,9 +16,11 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class StartPanel : public BasePanel {
 public:
-    explicit StartPanel(bool isOnePlayer);
+    StartPanel(GameActions& game, bool isOnePlayer);
 
     void Awake() override;
     void Show(std::any args) override;
@@ -92,4 +94,5 @@ private:
     eng::Node* card_ = nullptr;
     float cardHeightShort_ = 0, cardHeightLong_ = 0;
     std::string Owner() const { return IsOnePlayer ? "PvEstartPanel" : "PvPstartPanel"; }
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

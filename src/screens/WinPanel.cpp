@@ -7,7 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "game/AnalysisView.h"
-#include "game/BoardUIMng.h"
+#include "game/GameActions.h"
 #include "localization/LanguageService.h"
 #include "localization/TextFormat.h"
 #include "panelcore/AdManager.h"
@@ -25,7 +25,7 @@ constexpr float kFirstButtonY = 520, kButtonH = 96, kButtonGap = 16;
 
 }  // namespace
 
-WinPanel::WinPanel() : BasePanel(PanelType::WinPanel, "WinPanel") {}
+WinPanel::WinPanel(GameActions& game) : BasePanel(PanelType::WinPanel, "WinPanel"), game_(game) {}
 
 void WinPanel::Awake() {
     eng::Node* root = node();
@@ -282,7 +282,7 @@ void WinPanel::ReloadGame() {
         eng::Log::Error("Load text error in : " + path);
         return;
     }
-    BoardUIMng::Instance().StartChallengeGame(*text);
+    game_.StartChallengeGame(*text);
 }
 
 void WinPanel::ClickBoard() { SetPeeking(!peeking_); }
@@ -311,21 +311,19 @@ void WinPanel::SetPeeking(bool peeking) {
 void WinPanel::ClickNewGame() {
     Hide();
     const GameData& d = Data();
-    BoardUIMng::Instance().StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(),
-                                        d.IsOnePlayer);
+    game_.StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(), d.IsOnePlayer);
 }
 
 void WinPanel::ClickRematch() {
     Hide();
     const GameData& d = Data();
-    BoardUIMng::Instance().StartNewGame(d.Difficulty(), !d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(),
-                                        true);
+    game_.StartNewGame(d.Difficulty(), !d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(), true);
 }
 
 void WinPanel::ClickMainMenu() {
     AdManager::RequestInt();
     Hide();
-    PanelUIMng::Instance().Show(PanelType::HomePanel, {});
+    Panels().Show(PanelType::HomePanel, {});
 }
 
 void WinPanel::ClickRetry() {
@@ -336,19 +334,19 @@ void WinPanel::ClickRetry() {
 
 void WinPanel::ClickReview() {
     Hide();
-    BoardUIMng::Instance().StartReview();
+    game_.StartReview();
 }
 
 void WinPanel::ClickAnalyse() {
     Hide();
-    BoardUIMng::Instance().StartReview();
+    game_.StartReview();
     if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
 }
 
 void WinPanel::ClickNextPuzzle() {
     if (!nextPuzzle_) return;
     AdManager::RequestInt();
-    auto* list = PanelUIMng::Instance().GetPanelAs<ChallengePanel>(PanelType::ChallengePanel);
+    auto* list = Panels().GetPanelAs<ChallengePanel>(PanelType::ChallengePanel);
     if (!list || !list->LoadLocalChallenge(nextPuzzle_)) return;
     list->selectIndex = nextPuzzle_;
     Hide();
@@ -356,11 +354,11 @@ void WinPanel::ClickNextPuzzle() {
 
 void WinPanel::ClickShowSolution() {
     Hide();
-    BoardUIMng::Instance().ShowSolution();
+    game_.ShowSolution();
 }
 
 void WinPanel::ClickOK() {
     AdManager::RequestInt();
     Hide();
-    PanelUIMng::Instance().Show(PanelType::ChallengePanel, {});
+    Panels().Show(PanelType::ChallengePanel, {});
 }

@@ -14,9 +14,11 @@ namespace eng {
 class Node;
 }
 
+class GameActions;
+
 class WinPanel : public BasePanel {
 public:
-    WinPanel();
+    explicit WinPanel(GameActions& game);
 
     void Awake() override;
     void Show(std::any info) override;
@@ -78,4 +80,5 @@ private:
     bool peeking_ = false;
     int nextPuzzle_ = 0;
     int iconIndex_ = -1;
+    GameActions& game_;  // the game page, asked to start, save and review games
 };

@@ -35,9 +35,8 @@ protected:
         eng::Node* boardCanvas = root.AddChild("BoardCanvas");
         boardCanvas->Stretch();
         eng::Node* panelCanvas = root.AddChild("PanelCanvas");
-        InstallScreens();
         panelCanvas->AddSceneObject<PanelUIMng>();
-        AddGameScene(boardCanvas, panelCanvas);
+        AddGameScene(boardCanvas, panelCanvas, BuildScreens);
     }
     // The settings and saved-game record as it is in the store now.
     GameData Stored() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../common/TestContext.h"
+#include "FakeGame.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -31,11 +32,13 @@ protected:
         CurrentLanguage::Reset();
         CurrentLanguage::SetDeviceLanguage("English");
         context.Start();
+        game = std::make_unique<FakeGame>(context->Chess());
         engine = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine.reset();
         PanelUIMng::instance = nullptr;
+        game.reset();
         context.Stop();
     }
 
@@ -45,11 +48,12 @@ protected:
         LanguageService::Refresh();
     }
 
-    // Every screen of the game under the scene root, the first frame run.
+    // Every screen of the game under the scene root, asking the stand-in
+    // `game` of the game page; the first frame run.
     PanelUIMng& BuildScreens() {
         auto* n = engine->Root().AddChild("PanelCanvas");
-        InstallScreens();
         mng = n->AddSceneObject<PanelUIMng>();
+        ::BuildScreens(*mng, *n, *game);
         engine->Step();
         return *mng;
     }
@@ -59,9 +63,8 @@ protected:
         auto* board = engine->Root().AddChild("BoardCanvas");
         board->Stretch();
         auto* n = engine->Root().AddChild("PanelCanvas");
-        InstallScreens();
         mng = n->AddSceneObject<PanelUIMng>();
-        AddGameScene(board, n);
+        AddGameScene(board, n, ::BuildScreens);
         engine->Step();
         return *mng;
     }
@@ -91,6 +94,8 @@ protected:
     std::vector<std::string> Stack() const { return mng->StackNames(); }
 
     TestContext context;
+    // What the screens built by BuildScreens() ask of the game page.
+    std::unique_ptr<FakeGame> game;
     std::unique_ptr<eng::Engine> engine;
     PanelUIMng* mng = nullptr;
 };
