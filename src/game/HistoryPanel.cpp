@@ -147,7 +147,7 @@ std::string HistoryPanel::GamePgn() {
     return PgnWriter::Write(game, tags, CurrentResult(game));
 }
 
-void HistoryPanel::Show(std::any arg) {
+void HistoryPanel::Show(const PanelArg& arg) {
     GameReplay game = CurrentGame();
     lines_ = MoveHistoryText::Lines(game);
     // "12. Nf3 Nc6" or "12... Nc6": number, white's move, black's move.

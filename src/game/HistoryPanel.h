@@ -2,7 +2,6 @@
 // The move history: the whole game in short algebraic notation, two moves a
 // line, scrolled to the end, with buttons that put the game (PGN) or the
 // current position (FEN) on the clipboard.
-#include <any>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@ public:
     HistoryPanel();
 
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void ClickClose();
     void ClickCopyPgn();
     void ClickCopyFen();

@@ -54,9 +54,9 @@ void PromotionPanel::Init() {
     }
 }
 
-void PromotionPanel::Show(std::any arg) {
+void PromotionPanel::Show(const PanelArg& arg) {
     Init();
-    if (const Move* m = std::any_cast<Move>(&arg)) move = *m;
+    if (const Move* m = std::get_if<Move>(&arg)) move = *m;
     BasePanel::Show(arg);
 }
 

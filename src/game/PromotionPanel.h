@@ -1,7 +1,6 @@
 #pragma once
 // The promotion chooser: four pieces (knight, bishop, rook, queen) in the
 // colour of the side to move; the back key cannot close it.
-#include <any>
 #include <array>
 
 #include "panelcore/BasePanel.h"
@@ -21,7 +20,7 @@ public:
     PromotionPanel(AppContext& context, BoardUIMng& board);
 
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void Hide() override;
     void Register() override;
     void Init();

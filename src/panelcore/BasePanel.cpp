@@ -34,7 +34,7 @@ PanelUIMng& BasePanel::Panels() const {
 
 BasePanel::~BasePanel() = default;
 
-void BasePanel::Show(std::any /*arg*/) {
+void BasePanel::Show(const PanelArg& /*arg*/) {
     SetActive(true);
     RefreshTexts();
     FadeIn();

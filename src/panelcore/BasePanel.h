@@ -11,12 +11,12 @@
 //
 // Derived panels build their look under node() in Awake() and bind their
 // captions with BindText, which re-reads them every time the panel is shown.
-#include <any>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/SceneObject.h"
+#include "panelcore/PanelArg.h"
 #include "panelcore/PanelType.h"
 
 namespace eng {
@@ -36,8 +36,9 @@ public:
     BasePanel(PanelType type, std::string className);
     ~BasePanel() override;
 
-    // Switch the panel on, then Register(). The base ignores arg.
-    virtual void Show(std::any arg);
+    // Switch the panel on, then Register(). The base ignores arg (what the
+    // screens that take one read is in PanelArg.h).
+    virtual void Show(const PanelArg& arg);
     // Switch the panel off, then Signout().
     virtual void Hide();
     // Pushes this panel onto the screen stack of its manager, closable by back.

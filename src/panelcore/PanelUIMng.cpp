@@ -51,8 +51,8 @@ void PanelUIMng::Update() {
     if (eng::Engine::Instance().BackKeyDown()) ClickBackKey();
 }
 
-void PanelUIMng::Show(PanelType panel, std::any arg) {
-    if (BasePanel* p = GetPanel(panel)) p->Show(std::move(arg));
+void PanelUIMng::Show(PanelType panel, const PanelArg& arg) {
+    if (BasePanel* p = GetPanel(panel)) p->Show(arg);
 }
 
 void PanelUIMng::Hide(PanelType panel) {

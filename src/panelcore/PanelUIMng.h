@@ -11,7 +11,6 @@
 //
 // It knows the screens by kind only: whatever opens one (the game's result
 // screen, a screen's next screen) calls Show(PanelType, arg).
-#include <any>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,7 +44,7 @@ public:
 
     // Opens the panel registered for the kind (its virtual Show(arg)); an
     // unregistered kind does nothing.
-    void Show(PanelType panel, std::any arg = {});
+    void Show(PanelType panel, const PanelArg& arg = {});
     // The registered panel's virtual Hide(); an unregistered kind does nothing.
     void Hide(PanelType panel);
     BasePanel* GetPanel(PanelType panel) const;

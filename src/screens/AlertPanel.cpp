@@ -24,10 +24,8 @@ void AlertPanel::Awake() {
                   "UI.OK", "OK", [this] { Hide(); });
 }
 
-void AlertPanel::Show(std::any arg) {
-    std::string text;
-    if (auto* s = std::any_cast<std::string>(&arg)) text = *s;
-    else if (auto* c = std::any_cast<const char*>(&arg); c && *c) text = *c;
-    if (Desc) Desc->text()->text = text;
-    BasePanel::Show(std::move(arg));
+void AlertPanel::Show(const PanelArg& arg) {
+    const std::string* text = std::get_if<std::string>(&arg);
+    if (Desc) Desc->text()->text = text ? *text : "";
+    BasePanel::Show(arg);
 }

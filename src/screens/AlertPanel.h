@@ -1,6 +1,5 @@
 #pragma once
 // A message with an OK button (the text comes with Show as a string).
-#include <any>
 
 #include "panelcore/BasePanel.h"
 
@@ -12,6 +11,6 @@ class AlertPanel : public BasePanel {
 public:
     AlertPanel();
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     eng::Node* Desc = nullptr;
 };

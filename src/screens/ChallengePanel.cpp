@@ -98,9 +98,9 @@ void ChallengePanel::Awake() {
     ReplaceConfirm = std::make_unique<ConfirmLayer>(this, root, "ChallengePanel/ClickReplace", ReplaceGameTexts());
 }
 
-void ChallengePanel::Show(std::any arg) {
+void ChallengePanel::Show(const PanelArg& arg) {
     Init();
-    BasePanel::Show(std::move(arg));
+    BasePanel::Show(arg);
 }
 
 void ChallengePanel::Hide() {

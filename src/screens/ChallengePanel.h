@@ -5,7 +5,6 @@
 // Each tile keeps its marks by child position: 1 the selection frame (its
 // child 0 the not-solved mark), 2 the solved mark (child 0 normal, child 1
 // selected look), 3 the lock (it covers the tile and swallows taps).
-#include <any>
 #include <array>
 #include <memory>
 
@@ -23,7 +22,7 @@ public:
     explicit ChallengePanel(GameActions& game);
 
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void Hide() override;
 
     void Init();

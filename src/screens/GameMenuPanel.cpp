@@ -74,7 +74,7 @@ void GameMenuPanel::Awake() {
     ResignConfirm->SetActive(false);
 }
 
-void GameMenuPanel::Show(std::any) {
+void GameMenuPanel::Show(const PanelArg&) {
     BasePanel::Show({});
     if (ResignConfirm) ResignConfirm->SetActive(false);
     ShowMenuCard(true);

@@ -4,7 +4,6 @@
 // game being left. A game in progress can also be resigned (after a
 // confirmation), and a game of two players whose pieces do not turn can have
 // its board turned.
-#include <any>
 #include <vector>
 
 #include <optional>
@@ -19,7 +18,7 @@ public:
     explicit GameMenuPanel(GameActions& game);
 
     void Awake() override;
-    void Show(std::any args) override;
+    void Show(const PanelArg& args) override;
     // The back key: the resignation question first, then the menu.
     void Hide() override;
     void Init() {}

@@ -160,9 +160,9 @@ bool HomePanel::CloseQuestion() {
 
 void HomePanel::Start() { Init(); }
 
-void HomePanel::Show(std::any args) {
+void HomePanel::Show(const PanelArg& args) {
     ++clipboardAsk_;  // a clipboard answer asked for by an earlier showing is dropped
-    BasePanel::Show(std::move(args));
+    BasePanel::Show(args);
     Init();
 }
 

@@ -2,7 +2,6 @@
 #include <memory>
 // The home screen: one player, two players, puzzles, resume, a game from the
 // clipboard and the settings. Not closable by back (back here quits).
-#include <any>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Show(std::any args) override;
+    void Show(const PanelArg& args) override;
     void Register() override;
     bool CloseQuestion() override;
 

@@ -64,8 +64,8 @@ void LicencePanel::Awake() {
     ScrollBar::Add(viewport);
 }
 
-void LicencePanel::Show(std::any arg) {
-    BasePanel::Show(std::move(arg));
+void LicencePanel::Show(const PanelArg& arg) {
+    BasePanel::Show(arg);
     LayOut();
 }
 

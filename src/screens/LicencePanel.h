@@ -1,7 +1,6 @@
 #pragma once
 // The licences: the game's own (GPL-3.0-or-later) and every third-party
 // part it ships, each with its licence, as one scrolling list.
-#include <any>
 #include <vector>
 
 #include "panelcore/BasePanel.h"
@@ -22,7 +21,7 @@ public:
 
     LicencePanel();
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
 
 private:
     void LayOut();

@@ -35,8 +35,8 @@ void LoadingPanel::Awake() {
     BindText(caption, "Screens", "Loading.Text");
 }
 
-void LoadingPanel::Show(std::any arg) {
-    BasePanel::Show(std::move(arg));
+void LoadingPanel::Show(const PanelArg& arg) {
+    BasePanel::Show(arg);
     Loading();
 }
 

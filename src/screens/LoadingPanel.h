@@ -1,6 +1,5 @@
 #pragma once
 // A loading screen with a spinning icon; not closable by back.
-#include <any>
 
 #include "panelcore/BasePanel.h"
 
@@ -12,7 +11,7 @@ class LoadingPanel : public BasePanel {
 public:
     LoadingPanel();
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void Hide() override;
     void Register() override;
     void Loading();

@@ -24,8 +24,8 @@ void MorePanel::Awake() {
                   "Common.Close", "Close", [this] { ClickClose(); });
 }
 
-void MorePanel::Show(std::any arg) {
-    BasePanel::Show(std::move(arg));
+void MorePanel::Show(const PanelArg& arg) {
+    BasePanel::Show(arg);
     node()->anchoredPosition = {0, -150};
     eng::Tweens::MoveAnchored(node(), {0, 225}, 0.5f);
 }

@@ -1,6 +1,5 @@
 #pragma once
 // A sheet that slides up from the bottom edge and back down when closed.
-#include <any>
 
 #include "panelcore/BasePanel.h"
 
@@ -8,7 +7,7 @@ class MorePanel : public BasePanel {
 public:
     MorePanel();
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void Hide() override;
     void ClickClose() { Hide(); }
 

@@ -60,8 +60,8 @@ void MyGamesPanel::Awake() {
     clearConfirm_ = std::make_unique<ConfirmLayer>(this, root, "MyGamesPanel/ClickClear", texts);
 }
 
-void MyGamesPanel::Show(std::any arg) {
-    BasePanel::Show(std::move(arg));
+void MyGamesPanel::Show(const PanelArg& arg) {
+    BasePanel::Show(arg);
     if (clearConfirm_) clearConfirm_->Cancel();
     Rebuild();
 }
@@ -230,8 +230,8 @@ void SharePanel::Awake() {
     notice_ = AddNoticeLine(root, 960);
 }
 
-void SharePanel::Show(std::any arg) {
-    if (const MyGame* g = std::any_cast<MyGame>(&arg)) game_ = *g;
+void SharePanel::Show(const PanelArg& arg) {
+    if (const MyGame* g = std::get_if<MyGame>(&arg)) game_ = *g;
     BasePanel::Show({});
     if (notice_) notice_->SetActive(false);
     // The browser shares through its sheet; the desktop saves a file.

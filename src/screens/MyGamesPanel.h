@@ -3,7 +3,6 @@
 // and result, then date, moves and clock). A tap on a row opens the game in
 // the review; each row can be shared or deleted, and the whole list cleared
 // after a question. Sharing opens SharePanel over whatever screen asks.
-#include <any>
 #include <memory>
 #include <vector>
 
@@ -23,7 +22,7 @@ public:
     static constexpr float RowHeight = 148;
 
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     bool CloseQuestion() override;
 
     void ClickGame(int index);
@@ -56,7 +55,7 @@ public:
     SharePanel();
     void Awake() override;
     // arg: the MyGame to share.
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
 
     void ClickShare();
     void ClickCopy();

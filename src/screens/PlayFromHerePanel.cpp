@@ -64,8 +64,8 @@ void PlayFromHerePanel::Awake() {
     if (eng::Node* shadow = root->Find("CardShadow")) shadow->PlaceTopLeft(46, kCardY + 4, kCardW + 4, y + 8);
 }
 
-void PlayFromHerePanel::Show(std::any arg) {
-    if (auto* s = std::any_cast<Start>(&arg)) start_ = *s;
+void PlayFromHerePanel::Show(const PanelArg& arg) {
+    if (const auto* s = std::get_if<PositionStart>(&arg)) start_ = *s;
     BasePanel::Show({});
     // The side to move in the position is the player's by default.
     ChessMng position;

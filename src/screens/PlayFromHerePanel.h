@@ -3,7 +3,6 @@
 // pasted from the clipboard), against the computer at a chosen level and
 // colour, or of two players. The card says that such games are not counted
 // in the statistics.
-#include <any>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,11 @@ class PlayFromHerePanel : public BasePanel {
 public:
     // What Show takes: the start of the game and the moves that lead to the
     // position to play from.
-    struct Start {
-        std::string fen;
-        std::vector<Move> moves;
-    };
+    using Start = PositionStart;
 
     explicit PlayFromHerePanel(GameActions& game);
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
 
     void SetOnePlayer(bool onePlayer);
     void SetLevel(int level);

@@ -161,8 +161,8 @@ bool SettingPanel::CloseQuestion() {
     return true;
 }
 
-void SettingPanel::Show(std::any arg) {
-    BasePanel::Show(std::move(arg));
+void SettingPanel::Show(const PanelArg& arg) {
+    BasePanel::Show(arg);
     Init();
 }
 

@@ -2,7 +2,6 @@
 // The settings screen: sound and legal-move marks switched at once, the
 // current board theme, and the ways to statistics, rules, the privacy policy
 // and support.
-#include <any>
 #include <array>
 #include <string>
 
@@ -25,7 +24,7 @@ public:
     static std::string PrivacyPolicyUrl;
 
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
 
     void Init();
     void UpdateUIAll();

@@ -103,9 +103,9 @@ float Setting_RulePanel::LayOutSections() {
     return used ? y - kAfterParagraph : 0;
 }
 
-void Setting_RulePanel::Show(std::any arg) {
+void Setting_RulePanel::Show(const PanelArg& arg) {
     Init();
-    BasePanel::Show(std::move(arg));
+    BasePanel::Show(arg);
 }
 
 void Setting_RulePanel::Init() {

@@ -1,6 +1,5 @@
 #pragma once
 // The rules of chess as one scrolling text, drawn as headed sections.
-#include <any>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@ class Setting_RulePanel : public BasePanel {
 public:
     Setting_RulePanel();
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void Init();
     void SetTextLength();
 

@@ -134,8 +134,8 @@ void Setting_StatisticPanel::InitUiText() {
         if (DifficulText[static_cast<size_t>(i)]) DifficulText[static_cast<size_t>(i)]->text()->text = word + ": " + std::to_string(i + 1);
 }
 
-void Setting_StatisticPanel::Show(std::any args) {
-    BasePanel::Show(std::move(args));
+void Setting_StatisticPanel::Show(const PanelArg& args) {
+    BasePanel::Show(args);
     playerData = &Players();  // the record of now, should it have been read anew
     InitStatistics();
 }

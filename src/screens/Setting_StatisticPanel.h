@@ -2,7 +2,6 @@
 // The statistics: a one-player summary, one folding section per difficulty,
 // then two-player games and puzzles. The game in progress is kept out of the
 // figures (it was counted when it started).
-#include <any>
 #include <array>
 #include <string>
 
@@ -20,7 +19,7 @@ public:
     static constexpr int itemHeight = 250;
 
     void Awake() override;
-    void Show(std::any args) override;
+    void Show(const PanelArg& args) override;
 
     void Init();
     void InitUiText();

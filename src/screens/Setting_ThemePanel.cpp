@@ -45,8 +45,8 @@ void Setting_ThemePanel::Awake() {
     UiKit::Label(SelectMark, "Check", 0, 0, 72, 72, "\xE2\x9C\x93", 40, true, UiKit::OnAccent());
 }
 
-void Setting_ThemePanel::Show(std::any arg) {
-    BasePanel::Show(std::move(arg));
+void Setting_ThemePanel::Show(const PanelArg& arg) {
+    BasePanel::Show(arg);
     Init();
 }
 

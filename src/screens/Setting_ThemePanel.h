@@ -1,7 +1,6 @@
 #pragma once
 // The board theme chooser: four themes, the chosen one marked; choosing one
 // redraws the board at once and keeps the chooser open.
-#include <any>
 #include <array>
 
 #include "panelcore/BasePanel.h"
@@ -19,7 +18,7 @@ public:
     static Setting_ThemePanel* instance;
 
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void Init();
     void UpdateTheme(int index);
     void ClickThemeBtn(int index);

@@ -276,8 +276,8 @@ void StartPanel::Awake() {
     ReplaceConfirm = std::make_unique<ConfirmLayer>(this, root, owner + "/ClickReplace", ReplaceGameTexts());
 }
 
-void StartPanel::Show(std::any args) {
-    BasePanel::Show(std::move(args));
+void StartPanel::Show(const PanelArg& args) {
+    BasePanel::Show(args);
     Init();
 }
 

@@ -4,7 +4,6 @@
 // clock, increment) and once for two-player games (piece flipping, clock,
 // increment). The choices come from GameData each time it opens and are
 // stored there when the game starts; back forgets them.
-#include <any>
 #include <array>
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ public:
     StartPanel(GameActions& game, bool isOnePlayer);
 
     void Awake() override;
-    void Show(std::any args) override;
+    void Show(const PanelArg& args) override;
     void Hide() override;
 
     void Init();

@@ -135,9 +135,9 @@ void TrainerPanel::EnsureModel() {
     model_ = std::make_unique<TrainerModel>(std::move(set), TrainerProgress::Read());
 }
 
-void TrainerPanel::Show(std::any arg) {
+void TrainerPanel::Show(const PanelArg& arg) {
     EnsureModel();
-    BasePanel::Show(std::move(arg));
+    BasePanel::Show(arg);
     themeOverlay_->SetActive(false);
     historyOverlay_->SetActive(false);
     promotionOverlay_->SetActive(false);

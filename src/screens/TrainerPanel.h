@@ -5,7 +5,6 @@
 // puzzle of the day, a theme filter, and the last twenty attempts with the
 // rating graph. The logic is TrainerModel's; the progress is saved after
 // every attempt.
-#include <any>
 #include <array>
 #include <memory>
 #include <optional>
@@ -31,7 +30,7 @@ public:
     ~TrainerPanel() override;
 
     void Awake() override;
-    void Show(std::any arg) override;
+    void Show(const PanelArg& arg) override;
     void Hide() override;
 
     void ClickCell(const std::string& square);

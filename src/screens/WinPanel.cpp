@@ -109,13 +109,11 @@ void WinPanel::LayoutButtons(const std::vector<eng::Node*>& buttons) {
     if (eng::Node* shadow = node()->Find("CardShadow")) shadow->PlaceTopLeft(46, kCardY + 4, 628, height + 8);
 }
 
-void WinPanel::Show(std::any info) {
+void WinPanel::Show(const PanelArg& info) {
     BasePanel::Show({});
     SetPeeking(false);
-    GameEndInfo end = GameEndInfo::Draw;
-    if (auto* p = std::any_cast<GameEndInfo>(&info)) end = *p;
-    else if (auto* i = std::any_cast<int>(&info)) end = static_cast<GameEndInfo>(*i);
-    Init(end);
+    const GameEndInfo* end = std::get_if<GameEndInfo>(&info);
+    Init(end ? *end : GameEndInfo::Draw);
     // The card rises over the dimmed board.
     if (card_) {
         const eng::Vec2 at = card_->anchoredPosition;

@@ -2,7 +2,6 @@
 // The game end screen: result picture and sound, a title and a detail line,
 // and the next step (new game / home, or retry / the puzzle list). Not
 // closable by back; changes no stored data.
-#include <any>
 #include <array>
 #include <string>
 #include <vector>
@@ -21,7 +20,7 @@ public:
     explicit WinPanel(GameActions& game);
 
     void Awake() override;
-    void Show(std::any info) override;
+    void Show(const PanelArg& info) override;
     void Register() override;
 
     void Init(GameEndInfo info);

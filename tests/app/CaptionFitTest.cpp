@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
-#include <any>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -225,8 +224,8 @@ protected:
         return p ? p->node() : nullptr;
     }
     // Opens a screen, lets it come in, checks it and closes it again.
-    void Visit(PanelType type, std::any arg, const std::string& name) {
-        Panels().Show(type, std::move(arg));
+    void Visit(PanelType type, const PanelArg& arg, const std::string& name) {
+        Panels().Show(type, arg);
         engine->AdvanceSeconds(1.0);
         const eng::Node* node = PanelNode(type);
         ASSERT_TRUE(node) << name;
