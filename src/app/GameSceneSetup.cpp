@@ -29,7 +29,7 @@
 #include "screens/Screens.h"
 #include "scripting/Scripting.h"
 
-void BuildSplashScene(eng::Engine&, eng::Node& root) { SplashManager::Build(root); }
+void BuildSplashScene(eng::Engine& engine, eng::Node& root) { SplashManager::Build(engine, root); }
 
 namespace {
 // Tells the player once, over the home screen of the first game scene, that
@@ -37,23 +37,28 @@ namespace {
 // opens the home screen on its first frame, before this one's).
 class StoreNotice : public eng::SceneObject {
 public:
+    StoreNotice(AppContext& context, PanelUIMng& panels) : context_(&context), panels_(&panels) {}
     void Start() override {
         static bool told = false;
-        const std::string aside = eng::KeyValueStore::Instance().SetAside();
-        if (told || aside.empty() || !PanelUIMng::instance) return;
+        const std::string aside = context_->Store().SetAside();
+        if (told || aside.empty()) return;
         told = true;
-        PanelUIMng::instance->Show(
+        panels_->Show(
             PanelType::AlertPanel,
-            LanguageService::Instance().GetFromFile(
+            context_->Language().GetFromFile(
                 "Screens", "Home.StoreSetAside",
                 "Your saved games and statistics could not be read, so the game starts afresh. The old file is "
                 "kept as {0}.",
                 {aside}));
     }
+
+private:
+    AppContext* context_;
+    PanelUIMng* panels_;
 };
 }  // namespace
 
-void BuildGameScene(eng::Engine&, eng::Node& root) {
+void BuildGameScene(AppContext& context, eng::Engine&, eng::Node& root) {
     // Traditional texts are drawn in traditional letter forms.
     eng::FontSet::Instance().SetChineseForm(CurrentLanguage::Language() == "Traditional"
                                                 ? eng::ChineseForm::Traditional
@@ -72,7 +77,7 @@ void BuildGameScene(eng::Engine&, eng::Node& root) {
     group.blocksRaycasts = false;
     if (auto* home = panels->GetPanelAs<HomePanel>(PanelType::HomePanel)) home->MainBoardCanvas = boardCanvas;
 
-    root.AddChild("StoreNotice")->AddSceneObject<StoreNotice>();
+    root.AddChild("StoreNotice")->AddSceneObject<StoreNotice>(context, *panels);
 
     auto* ads = root.AddChild("AdManager");
     auto* ad = ads->AddSceneObject<AdManager>();
@@ -89,10 +94,10 @@ std::string Lower(std::string s) {
 // A language given with --lang is one the game has texts for: a name in
 // other letter case is taken as that language; an unknown name gives a
 // warning naming the languages and the one the game falls back on.
-void CheckLanguageOverride() {
+void CheckLanguageOverride(const LanguageService& language) {
     const std::string asked = eng::Device::LanguageOverride();
     if (asked.empty()) return;
-    const std::vector<std::string> names = LanguageService::Instance().LanguageNames;
+    const std::vector<std::string> names = language.LanguageNames;
     if (std::find(names.begin(), names.end(), asked) != names.end()) return;
     for (const std::string& name : names) {
         if (Lower(name) != Lower(asked)) continue;
@@ -105,7 +110,7 @@ void CheckLanguageOverride() {
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
     eng::Log::Warning("--lang " + asked + ": no such language (the game has " + list + "); it uses " +
-                      LanguageService::Instance().Language().Name);
+                      language.Language().Name);
 }
 }  // namespace
 
@@ -115,16 +120,18 @@ void SetupApplication(eng::Engine& engine) {
     // The one context of the run, on the store the runner opened; it lives as
     // long as the engine, past the scene objects that use it.
     // The language chosen in Settings, unless --lang names one for this run.
-    LanguageChoice::ApplyAtStart(eng::KeyValueStore::Instance());
-    engine.KeepUntilEnd(std::make_shared<AppContext>(eng::KeyValueStore::Shared()));
-    CheckLanguageOverride();
-    RegisterGameScripting();
-    RegisterScreenScripting();
+    const std::shared_ptr<eng::KeyValueStore> store = eng::KeyValueStore::Shared();
+    LanguageChoice::ApplyAtStart(*store);
+    const auto context = std::make_shared<AppContext>(store);
+    engine.KeepUntilEnd(context);
+    CheckLanguageOverride(context->Language());
+    RegisterGameScripting(*context);
+    RegisterScreenScripting(*context);
     // Beside the page (a wide window) and above or below it the window
     // shows the pages' own slate, deepening downwards as theirs does.
     engine.clearColor = UiKit::BackgroundDeep();
     engine.clearColorTop = UiKit::Background();
     engine.RegisterScene("Splash", BuildSplashScene);
-    engine.RegisterScene("Game", BuildGameScene);
+    engine.RegisterScene("Game", [&game = *context](eng::Engine& e, eng::Node& root) { BuildGameScene(game, e, root); });
     engine.LoadScene("Splash");
 }

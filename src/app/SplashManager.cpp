@@ -6,9 +6,8 @@
 #include "panelcore/WaitExtantion.h"
 
 void SplashManager::Awake() {
-    eng::Engine& engine = eng::Engine::Instance();
-    engine.SetVSync(false);
-    engine.SetTargetFrameRate(60);
+    engine_->SetVSync(false);
+    engine_->SetTargetFrameRate(60);
 }
 
 void SplashManager::Start() {
@@ -18,7 +17,7 @@ void SplashManager::Start() {
 }
 
 void SplashManager::BeginLoad() {
-    asyncOperation = eng::Engine::Instance().LoadSceneAsync(sceneName);
+    asyncOperation = engine_->LoadSceneAsync(sceneName);
     if (asyncOperation) asyncOperation->allowSceneActivation = false;
     auto fadeOut = [this] {
         auto then = [this] { StartTask(LoadScene()); };
@@ -41,7 +40,7 @@ eng::Task SplashManager::LoadScene() {
     }
 }
 
-SplashManager* SplashManager::Build(eng::Node& root) {
+SplashManager* SplashManager::Build(eng::Engine& engine, eng::Node& root) {
     const eng::Color accent = eng::Color::Hex("#F2B441");
     auto* page = root.AddChild("Splash");
     page->Stretch();
@@ -72,7 +71,7 @@ SplashManager* SplashManager::Build(eng::Node& root) {
     f.color = eng::Color(0, 0, 0, 1);
     f.raycastTarget = true;
 
-    auto* mng = page->AddSceneObject<SplashManager>();
+    auto* mng = page->AddSceneObject<SplashManager>(engine);
     mng->Fade = fade;
     mng->MenuLogo = logo;
     return mng;

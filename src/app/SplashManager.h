@@ -11,6 +11,8 @@
 
 class SplashManager : public eng::SceneObject {
 public:
+    // The splash of engine's first scene, which loads the next one on it.
+    explicit SplashManager(eng::Engine& engine) : engine_(&engine) {}
     void Awake() override;
     void Start() override;
 
@@ -20,9 +22,10 @@ public:
     std::shared_ptr<eng::AsyncOperation> asyncOperation;
 
     // Builds the splash scene's nodes and its manager under root.
-    static SplashManager* Build(eng::Node& root);
+    static SplashManager* Build(eng::Engine& engine, eng::Node& root);
 
 private:
+    eng::Engine* engine_;
     void BeginLoad();
     eng::Task LoadScene();
 };

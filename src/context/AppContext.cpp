@@ -22,9 +22,9 @@ AppContext::AppContext(std::shared_ptr<eng::KeyValueStore> store) {
 
     language_ = std::make_unique<LanguageService>();
     LanguageService::Install(language_.get());
-    gameData_ = std::make_unique<GameData>(GameData::Read());
+    gameData_ = std::make_unique<GameData>(GameData::Read(*store_));
     GameData::Install(gameData_.get());
-    playerData_ = std::make_unique<PlayerData>(PlayerData::Read());
+    playerData_ = std::make_unique<PlayerData>(PlayerData::Read(*store_));
     PlayerData::Install(playerData_.get());
     chess_ = std::make_unique<ChessMng>();
     ChessMng::Install(chess_.get());

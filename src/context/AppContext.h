@@ -13,7 +13,7 @@
 // with a message, as does any Instance() of those classes with none.
 //
 // Replacing a record keeps its place: LanguageService::Refresh(),
-// GameData::Refresh() and PlayerData::Refresh() rebuild the context's object
+// GameData::Refresh(store) and PlayerData::Refresh(store) rebuild the context's object
 // in place, so references handed out stay valid.
 #include <memory>
 

@@ -3,9 +3,7 @@
 #include "ai/ChessAIMng.h"
 #include "storage/GameData.h"
 
-void SaveToDataFromBackup(ChessMng& /*e: in use by the search*/) {
-    const ChessAIMng& ai = ChessAIMng::Instance();
-    GameData& data = GameData::Instance();
+void SaveToDataFromBackup(const ChessAIMng& ai, GameData& data) {
     data.MoveStackforRestore = ai.HistoryBackup;
     data.FenforRestore = ai.FenBackup;
     data.HashRestore = ai.HashBackup;

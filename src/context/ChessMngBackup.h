@@ -1,8 +1,9 @@
 #pragma once
-// The save while the computer thinks: the live position may belong to the
+// The save while the computer thinks: the live position belongs to the
 // search, so the snapshot of the saved-game record is taken from the copy the
 // search made when it started (ChessAIMng::FenBackup, HistoryBackup,
 // HashBackup and HashDictBackup).
-class ChessMng;
+class ChessAIMng;
+class GameData;
 
-void SaveToDataFromBackup(ChessMng& e);
+void SaveToDataFromBackup(const ChessAIMng& ai, GameData& data);

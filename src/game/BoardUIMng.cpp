@@ -34,7 +34,6 @@
 #include "rules/Helper.h"
 #include "storage/ChessMngSnapshot.h"
 #include "storage/GameData.h"
-#include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
 #include "storage/SnapshotCheck.h"
 
@@ -82,9 +81,6 @@ void BoardUIMng::Awake() {
         if (instance) instance->ReportSave(error);
     });
     PlayerData::Increment(Players().launchCount);
-    ShowGameLogHook() = [](const Move& move, const std::string& label) {
-        if (instance) instance->ShowGameLog(move, label);
-    };
     // The turn icons spin while their side is to move.
     auto build = [](eng::Node* icon) {
         eng::SequencePtr seq = eng::Tweens::NewSequence();
@@ -107,7 +103,7 @@ void BoardUIMng::Start() {
     thinkingText_ = Language().GetFromFile("Game", "Game.Thinking", "Thinking…");
     hintText_ = Language().GetFromFile("Game", "Game.HintThinking", "Finding a hint…");
     if (AdManager::instance) AdManager::instance->ShowBanner();
-    Data().ApplyFirstStart();
+    Data().ApplyFirstStart(context_->Store());
     if (eng::Node* fade = nodes_.Fade) {
         fade->SetActive(true);
         eng::Tweens::Fade(fade, 0, 3.0f)->OnComplete([fade] { fade->SetActive(false); });
@@ -156,7 +152,6 @@ void BoardUIMng::OnApplicationQuit() { StartTask(DataSave(true)); }
 
 void BoardUIMng::OnDestroy() {
     StopSearchNow();
-    if (ShowGameLogHook() && instance == this) ShowGameLogHook() = nullptr;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -350,7 +345,7 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
     ChessAIMng& ai = AI();
     if (ai.thinking.load(std::memory_order_acquire)) {
         ai.ForceQuit.store(true, std::memory_order_release);
-        SaveToDataFromBackup(*chessMng);
+        SaveToDataFromBackup(ai, gd);
         // The interrupted search starts again when the game comes back.
         resumeComputerTurn_ = ComputerTurnPending();
         resumeHint_ = hintThinking_;
@@ -359,7 +354,7 @@ eng::Task BoardUIMng::DataSave(bool pausing) {
         CancelTurnTasks();
         ai.ForceQuit.store(false, std::memory_order_release);
     } else if (gd.GameState == GameState::Playing) {
-        if (SaveToData(*chessMng)) {
+        if (SaveToData(*chessMng, gd)) {
             gd.CanRestore = true;
         } else {
             gd.CanRestore = false;
@@ -399,10 +394,10 @@ bool BoardUIMng::SaveProgress() {
         if (AI().thinking.load(std::memory_order_acquire)) {
             // The search's copy is the position it started from; the search
             // itself goes on.
-            SaveToDataFromBackup(*chessMng);
+            SaveToDataFromBackup(AI(), gd);
             gd.CanRestore = gd.FenforRestore && *gd.FenforRestore != SavedGameStartFen(gd);
         } else {
-            gd.CanRestore = SaveToData(*chessMng);
+            gd.CanRestore = SaveToData(*chessMng, gd);
         }
         SaveCapturedDict();
     }
@@ -462,7 +457,7 @@ bool BoardUIMng::LoadGame() {
     Page().DeleteAllLog();
     bool refused = false;
     try {
-        LoadData(*chessMng);
+        LoadData(*chessMng, gd, [this](const Move& move, const std::string& label) { ShowGameLog(move, label); });
         // LoadData refuses a record that does not hold together by clearing
         // CanRestore and leaving the engine as it was: that old position must
         // not be played as if it were the saved game.

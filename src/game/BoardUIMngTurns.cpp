@@ -34,7 +34,6 @@
 #include "rules/Helper.h"
 #include "storage/ChessMngSnapshot.h"
 #include "storage/GameData.h"
-#include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
 
 using namespace boardui;

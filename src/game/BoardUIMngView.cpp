@@ -31,7 +31,6 @@
 #include "rules/Helper.h"
 #include "storage/ChessMngSnapshot.h"
 #include "storage/GameData.h"
-#include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
 
 using namespace boardui;
@@ -124,7 +123,7 @@ void BoardUIMng::UpdateIcons() {
 }
 
 std::string BoardUIMng::GetPieceUIPath(char pieceType, bool isWhite) const {
-    return Res::GetPieceUIPath(pieceType, isWhite);
+    return Res::GetPieceUIPath(Data().Theme, pieceType, isWhite);
 }
 
 bool BoardUIMng::BoardRotated() const {
@@ -320,8 +319,7 @@ void BoardUIMng::CheckIconRotate(bool isStart) {
 // ---------------------------------------------------------------- move log
 
 void BoardUIMng::ShowGameLog(const Move& move) {
-    const GameData& gd = Data();
-    ShowGameLog(move, gd.CurPlayer() ? std::string() : std::to_string(gd.CurMove()));
+    ShowGameLog(move, GameData::CurPlayer(*chessMng) ? std::string() : std::to_string(GameData::CurMove(*chessMng)));
 }
 
 void BoardUIMng::ShowGameLog(const Move& played, const std::string& moveIndex) {

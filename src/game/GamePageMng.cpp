@@ -196,7 +196,7 @@ void GamePageMng::DeleteLastLog() {
         row->mTransform->SetActive(false);
         spareRows_.push_back(row);
     }
-    if (context_->Data().CurPlayer()) {
+    if (GameData::CurPlayer(context_->Chess())) {
         curHeight += LogHeight;
         if (MoveLogContent) MoveLogContent->sizeDelta.y = std::fabs(curHeight);
     }

@@ -585,7 +585,7 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
 BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log, AppContext& context,
                         PanelUIMng& panels) {
     Node* objects = page->AddChild("Managers");
-    objects->AddSceneObject<AudioMng>();
+    objects->AddSceneObject<AudioMng>(context.Data());
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
     pageMng->SetLogGeometry({kLogViewY, kLogViewW, kLogCardW, kLogScale, kLogClipTop});

@@ -34,7 +34,7 @@ void GameSession::BeginNewGame(int dif, bool isWhite, int timer, int addTime, bo
     gd.GameState = GameState::Playing;
     gd.Timer1 = gd.Timer2 = Config::TimerFor(gd.TimerSetting());
     Chess().GameStart(ChessMng::DefaultPos);
-    Players().CountGameStart(true);
+    Players().CountGameStart(Data(), true);
     SetUncounted(false);
     gameCounted_ = true;
     uncountedBySave_ = false;
@@ -81,7 +81,7 @@ void GameSession::Count(GameEndInfo info) {
         eng::Log::Info("a game from a position: not counted");
         return;
     }
-    Players().UpdateStatistics(info);
+    Players().UpdateStatistics(info, Data(), Chess());
 }
 
 bool GameSession::MovesReplay(const std::string& fen, const std::vector<Move>& moves) {
@@ -126,7 +126,7 @@ bool GameSession::BeginChallengeGame(const std::string& fen) {
         return false;
     }
     gd.GameState = GameState::Playing;
-    Players().CountGameStart(true);
+    Players().CountGameStart(Data(), true);
     SetUncounted(false);
     gameCounted_ = true;
     uncountedBySave_ = false;
@@ -164,13 +164,13 @@ void GameSession::BringClocksIntoRange() {
 
 void GameSession::UncountAtSave() {
     if (!gameCounted_) return;
-    Players().UncountGameStart();
+    Players().UncountGameStart(Data());
     uncountedBySave_ = true;
 }
 
 void GameSession::RecountAfterPause() {
     if (Data().GameState == GameState::Playing && std::exchange(uncountedBySave_, false))
-        Players().CountGameStart(true);
+        Players().CountGameStart(Data(), true);
 }
 
 // ---------------------------------------------------------------- clocks
@@ -214,7 +214,7 @@ std::optional<GameEndInfo> GameSession::JudgeEnd() {
     ChessMng& e = Chess();
     if (e.CheckMate()) {
         KeepRecordsBeforeResult();
-        if (gd.IsChallenge && !gd.IsPlayerRound()) pd.RecordChallengeResult(gd.ChallengeID, true);
+        if (gd.IsChallenge && !gd.IsPlayerRound(Chess())) pd.RecordChallengeResult(gd.ChallengeID, true);
         Count(GameEndInfo::Win);
         return GameEndInfo::Win;
     }
@@ -257,7 +257,7 @@ bool GameSession::CanResign() const {
 }
 
 bool GameSession::Resign() {
-    const bool white = Data().ResigningSide();
+    const bool white = Data().ResigningSide(Chess().Turn);
     eng::Log::Info(std::string("resigned: ") + (white ? "white" : "black"));
     KeepRecordsBeforeResult();
     Count(GameEndInfo::Resign);
@@ -297,8 +297,8 @@ bool GameSession::ReopenAfterEnd() {
 
 std::string GameSession::WriteRecords() {
     eng::KeyValueStore& store = eng::KeyValueStore::Instance();
-    const bool gameWritten = Data().Save();
-    const bool records = Players().Save() && gameWritten;
+    const bool gameWritten = Data().Save(store);
+    const bool records = Players().Save(store) && gameWritten;
     if (!store.Save()) return store.LastError().empty() ? std::string("the store refused the write") : store.LastError();
     if (!records) return "a record could not be written";
     return "";

@@ -124,7 +124,7 @@ PgnWriter::Result HistoryPanel::CurrentResult(const GameReplay& game) {
         case GameEndInfo::FiftyRoundDraw:
             return PgnWriter::Result::Draw;
         case GameEndInfo::Resign:
-            return GameData::Instance().ResigningSide() ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
+            return GameData::Instance().ResigningSide(game.FinalTurn()) ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
         case GameEndInfo::Fail:
             break;
     }

@@ -136,13 +136,14 @@ void MoveLogCtrl::Fill() {
 }
 
 void MoveLogCtrl::Reskin(bool isWhite, char piece1, char piece2) {
-    eng::Vec2 size = GameData::Instance().IsTheme3D() ? eng::Vec2{32, 64} : eng::Vec2{40, 40};
+    const GameData& data = GameData::Instance();
+    eng::Vec2 size = data.IsTheme3D() ? eng::Vec2{32, 64} : eng::Vec2{40, 40};
     if (Piece1) {
-        Piece1->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(piece1, isWhite));
+        Piece1->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(data.Theme, piece1, isWhite));
         Part("Piece1")->sizeDelta = size;
     }
     if (Piece2 && piece2 != '\0') {
-        Piece2->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(piece2, !isWhite));
+        Piece2->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(data.Theme, piece2, !isWhite));
         Part("Piece2")->sizeDelta = size;
     }
     Layout();

@@ -42,7 +42,7 @@ MyGame MyGameOf(const ChessMng& chess, const GameData& data, GameEndInfo info, s
     switch (info) {
         case GameEndInfo::Win:
         case GameEndInfo::TimeOut: result = chess.Turn ? "0-1" : "1-0"; break;
-        case GameEndInfo::Resign: result = data.ResigningSide() ? "0-1" : "1-0"; break;
+        case GameEndInfo::Resign: result = data.ResigningSide(chess.Turn) ? "0-1" : "1-0"; break;
         case GameEndInfo::Fail: result = "*"; break;
         default: break;
     }

@@ -45,9 +45,10 @@ void PieceUI::Init(char type, int index, bool isWhite) {
 
 void PieceUI::UpdateUI(char newType) {
     pieceType = newType;
-    std::string name = board ? board->GetPieceUIPath(newType, IsWhite) : Res::GetPieceUIPath(newType, IsWhite);
+    const GameData& data = GameData::Instance();
+    std::string name = board ? board->GetPieceUIPath(newType, IsWhite) : Res::GetPieceUIPath(data.Theme, newType, IsWhite);
     spriteName_ = name;
-    bool is3D = GameData::Instance().IsTheme3D();
+    bool is3D = data.IsTheme3D();
     if (image2D) mTransform->GetChild(0)->SetActive(!is3D);
     if (image3D) mTransform->GetChild(1)->SetActive(is3D);
     eng::Image* shown = is3D ? image3D : image2D;

@@ -49,7 +49,7 @@ void PromotionPanel::Init() {
     bool is3D = context_->Data().IsTheme3D();
     for (int i = 0; i < 4; ++i) {
         if (!PieceImage[i]) continue;
-        PieceImage[i]->image()->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(kLetters[i], white));
+        PieceImage[i]->image()->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(context_->Data().Theme, kLetters[i], white));
         PieceImage[i]->sizeDelta = is3D ? eng::Vec2{60, 120} : eng::Vec2{90, 90};
     }
 }

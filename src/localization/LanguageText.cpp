@@ -3,13 +3,8 @@
 #include "localization/LanguageService.h"
 #include "localization/TextField.h"
 
-void LanguageText::Init() {
-    if (!Localization) Localization = &LanguageService::Instance();
-}
-
 std::string LanguageText::SetText(const std::string& file, const std::string& key,
                                   const std::vector<std::string>& args) {
-    Init();
     File = file;
     Key = key;
     param = args;
@@ -21,6 +16,5 @@ std::string LanguageText::SetText(const std::string& file, const std::string& ke
 
 void LanguageText::OnEnable() {
     if (issetText || File.empty() || Key.empty()) return;
-    Init();
     lb->SetText(Localization->GetFromFile(File, Key, lb->GetText()));
 }

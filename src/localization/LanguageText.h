@@ -1,6 +1,6 @@
 #pragma once
-// Binds a text field to a localized string (File, Key). Attach one to a text
-// node and call OnEnable() whenever the node is enabled.
+// Binds a text field to a localized string (File, Key) of a language service.
+// Attach one to a text node and call OnEnable() whenever the node is enabled.
 #include <string>
 #include <vector>
 
@@ -9,13 +9,12 @@ class TextField;
 
 class LanguageText {
 public:
-    explicit LanguageText(TextField& field) : lb(&field) {}
+    LanguageText(TextField& field, const LanguageService& language) : lb(&field), Localization(&language) {}
 
     std::string File;
     std::string Key;
 
     TextField& Text() { return *lb; }
-    void Init();
     // Shows file/key with args (current text as fallback) and from then on
     // OnEnable leaves the field alone. Returns the new text.
     std::string SetText(const std::string& file, const std::string& key, const std::vector<std::string>& args = {});
@@ -26,7 +25,7 @@ public:
 
 private:
     TextField* lb;
-    LanguageService* Localization = nullptr;
+    const LanguageService* Localization;
     std::vector<std::string> param;
     bool issetText = false;
 };

@@ -10,7 +10,7 @@
 #include "panelcore/PanelUIMng.h"
 
 struct BasePanel::Binding {
-    explicit Binding(eng::Node* n) : field(n), text(field) {}
+    Binding(eng::Node* n, const LanguageService& language) : field(n), text(field, language) {}
     NodeTextField field;
     LanguageText text;
 };
@@ -75,7 +75,7 @@ void BasePanel::SetActive(bool on) {
 }
 
 LanguageText* BasePanel::BindText(eng::Node* textNode, const std::string& file, const std::string& key) {
-    auto binding = std::make_unique<Binding>(textNode);
+    auto binding = std::make_unique<Binding>(textNode, Language());
     binding->text.File = file;
     binding->text.Key = key;
     binding->text.OnEnable();

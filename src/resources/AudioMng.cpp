@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "resources/Res.h"
 #include "storage/GameData.h"
@@ -15,23 +16,20 @@ const char* SoundTypeName(SoundType sound) {
     return i >= 0 && i <= 10 ? names[i] : "";
 }
 
-AudioMng::AudioMng() { instance = this; }
+AudioMng::AudioMng(const GameData& settings) : settings_(&settings) { instance = this; }
 
 AudioMng::~AudioMng() {
     if (instance == this) instance = nullptr;
 }
 
 AudioMng& AudioMng::Instance() {
-    if (!instance) {
-        static AudioMng standalone;  // tests without a scene
-        instance = &standalone;
-    }
+    if (!instance) eng::NoneInstalled("AudioMng");
     return *instance;
 }
 
 void AudioMng::PlayOneShot(SoundType sound) {
     if (sound == SoundType::ButtonClick) return;
-    if (!GameData::Instance().SoundOpen) return;
+    if (!settings_->SoundOpen) return;
     int value = static_cast<int>(sound);
     if (value < 0 || value > 10) throw std::out_of_range("sound");
     lastPlayed_ = sound;

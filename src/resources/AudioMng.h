@@ -1,15 +1,19 @@
 #pragma once
 // The sound effect player of the game scene. Plays nothing while the player
-// has switched sound off (GameData::SoundOpen, read at every request).
+// has switched sound off (the SoundOpen of the settings record it is made
+// with, read at every request).
 #include "engine/SceneObject.h"
 #include "resources/SoundType.h"
 
+class GameData;
+
 class AudioMng : public eng::SceneObject {
 public:
-    AudioMng();
+    explicit AudioMng(const GameData& settings);
     ~AudioMng() override;
 
-    // The player of the running scene; a standalone one when none was made.
+    // The player of the running scene; with none made the process stops
+    // with a message.
     static AudioMng& Instance();
     static AudioMng* instance;
 
@@ -24,6 +28,7 @@ public:
     int PlayedCount() const { return playedCount_; }
 
 private:
+    const GameData* settings_;
     SoundType lastPlayed_ = SoundType::ButtonClick;
     int playedCount_ = 0;
 };

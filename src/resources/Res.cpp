@@ -5,7 +5,6 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "storage/GameData.h"
 
 namespace {
 
@@ -73,8 +72,8 @@ eng::SpritePtr Res::GetSprite(const std::string& directoryName, const std::strin
     return nullptr;
 }
 
-std::string Res::GetPieceUIPath(char pieceType, bool isWhite) {
-    std::string name = std::to_string(GameData::Instance().Theme);
+std::string Res::GetPieceUIPath(int theme, char pieceType, bool isWhite) {
+    std::string name = std::to_string(theme);
     name += '_';
     name += isWhite ? 'w' : 'b';
     name += static_cast<char>(std::toupper(static_cast<unsigned char>(pieceType)));

@@ -14,8 +14,8 @@ public:
     // "reading <dir> error") when the directory is unknown. A directory is
     // loaded whole on its first use and kept.
     static eng::SpritePtr GetSprite(const std::string& directoryName, const std::string& name);
-    // "{theme}_{w|b}{TYPE}@2x" for the current GameData theme.
-    static std::string GetPieceUIPath(char pieceType, bool isWhite);
+    // "{theme}_{w|b}{TYPE}@2x": the picture of a piece in a board theme (1..4).
+    static std::string GetPieceUIPath(int theme, char pieceType, bool isWhite);
     // The clip of that name under "Sounds" (null when absent).
     static eng::AudioClipPtr GetAudioClip(const std::string& name);
 

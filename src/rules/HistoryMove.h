@@ -24,9 +24,8 @@ struct HistoryMove : PositionState {
     bool Hashed = true;
 
     HistoryMove() = default;
-    // Takes the state from ChessMng::Instance(); make it before the move is made.
-    explicit HistoryMove(const Move& m);
-    // The same from a given engine's state (a ChessMng is one).
+    // The record of m from the state of the engine it is made on (a ChessMng
+    // is a PositionState); make it before the move is made.
     HistoryMove(const Move& m, const PositionState& before) : PositionState(before), move(m) {}
 
     // Every stored field equal (Move's own == compares only from, to and

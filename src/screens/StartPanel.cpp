@@ -317,7 +317,7 @@ void StartPanel::UpdateUserIcon() {
     const eng::Vec2 size = is3D ? eng::Vec2{40, 80} : eng::Vec2{60, 60};
     for (int side = 0; side < 2; ++side) {
         const bool white = side == 0;
-        auto sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath('k', white));
+        auto sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(Data().Theme, 'k', white));
         for (eng::Node* img : white ? WhiteIconImage : BlackIconImage) {
             img->image()->sprite = sprite;
             img->sizeDelta = size;

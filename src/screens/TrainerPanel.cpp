@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "context/AppContext.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TextResources.h"
@@ -132,7 +133,7 @@ void TrainerPanel::EnsureModel() {
         eng::Log::Error(std::string("Load text error in : ") + kPuzzlePath);
     }
     for (const std::string& p : problems) eng::Log::Warning(std::string(kPuzzlePath) + " " + p);
-    model_ = std::make_unique<TrainerModel>(std::move(set), TrainerProgress::Read());
+    model_ = std::make_unique<TrainerModel>(std::move(set), TrainerProgress::Read(Context().Store()));
 }
 
 void TrainerPanel::Show(const PanelArg& arg) {
@@ -191,7 +192,7 @@ void TrainerPanel::StartPuzzle(int index, bool daily) {
     rated_ = practice_;
     if (!rated_) {
         model_->Begin(index);
-        (void)model_->Progress().Save();
+        (void)model_->Progress().Save(Context().Store());
     }
     rotated_ = !p.SolverIsWhite();
     hint_.clear();
@@ -225,7 +226,7 @@ eng::Node* TrainerPanel::CellNode(int boardIndex) const {
 void TrainerPanel::PlacePiece(eng::Node* piece, int boardIndex, char kind, bool white) {
     const bool tall = Data().IsTheme3D();
     const eng::Vec2 at = CellTopLeft(boardIndex);
-    piece->image()->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(kind, white));
+    piece->image()->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(Data().Theme, kind, white));
     // The tall pieces stand on the cell's lower edge and reach into the cell behind.
     if (tall) piece->PlaceTopLeft(at.x + kCell * 0.12f, at.y - kCell * 0.56f, kCell * 0.76f, kCell * 1.52f);
     else piece->PlaceTopLeft(at.x + 2, at.y + 2, kCell - 4, kCell - 4);
@@ -404,7 +405,7 @@ void TrainerPanel::RecordFailure() {
     const TrainerModel::Outcome o = model_->Record(index_, false, TrainerToday(), daily_);
     rated_ = true;
     ratingChange_ = std::to_string(o.ratingAfter - o.ratingBefore);
-    (void)model_->Progress().Save();
+    (void)model_->Progress().Save(Context().Store());
 }
 
 void TrainerPanel::Finish(bool solved) {
@@ -412,7 +413,7 @@ void TrainerPanel::Finish(bool solved) {
         const TrainerModel::Outcome o = model_->Record(index_, true, TrainerToday(), daily_);
         rated_ = true;
         ratingChange_ = "+" + std::to_string(o.ratingAfter - o.ratingBefore);
-        (void)model_->Progress().Save();
+        (void)model_->Progress().Save(Context().Store());
     }
     state_ = solved && !attempt_->Failed() ? State::Solved : State::Failed;
     status_ = solved ? (attempt_->Failed() ? "Trainer.SolvedAfterHelp" : "Trainer.Solved") : "Trainer.SolutionShown";
@@ -436,7 +437,7 @@ void TrainerPanel::ClickCell(const std::string& square) {
             for (const char k : {'q', 'r', 'b', 'n'}) {
                 eng::Node* b = promotionOverlay_->FindDeep(std::string("TrainerPanel/ClickPromotion(") + k + ")");
                 if (eng::Node* pic = b ? b->Find("Piece") : nullptr)
-                    pic->image()->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(k, mover.Color));
+                    pic->image()->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(Data().Theme, k, mover.Color));
             }
             promotionOverlay_->SetActive(true);
             Recolour();

@@ -2,6 +2,7 @@
 // rating graph, the promotion chooser; and the state's name for scripts.
 #include <algorithm>
 
+#include "context/AppContext.h"
 #include "engine/Node.h"
 #include "localization/LanguageService.h"
 #include "panelcore/UiKit.h"
@@ -106,7 +107,7 @@ void TrainerPanel::ClickThemes() {
 void TrainerPanel::ClickTheme(const std::string& theme) {
     model_->SetTheme(theme == "all" ? "" : theme);
     themeOverlay_->SetActive(false);
-    (void)model_->Progress().Save();
+    (void)model_->Progress().Save(Context().Store());
     // A puzzle not of the theme gives way to one that is, unless it is under way.
     const bool fits = attempt_ && (model_->Progress().theme.empty() || attempt_->Puzzle().HasTheme(model_->Progress().theme));
     if (!fits && (state_ == State::Solving || state_ == State::Solved || state_ == State::Failed || state_ == State::Empty)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "context/AppContext.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
@@ -130,8 +131,9 @@ std::string WinPanel::GetText(const std::string& text1, const std::string& text2
 
 int WinPanel::GameResult(GameEndInfo info, std::string& title, std::string& detail) const {
     const GameData& data = Data();
-    const bool playerToMove = data.IsPlayerRound();
-    const bool whiteToMove = data.CurPlayer();
+    const ChessMng& chess = Context().Chess();
+    const bool playerToMove = data.IsPlayerRound(chess);
+    const bool whiteToMove = GameData::CurPlayer(chess);
     auto winner = [&] {
         if (data.IsOnePlayer)
             return playerToMove ? GetText("UI", "GameEnd.COMWins", "Computer Wins !")
@@ -171,7 +173,7 @@ int WinPanel::GameResult(GameEndInfo info, std::string& title, std::string& deta
         case GameEndInfo::Resign: {
             // A loss for the player against the computer; in a game of
             // two players the other side wins.
-            const bool white = data.ResigningSide();
+            const bool white = data.ResigningSide(whiteToMove);
             icon = data.IsOnePlayer ? 2 : 0;
             // Against the computer only the player resigns: it says so in the
             // player's words.
@@ -194,7 +196,7 @@ int WinPanel::GameResult(GameEndInfo info, std::string& title, std::string& deta
 int WinPanel::PuzzleResult(GameEndInfo info, std::string& title, std::string& detail) {
     const GameData& data = Data();
     const int id = data.ChallengeID;
-    if (info == GameEndInfo::Win && !data.IsPlayerRound()) {
+    if (info == GameEndInfo::Win && !data.IsPlayerRound(Context().Chess())) {
         const int level = id < 200 ? id % 100 + 1 : id % 100 + 11;
         const std::string kind = id < 200 ? GetText("UI", "Challenge.OneMoveDown", "One Move")
                                           : GetText("UI", "Challenge.TwoMoveDown", "Two Move");

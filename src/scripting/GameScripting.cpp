@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/ChessAIMng.h"
+#include "context/AppContext.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -122,9 +123,9 @@ bool Drop(eng::Engine& engine, const Args& a, std::string& error) {
 
 // ---- dump keys
 
-Json LogEntries() {
+Json LogEntries(const GamePageMng& page) {
     Json log = Json::array();
-    for (const MoveLogCtrl* row : GamePageMng::Instance().Entries()) {
+    for (const MoveLogCtrl* row : page.Entries()) {
         Json e;
         e["index"] = row->moveIndexText;
         e["white"] = row->white;
@@ -171,8 +172,7 @@ Json ShownPieces(BoardUIMng& board) {
     return pieces;
 }
 
-void DumpBoard(BoardUIMng& board, Json& j) {
-    const GameData& gd = GameData::Instance();
+void DumpBoard(BoardUIMng& board, const GameData& gd, Json& j) {
     j["theme"] = gd.Theme;
     j["rotated"] = board.BoardRotated();
     j["columnsReversed"] = board.IsColumnRotated();
@@ -222,14 +222,14 @@ void DumpAnalysis(Json& j) {
     j["analysis"] = a;
 }
 
-void DumpGamePage(Json& j) {
+void DumpGamePage(const AppContext& context, Json& j) {
     if (!BoardUIMng::instance || !GamePageMng::instance) return;
     BoardUIMng& board = *BoardUIMng::instance;
-    ChessAIMng& ai = ChessAIMng::Instance();
+    const ChessAIMng& ai = context.AI();
     const bool thinking = ai.thinking.load(std::memory_order_acquire);
-    j["fen"] = thinking ? ai.FenBackup : ChessMng::Instance().GenerateFEN();
-    j["gameState"] = StateName(GameData::Instance().GameState);
-    j["log"] = LogEntries();
+    j["fen"] = thinking ? ai.FenBackup : context.Chess().GenerateFEN();
+    j["gameState"] = StateName(context.Data().GameState);
+    j["log"] = LogEntries(*GamePageMng::instance);
     // The log's scrolled content: its height and how far it is scrolled.
     if (const Node* content = GamePageMng::instance->MoveLogContent) {
         j["moveLog"] = {{"height", content->sizeDelta.y}, {"offset", content->anchoredPosition.y}};
@@ -241,7 +241,7 @@ void DumpGamePage(Json& j) {
                    {"ComLevel", TextOf(nodes.ComLevel)},
                    {"LevelWinRate", TextOf(nodes.LevelWinRate)}};
     j["captured"] = CapturedSlots(nodes);
-    DumpBoard(board, j);
+    DumpBoard(board, context.Data(), j);
     j["thinking"] = thinking;
     // A search, a computer turn, a hint or a take-back under way: what a
     // test waits out before its next touch (the headless `think` line waits
@@ -251,14 +251,16 @@ void DumpGamePage(Json& j) {
     j["lastMove"] = SquaresOrNull(board.LastMoveSquares());
     j["checkMark"] = SquareOrNull(board.CheckSquare());
     j["review"] = ReviewState(board);
-    if (auto* history = PanelUIMng::Instance().GetPanelAs<HistoryPanel>(PanelType::HistoryPanel)) {
+    HistoryPanel* history =
+        PanelUIMng::instance ? PanelUIMng::instance->GetPanelAs<HistoryPanel>(PanelType::HistoryPanel) : nullptr;
+    if (history) {
         j["history"] = {{"lines", history->Lines()}, {"confirmation", history->Confirmation()}};
     }
 }
 
 }  // namespace
 
-void RegisterGameScripting() {
+void RegisterGameScripting(AppContext& context) {
     // Board squares by name ("e2"), for tests that tap the screen themselves.
     eng::ScriptRunner::AddLocator([](eng::Engine&, const std::string& what, Vec2* point) {
         std::string error;
@@ -285,14 +287,14 @@ void RegisterGameScripting() {
     eng::ScriptRunner::AddCommand("analysis-wait", [](eng::Engine& engine, const Args&, std::string& error) {
         return AnalyseUntilDone(engine, error);
     });
-    eng::ScriptRunner::AddCommand("hold", [](eng::Engine&, const Args&, std::string&) {
-        ChessAIMng::Instance().HoldSearch();
+    eng::ScriptRunner::AddCommand("hold", [&context](eng::Engine&, const Args&, std::string&) {
+        context.AI().HoldSearch();
         return true;
     });
-    eng::ScriptRunner::AddCommand("release", [](eng::Engine&, const Args&, std::string&) {
-        ChessAIMng::Instance().ReleaseSearch();
+    eng::ScriptRunner::AddCommand("release", [&context](eng::Engine&, const Args&, std::string&) {
+        context.AI().ReleaseSearch();
         return true;
     });
-    eng::ScriptRunner::AddDumpProvider(DumpGamePage);
+    eng::ScriptRunner::AddDumpProvider([&context](Json& j) { DumpGamePage(context, j); });
     eng::ScriptRunner::AddDumpProvider(DumpAnalysis);
 }

@@ -52,9 +52,9 @@ void DumpScreens(Json& j) {
 
 }  // namespace
 
-void RegisterScreenScripting() {
+void RegisterScreenScripting(AppContext& context) {
     eng::ScriptRunner::AddDumpProvider(DumpScreens);
-    RegisterTrainerScripting();
+    RegisterTrainerScripting(context);
     // A copied line: the clipboard holds the rest of the line and a line break.
     eng::ScriptRunner::AddCommand("clipboardline", [](eng::Engine&, const eng::ScriptRunner::Args& a, std::string&) {
         eng::Device::SetClipboard(a.rest + "\n");

@@ -6,10 +6,13 @@
 // the keys of `dump` that the game page (fen, gameState, log, timers, labels,
 // captured, theme, rotated, columnsReversed, selected, targets, hint,
 // thinking, pieces, lastMove, checkMark, review, history, moveLog) and the screens
-// (scene, panels, result, ads) give. Call once, in the application's setup.
-void RegisterGameScripting();
+// (scene, panels, result, ads) give. Call once, in the application's setup, with
+// the application context, which must outlive every script line.
+class AppContext;
+
+void RegisterGameScripting(AppContext& context);
 // The screens' part alone: scene, panels, result, ads, `clipboardline`, `clipboardtext`.
-void RegisterScreenScripting();
+void RegisterScreenScripting(AppContext& context);
 // The puzzle trainer's part (called by RegisterScreenScripting): the `trainer` key of `dump` and the
 // lines `trainerdate YYYY-MM-DD`, `trainerpuzzle ID` and `storetext KEY TEXT`.
-void RegisterTrainerScripting();
+void RegisterTrainerScripting(AppContext& context);

@@ -66,7 +66,7 @@ void DumpTrainer(Json& j) {
 
 }  // namespace
 
-void RegisterTrainerScripting() {
+void RegisterTrainerScripting(AppContext& context) {
     eng::ScriptRunner::AddDumpProvider(DumpTrainer);
     eng::ScriptRunner::AddCommand("trainerdate", [](eng::Engine&, const Args& a, std::string& error) {
         if (a.words.size() != 1 || a.words[0].size() != 10) {
@@ -88,13 +88,13 @@ void RegisterTrainerScripting() {
         }
         return true;
     });
-    eng::ScriptRunner::AddCommand("storetext", [](eng::Engine&, const Args& a, std::string& error) {
+    eng::ScriptRunner::AddCommand("storetext", [&context](eng::Engine&, const Args& a, std::string& error) {
         const std::size_t space = a.rest.find(' ');
         if (a.words.empty() || space == std::string::npos) {
             error = "storetext needs a key and a text";
             return false;
         }
-        AppContext::Current().Store().SetString(a.words[0], a.rest.substr(space + 1));
+        context.Store().SetString(a.words[0], a.rest.substr(space + 1));
         return true;
     });
 }

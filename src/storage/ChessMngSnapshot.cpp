@@ -56,8 +56,7 @@ bool Fail(std::string* reason, std::string text) {
 
 // Shows the last count undo records of e.History in the move log, oldest
 // first, numbering every second record from the oldest.
-void ShowRestoredLog(const ChessMng& e, std::size_t count) {
-    const ShowGameLogFunction& show = ShowGameLogHook();
+void ShowRestoredLog(const ChessMng& e, std::size_t count, const ShowGameLogFunction& show) {
     if (!show) return;
     const std::size_t first = e.History.size() - std::min(count, e.History.size());
     for (std::size_t i = first, a = 1; i < e.History.size(); ++i, ++a) {
@@ -67,7 +66,7 @@ void ShowRestoredLog(const ChessMng& e, std::size_t count) {
         show(move, a % 2 == 1 ? std::to_string((a + 1) / 2) : std::string());
     }
 }
-void ShowRestoredLog(const ChessMng& e) { ShowRestoredLog(e, e.History.size()); }
+
 
 bool IsKind(char c, const char* kinds) { return c != '\0' && std::string(kinds).find(c) != std::string::npos; }
 
@@ -134,8 +133,7 @@ bool CheckSavedGame(const GameData& data, std::string* reason) {
     return true;
 }
 
-bool SaveToData(const ChessMng& e) {
-    GameData& data = GameData::Instance();
+bool SaveToData(const ChessMng& e, GameData& data) {
     const std::string fen = e.GenerateFEN();
     if (fen == SavedGameStartFen(data)) return false;
     data.MoveStackforRestore.assign(e.History.rbegin(), e.History.rend());
@@ -145,8 +143,7 @@ bool SaveToData(const ChessMng& e) {
     return true;
 }
 
-void LoadData(ChessMng& e) {
-    GameData& data = GameData::Instance();
+void LoadData(ChessMng& e, GameData& data, const ShowGameLogFunction& showLog) {
     std::string reason;
     if (!CheckSavedGame(data, &reason)) {
         // Resuming it would leave a position that breaks on a take-back.
@@ -157,17 +154,16 @@ void LoadData(ChessMng& e) {
     const auto& records = data.MoveStackforRestore;
     (void)e.Restore(*data.FenforRestore, data.HashRestore, data.HashDictRestore.value_or(""),
                     {records.rbegin(), records.rend()});
-    ShowRestoredLog(e);
+    ShowRestoredLog(e, e.History.size(), showLog);
 }
 
-void LoadHistory(ChessMng& e) {
-    const auto& records = GameData::Instance().MoveStackforRestore;
+void LoadHistory(ChessMng& e, const GameData& data, const ShowGameLogFunction& showLog) {
+    const auto& records = data.MoveStackforRestore;
     for (auto it = records.rbegin(); it != records.rend(); ++it) e.History.push_back(*it);
-    ShowRestoredLog(e, records.size());
+    ShowRestoredLog(e, records.size(), showLog);
 }
 
-void LoadHash(ChessMng& e) {
-    const GameData& data = GameData::Instance();
+void LoadHash(ChessMng& e, const GameData& data) {
     e.CurrentHash = data.HashRestore;
     // A table text that cannot be read is logged by the reader, which adds
     // nothing; the game goes on without the repetitions counted so far.

@@ -6,7 +6,6 @@
 #include "engine/Invariant.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
-#include "rules/ChessMng.h"
 #include "storage/SerializerManager.h"
 #include "storage/SnapshotCheck.h"
 #include "storage/StoredText.h"
@@ -24,15 +23,15 @@ GameData& GameData::Instance() {
 
 void GameData::Install(GameData* record) { g_installed = record; }
 
-GameData GameData::Read() {
+GameData GameData::Read(eng::KeyValueStore& store) {
     std::optional<GameData> record;
-    const std::string text = eng::KeyValueStore::Instance().GetString(kKey);
+    const std::string text = store.GetString(kKey);
     if (!text.empty()) {
         int unreadFields = 0;
         record = SerializerManager::Deserialize<GameData>(text, &unreadFields);
         // The text as it was stays beside a record read with some fields
         // at their initial values, as beside one that could not be read.
-        if (!record || unreadFields > 0) storage_detail::KeepUnreadableCopy(kKey, text);
+        if (!record || unreadFields > 0) storage_detail::KeepUnreadableCopy(store, kKey, text);
     }
     if (!record) {
         record.emplace();
@@ -48,12 +47,11 @@ GameData GameData::Read() {
     return std::move(*record);
 }
 
-void GameData::Refresh() { Instance() = Read(); }
+void GameData::Refresh(eng::KeyValueStore& store) { Instance() = Read(store); }
 
-int GameData::CurMove() const { return ChessMng::Instance().Round; }
-bool GameData::CurPlayer() const { return ChessMng::Instance().Turn; }
-
-bool GameData::Save() { return storage_detail::StoreRecordText(kKey, SerializerManager::Serialize(*this)); }
+bool GameData::Save(eng::KeyValueStore& store) const {
+    return storage_detail::StoreRecordText(store, kKey, SerializerManager::Serialize(*this));
+}
 
 void GameData::Init() {
     _timerSetting = 1;
@@ -63,13 +61,12 @@ void GameData::Init() {
     CheckPromotion = true;
 }
 
-bool GameData::IsPlayerRound() const {
-    if (IsChallenge) return CurPlayer();
-    return CurPlayer() == _playerColor;
+bool GameData::IsPlayerRound(const PositionState& position) const {
+    if (IsChallenge) return CurPlayer(position);
+    return CurPlayer(position) == _playerColor;
 }
 
-void GameData::ApplyFirstStart() {
-    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+void GameData::ApplyFirstStart(eng::KeyValueStore& store) {
     if (store.GetInt("First", 0) != 0) return;
     Theme = 4;
     MoveTips = true;

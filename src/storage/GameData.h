@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "rules/HistoryMove.h"
+#include "rules/PositionState.h"
 #include "storage/GameState.h"
+
+namespace eng {
+class KeyValueStore;
+}
 
 class GameData {
 public:
@@ -22,14 +27,14 @@ public:
     // Makes record the one Instance() answers (nullptr: none). The
     // application context installs its own.
     static void Install(GameData* record);
-    // The record of the store entry "GameData" in use: a new record with
-    // Init() applied when the entry is empty or unreadable (the text is kept
-    // aside), a saved game that cannot be resumed dropped with an error line.
-    // Nothing is written to the store.
-    static GameData Read();
-    // Reads the installed record again from the store (in place: references
-    // to it stay valid).
-    static void Refresh();
+    // The record of store's entry "GameData": a new record with Init()
+    // applied when the entry is empty or unreadable (the text is kept aside
+    // in store), a saved game that cannot be resumed dropped with an error
+    // line. Nothing else is written to the store.
+    static GameData Read(eng::KeyValueStore& store);
+    // Reads the installed record again from store (in place: references to
+    // it stay valid).
+    static void Refresh(eng::KeyValueStore& store);
 
     int Theme = 1;  // board and piece theme 1..4; 4 has three-dimensional pieces
     bool SoundOpen = true;
@@ -86,23 +91,26 @@ public:
     void SetDifficulty(int value) { _difficulty = value; }
     bool PlayerColor() const { return IsChallenge ? true : _playerColor; }
     void SetPlayerColor(bool value) { _playerColor = value; }
-    // Full-move number and side to move of ChessMng::Instance().
-    int CurMove() const;
-    bool CurPlayer() const;
-    // The side that resigns (true = white): the player against the computer,
-    // the side to move in a game of two players.
-    bool ResigningSide() const { return IsOnePlayer ? PlayerColor() : CurPlayer(); }
+    // Full-move number and side to move of the game's position (the rules
+    // engine the game plays on).
+    static int CurMove(const PositionState& position) { return position.Round; }
+    static bool CurPlayer(const PositionState& position) { return position.Turn; }
+    // The side that resigns (true = white) when whiteToMove tells the side to
+    // move: the player against the computer, the side to move in a game of
+    // two players.
+    bool ResigningSide(bool whiteToMove) const { return IsOnePlayer ? PlayerColor() : whiteToMove; }
 
-    // Writes Instance() as XML text to the store entry "GameData". A record
+    // Writes the record as XML text to store's entry "GameData". A record
     // that cannot be written leaves the stored entry as it was. Flushing the
     // store to disk is the caller's business. False when the record could
     // not be written.
-    bool Save();
+    bool Save(eng::KeyValueStore& store) const;
     void Init();
     bool IsTheme3D() const { return Theme == 4; }
-    // True when the human is to move (in a puzzle: when white is to move).
-    bool IsPlayerRound() const;
-    // First start of the game scene: when the integer entry "First" is 0 or
-    // absent, Theme = 4, MoveTips = true and "First" = 1.
-    void ApplyFirstStart();
+    // True when the human is to move in position (in a puzzle: when white is
+    // to move).
+    bool IsPlayerRound(const PositionState& position) const;
+    // First start of the game scene: when store's integer entry "First" is 0
+    // or absent, Theme = 4, MoveTips = true and "First" = 1.
+    void ApplyFirstStart(eng::KeyValueStore& store);
 };

@@ -38,8 +38,8 @@ int Sum(const PlayerData::LevelCounts& counts) {
 
 // The array element of the current game's difficulty, or nothing when the
 // difficulty is not a level.
-int* LevelEntry(PlayerData::LevelCounts& counts) {
-    int d = GameData::Instance().Difficulty();
+int* LevelEntry(PlayerData::LevelCounts& counts, const GameData& game) {
+    int d = game.Difficulty();
     if (d < 1 || d > PlayerData::LevelCount) {
         eng::Log::Error("Difficulty " + std::to_string(d) + " is not a level; the game is not counted");
         return nullptr;
@@ -85,9 +85,9 @@ PlayerData& PlayerData::Instance() {
 
 void PlayerData::Install(PlayerData* record) { g_installed = record; }
 
-PlayerData PlayerData::Read() {
+PlayerData PlayerData::Read(eng::KeyValueStore& store) {
     std::optional<PlayerData> record;
-    const std::string text = eng::KeyValueStore::Instance().GetString(kKey);
+    const std::string text = store.GetString(kKey);
     if (!text.empty()) {
         try {
             int unreadFields = 0;
@@ -95,11 +95,11 @@ PlayerData PlayerData::Read() {
             if (!read) throw std::runtime_error("The stored PlayerData could not be read");
             record = std::move(*read);
             record->ChallengeData = ChallengeDictionary();
-            if (unreadFields > 0) storage_detail::KeepUnreadableCopy(kKey, text);
+            if (unreadFields > 0) storage_detail::KeepUnreadableCopy(store, kKey, text);
             record->LoadChallengeData();
         } catch (const std::exception& e) {
             eng::Log::Error(e.what());
-            storage_detail::KeepUnreadableCopy(kKey, text);
+            storage_detail::KeepUnreadableCopy(store, kKey, text);
         }
     }
     if (record) {
@@ -111,7 +111,7 @@ PlayerData PlayerData::Read() {
     return std::move(*record);
 }
 
-void PlayerData::Refresh() { Instance() = Read(); }
+void PlayerData::Refresh(eng::KeyValueStore& store) { Instance() = Read(store); }
 
 void PlayerData::Init() {
     launchCount = 0;
@@ -131,9 +131,9 @@ void PlayerData::ResetData() {
     ChallengeTotalGame = 0;
 }
 
-bool PlayerData::Save() {
+bool PlayerData::Save(eng::KeyValueStore& store) {
     SaveChallengeData();
-    return storage_detail::StoreRecordText(kKey, SerializerManager::Serialize(*this));
+    return storage_detail::StoreRecordText(store, kKey, SerializerManager::Serialize(*this));
 }
 
 void PlayerData::SaveChallengeData() {
@@ -214,10 +214,9 @@ int PlayerData::Player1GameWon() const { return Sum(P1LvGameWon); }
 int PlayerData::Player1GameDrawn() const { return Sum(P1LvGameDrawn); }
 int PlayerData::Player1WinningStreak() const { return Sum(P1LvWinStreak); }
 
-void PlayerData::UpdateStatistics(GameEndInfo info) {
-    GameData& game = GameData::Instance();
+void PlayerData::UpdateStatistics(GameEndInfo info, const GameData& game, const PositionState& position) {
     if (!game.IsOnePlayer || game.IsChallenge) return;
-    int* total = LevelEntry(P1LvTotalGame);
+    int* total = LevelEntry(P1LvTotalGame, game);
     if (!total) return;
     const std::size_t level = static_cast<std::size_t>(total - P1LvTotalGame.data());
     if (*total == 0) *total = 1;
@@ -227,7 +226,7 @@ void PlayerData::UpdateStatistics(GameEndInfo info) {
         case GameEndInfo::Win:
             // The side to move is the mated side (the game controller reports
             // a lost clock as a win for the other side, too).
-            if (game.CurPlayer() != game.PlayerColor()) {
+            if (GameData::CurPlayer(position) != game.PlayerColor()) {
                 Increment(P1LvGameWon[level], LevelCountLimit);
                 Increment(P1LvWinStreak[level], LevelCountLimit);
             } else {
@@ -248,24 +247,22 @@ void PlayerData::UpdateStatistics(GameEndInfo info) {
     }
 }
 
-void PlayerData::CountGameStart(bool countTwoPlayer) {
-    GameData& game = GameData::Instance();
+void PlayerData::CountGameStart(const GameData& game, bool countTwoPlayer) {
     if (game.IsChallenge) {
         Increment(ChallengeTotalGame);
     } else if (game.IsOnePlayer) {
-        if (int* total = LevelEntry(P1LvTotalGame)) Increment(*total, LevelCountLimit);
+        if (int* total = LevelEntry(P1LvTotalGame, game)) Increment(*total, LevelCountLimit);
     } else if (countTwoPlayer) {
         Increment(Player2TotalGame);
     }
 }
 
-void PlayerData::UncountGameStart() {
-    GameData& game = GameData::Instance();
+void PlayerData::UncountGameStart(const GameData& game) {
     int* count = &Player2TotalGame;
     if (game.IsChallenge) {
         count = &ChallengeTotalGame;
     } else if (game.IsOnePlayer) {
-        count = LevelEntry(P1LvTotalGame);
+        count = LevelEntry(P1LvTotalGame, game);
         if (!count) return;
     }
     *count = *count > 0 ? *count - 1 : 0;

@@ -15,6 +15,12 @@
 
 #include "storage/GameEndInfo.h"
 
+class GameData;
+struct PositionState;
+namespace eng {
+class KeyValueStore;
+}
+
 // Puzzle number -> solved, enumerated in the order the entries were added.
 class ChallengeDictionary {
 public:
@@ -52,12 +58,12 @@ public:
     static PlayerData& Instance();
     // Makes record the one Instance() answers (nullptr: none).
     static void Install(PlayerData* record);
-    // The record of the store entry "PlayerData": a new record with Init()
+    // The record of store's entry "PlayerData": a new record with Init()
     // applied when the entry is empty or unreadable (an error line, the text
-    // kept aside).
-    static PlayerData Read();
-    // Reads the installed record again from the store, in place.
-    static void Refresh();
+    // kept aside in store).
+    static PlayerData Read(eng::KeyValueStore& store);
+    // Reads the installed record again from store, in place.
+    static void Refresh(eng::KeyValueStore& store);
 
     bool isFirstGame = true;
     int launchCount = 0;
@@ -76,9 +82,9 @@ public:
     // Zeroes every counter (solved puzzles and launchCount stay). Logs the
     // warning "Reset!!!". Nothing is saved here.
     void ResetData();
-    // SaveChallengeData(), then the XML text to the store entry "PlayerData".
+    // SaveChallengeData(), then the XML text to store's entry "PlayerData".
     // A record that cannot be written leaves the stored entry as it was.
-    bool Save();
+    bool Save(eng::KeyValueStore& store);
     void SaveChallengeData();
     // Adds the entries of ChallengeForRestore to ChallengeData. Throws
     // std::runtime_error on a malformed item or a repeated puzzle number; the
@@ -101,19 +107,19 @@ public:
     int Player1GameWon() const;
     int Player1GameDrawn() const;
     int Player1WinningStreak() const;
-    // Counts the result of a finished one-player game (GameData tells the
-    // mode, difficulty, side to move and the human's colour).
-    void UpdateStatistics(GameEndInfo info);
+    // Counts the result of a finished one-player game (game tells the mode,
+    // difficulty and the human's colour, position the side to move).
+    void UpdateStatistics(GameEndInfo info, const GameData& game, const PositionState& position);
 
-    // The counting of games as they start, end and are saved, from
-    // GameData::Instance()'s mode:
+    // The counting of games as they start, end and are saved, from game's
+    // mode:
     // a game starts: a puzzle raises ChallengeTotalGame, a one-player game
     // P1LvTotalGame at Difficulty - 1, a two-player game Player2TotalGame
     // (a custom game from the clipboard passes countTwoPlayer = false).
-    void CountGameStart(bool countTwoPlayer = true);
+    void CountGameStart(const GameData& game, bool countTwoPlayer = true);
     // A game saved at its starting position is taken off its count again
     // (never below 0).
-    void UncountGameStart();
+    void UncountGameStart(const GameData& game);
     // The end of a puzzle: solved marks ChallengeData[id]; either way
     // ChallengeTotalGame becomes at least 1.
     void RecordChallengeResult(int id, bool solved);

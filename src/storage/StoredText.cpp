@@ -4,20 +4,19 @@
 #include "engine/Log.h"
 
 namespace storage_detail {
-void KeepUnreadableCopy(const std::string& key, const std::string& text) {
-    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+void KeepUnreadableCopy(eng::KeyValueStore& store, const std::string& key, const std::string& text) {
     const std::string copyKey = key + ".unreadable";
     if (store.HasKey(copyKey) && store.GetString(copyKey) == text) return;
     store.SetString(copyKey, text);
     eng::Log::Warning("The unreadable " + key + " text is kept under " + copyKey);
 }
 
-bool StoreRecordText(const std::string& key, const std::string& xml) {
+bool StoreRecordText(eng::KeyValueStore& store, const std::string& key, const std::string& xml) {
     if (xml.empty()) {
         eng::Log::Error(key + " was not saved; the stored record is kept");
         return false;
     }
-    eng::KeyValueStore::Instance().SetString(key, xml);
+    store.SetString(key, xml);
     return true;
 }
 }  // namespace storage_detail

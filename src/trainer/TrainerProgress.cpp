@@ -206,18 +206,16 @@ TrainerProgress TrainerProgress::FromXml(const std::string& xml, int* unreadFiel
     return o;
 }
 
-TrainerProgress TrainerProgress::Read() {
-    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+TrainerProgress TrainerProgress::Read(eng::KeyValueStore& store) {
     if (!store.HasKey(Key)) return TrainerProgress();
     const std::string text = store.GetString(Key);
     int unread = 0;
     TrainerProgress record = FromXml(text, &unread);
-    if (unread > 0) storage_detail::KeepUnreadableCopy(Key, text);
+    if (unread > 0) storage_detail::KeepUnreadableCopy(store, Key, text);
     return record;
 }
 
-bool TrainerProgress::Save() const {
-    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+bool TrainerProgress::Save(eng::KeyValueStore& store) const {
     store.SetString(Key, ToXml());
     if (store.Save()) return true;
     eng::Log::Error("TrainerData was not saved: " + store.LastError());

@@ -10,6 +10,10 @@
 
 #include "trainer/Glicko2.h"
 
+namespace eng {
+class KeyValueStore;
+}
+
 struct TrainerAttemptRecord {
     std::string id;
     bool solved = false;
@@ -51,12 +55,12 @@ public:
     // record and sets *whole to false.
     static TrainerProgress FromXml(const std::string& xml, int* unreadFields = nullptr, bool* whole = nullptr);
 
-    // The record of the store (a new one when the entry is missing; the text
-    // kept aside when any of it could not be read).
-    static TrainerProgress Read();
-    // Writes the record and flushes the store; false (logged) when the store
-    // refused.
-    bool Save() const;
+    // The record of store (a new one when the entry is missing; the text kept
+    // aside when any of it could not be read).
+    static TrainerProgress Read(eng::KeyValueStore& store);
+    // Writes the record to store and flushes it; false (logged) when the
+    // store refused.
+    bool Save(eng::KeyValueStore& store) const;
 
     // The puzzle's rating as it stands in the record, or start when it has
     // not moved yet.

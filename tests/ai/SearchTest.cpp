@@ -384,7 +384,7 @@ TEST(SearchSingletons, SavingDuringASearchWritesTheBackup) {
     data.SetPlayerColor(true);
     ai.GetMove(GameSearchInputs(data, true, 0));
     // While the worker owns the position, the save takes the backup.
-    SaveToDataFromBackup(engine);
+    SaveToDataFromBackup(ai, data);
     while (ai.thinking.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ai.Join();
     EXPECT_EQ(data.FenforRestore.value_or(""), fen);

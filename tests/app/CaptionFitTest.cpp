@@ -124,7 +124,7 @@ protected:
         CurrentLanguage::SetDeviceLanguage(GetParam());
         context.Start(store);
         engine = std::make_unique<eng::Engine>();
-        BuildGameScene(*engine, engine->Root());
+        BuildGameScene(*context, *engine, engine->Root());
         engine->AdvanceSeconds(0.5);
     }
     void TearDown() override {

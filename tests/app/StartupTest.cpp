@@ -126,7 +126,7 @@ TEST_F(StartupTest, GameSceneWaitsForTheLogoAndTheFade) {
         built = true;
         root.AddChild("GameMarker");
     });
-    engine->RegisterScene("Splash", [](eng::Engine&, eng::Node& root) { SplashManager::Build(root); });
+    engine->RegisterScene("Splash", [](eng::Engine& e, eng::Node& root) { SplashManager::Build(e, root); });
     engine->LoadScene("Splash");
     engine->Step();
     engine->AdvanceSeconds(3.55);

@@ -95,8 +95,8 @@ TEST_F(Context, ANewContextStartsFromWhatTheStoreHoldsAndNothingElse) {
     // Saved: the next context on that store reads it back.
     GameData::Instance().Theme = 2;
     PlayerData::Instance().Player2TotalGame = 5;
-    GameData::Instance().Save();
-    ASSERT_TRUE(PlayerData::Instance().Save());
+    GameData::Instance().Save(context.Store());
+    ASSERT_TRUE(PlayerData::Instance().Save(context.Store()));
     context.Restart();
     EXPECT_EQ(GameData::Instance().Theme, 2);
     EXPECT_EQ(PlayerData::Instance().Player2TotalGame, 5);
@@ -120,11 +120,11 @@ TEST_F(Context, RefreshRebuildsInPlaceSoHeldReferencesSeeTheNewObject) {
     EXPECT_EQ(language.Language().Name, "Chinese");
 
     context.Store().SetString("GameData", "<GameData><Theme>4</Theme></GameData>");
-    GameData::Refresh();
+    GameData::Refresh(context.Store());
     EXPECT_EQ(&GameData::Instance(), &data);
     EXPECT_EQ(data.Theme, 4);
     player.Player2TotalGame = 9;
-    PlayerData::Refresh();
+    PlayerData::Refresh(context.Store());
     EXPECT_EQ(&PlayerData::Instance(), &player);
     EXPECT_EQ(player.Player2TotalGame, 0);
     CurrentLanguage::Reset();

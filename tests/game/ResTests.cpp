@@ -33,8 +33,7 @@ TEST_F(Resources, PieceImageNamesFollowThemeAndColourNotLetterCase) {
     };
     for (const Case& c : {Case{2, 'q', false, "2_bQ@2x"}, Case{2, 'Q', false, "2_bQ@2x"},
                           Case{4, 'k', true, "4_wK@2x"}, Case{1, 'p', true, "1_wP@2x"}}) {
-        GameData::Instance().Theme = c.theme;
-        EXPECT_EQ(Res::GetPieceUIPath(c.type, c.white), c.name);
+        EXPECT_EQ(Res::GetPieceUIPath(c.theme, c.type, c.white), c.name);
     }
 }
 
@@ -60,8 +59,9 @@ TEST_F(Resources, DirectoriesLoadOnceAndUnknownOnesLogAnError) {
 }
 
 TEST_F(Resources, SoundPlayerHonoursTheSettingAndTheEnumeration) {
-    AudioMng& audio = AudioMng::Instance();
-    GameData::Instance().SoundOpen = true;
+    GameData& settings = context_->Data();
+    AudioMng audio(settings);
+    settings.SoundOpen = true;
     int before = audio.PlayedCount();
     audio.PlayOneShot(SoundType::ButtonClick);
     EXPECT_EQ(audio.PlayedCount(), before);
@@ -69,7 +69,7 @@ TEST_F(Resources, SoundPlayerHonoursTheSettingAndTheEnumeration) {
     EXPECT_EQ(audio.LastPlayed(), SoundType::MoveCapture);
     EXPECT_THROW(audio.PlayOneShot(static_cast<SoundType>(11)), std::out_of_range);
 
-    GameData::Instance().SoundOpen = false;
+    settings.SoundOpen = false;
     before = audio.PlayedCount();
     audio.PlayOneShot(SoundType::Move);
     EXPECT_NO_THROW(audio.PlayOneShot(static_cast<SoundType>(11)));

@@ -7,14 +7,14 @@
 TEST_F(LocalizationTest, LanguageTextShowsItsKeyOnEnable) {
     Build("basic", "English");
     FakeField field("layout");
-    LanguageText text(field);
+    LanguageText text(field, LanguageService::Instance());
     text.File = "UI";
     text.Key = "UI.Title";
     text.OnEnable();
     EXPECT_EQ(field.text, "Chess");
 
     FakeField missing("layout");
-    LanguageText missingText(missing);
+    LanguageText missingText(missing, LanguageService::Instance());
     missingText.File = "UI";
     missingText.Key = "Nope";
     missingText.OnEnable();
@@ -25,7 +25,7 @@ TEST_F(LocalizationTest, LanguageTextWithEmptyFileOrKeyKeepsTheLayoutText) {
     Build("basic", "English");
     for (auto [file, key] : {std::pair{"", "UI.Title"}, std::pair{"UI", ""}}) {
         FakeField field("layout");
-        LanguageText text(field);
+        LanguageText text(field, LanguageService::Instance());
         text.File = file;
         text.Key = key;
         text.OnEnable();
@@ -37,7 +37,7 @@ TEST_F(LocalizationTest, LanguageTextWithEmptyFileOrKeyKeepsTheLayoutText) {
 TEST_F(LocalizationTest, LanguageTextSetByCodeStaysOnEnable) {
     Build("basic", "English");
     FakeField field("layout");
-    LanguageText text(field);
+    LanguageText text(field, LanguageService::Instance());
     text.File = "UI";
     text.Key = "UI.Title";
     EXPECT_EQ(text.SetText("UI", "UI.Score", {"Ann", "1", "2"}), "Ann won 1 of 2");

@@ -120,16 +120,6 @@ TEST(UndoRecords, KeepTheirOwnKingSquares) {
     EXPECT_EQ(r.Kings[0], 4);
     EXPECT_EQ(e.History.back().Kings[0], 4);
     EXPECT_TRUE(r.SameAs(e.History.back()));
-
-    // The one-argument form reads the installed engine.
-    ChessMng one;
-    ChessMng::Install(&one);
-    one.GameStart(ChessMng::DefaultPos);
-    HistoryMove fromInstance(m);
-    ChessMng::Install(nullptr);
-    EXPECT_EQ(fromInstance.Kings[0], one.Kings[0]);
-    EXPECT_EQ(fromInstance.Round, 1);
-    EXPECT_TRUE(fromInstance.Turn);
 }
 
 TEST(Tables, AttackAndLineRows) {

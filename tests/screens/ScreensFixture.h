@@ -19,6 +19,7 @@
 #include "localization/CurrentLanguage.h"
 #include "localization/LanguageService.h"
 #include "panelcore/PanelUIMng.h"
+#include "resources/AudioMng.h"
 #include "screens/Screens.h"
 #include "storage/GameData.h"
 #include "storage/PlayerData.h"
@@ -37,7 +38,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        PanelUIMng::instance = nullptr;
         game.reset();
         context.Stop();
     }
@@ -49,8 +49,10 @@ protected:
     }
 
     // Every screen of the game under the scene root, asking the stand-in
-    // `game` of the game page; the first frame run.
+    // `game` of the game page, beside the scene's sound player; the first
+    // frame run.
     PanelUIMng& BuildScreens() {
+        engine->Root().AddChild("Sound")->AddSceneObject<AudioMng>(context->Data());
         auto* n = engine->Root().AddChild("PanelCanvas");
         mng = n->AddSceneObject<PanelUIMng>();
         ::BuildScreens(*mng, *n, *game);

@@ -67,7 +67,7 @@ TEST_F(StorageTest, PlayerDataWholeTextBothWays) {
 
 TEST_F(StorageTest, SavedGameWritesUndoRecordsNewestFirstUnderTheRoot) {
     Play({"e2e4", "e7e5", "g1f3"});
-    ASSERT_TRUE(SaveToData(ChessMng::Instance()));
+    ASSERT_TRUE(SaveToData(ChessMng::Instance(), GameData::Instance()));
     const std::string xml = SerializerManager::Serialize(GameData::Instance());
 
     pugi::xml_document doc;

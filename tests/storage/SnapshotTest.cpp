@@ -15,11 +15,10 @@ struct LogCall {
 // Saves the engine's game into GameData, then writes and re-reads the record
 // through the store as a restart would.
 void SaveAndRestart(eng::KeyValueStore& store) {
-    ASSERT_TRUE(SaveToData(ChessMng::Instance()));
+    ASSERT_TRUE(SaveToData(ChessMng::Instance(), GameData::Instance()));
     GameData::Instance().CanRestore = true;
-    GameData::Instance().Save();
-    (void)store;
-    GameData::Refresh();
+    GameData::Instance().Save(store);
+    GameData::Refresh(store);
 }
 }  // namespace
 
@@ -34,9 +33,8 @@ TEST_F(StorageTest, SnapshotRoundTrip) {
     SaveAndRestart(*store);
     e.GameStart("4k3/8/8/8/8/8/8/4K3 w - - 0 1");  // something else in between
     std::vector<LogCall> calls;
-    ShowGameLogHook() = [&](const Move& m, const std::string& label) { calls.push_back({m, label}); };
     ASSERT_TRUE(GameData::Instance().CanRestore);
-    LoadData(e);
+    LoadData(e, GameData::Instance(), [&](const Move& m, const std::string& label) { calls.push_back({m, label}); });
 
     EXPECT_EQ(e.GenerateFEN(), fen);
     EXPECT_EQ(e.CurrentHash, hash);
@@ -67,7 +65,7 @@ TEST_F(StorageTest, SnapshotOfAGameWithCastlingCapturesAndPromotion) {
     const std::vector<HistoryMove> history = e.History;
     SaveAndRestart(*store);
     e.GameStart(ChessMng::DefaultPos);
-    LoadData(e);
+    LoadData(e, GameData::Instance(), nullptr);
     EXPECT_TRUE(GameData::Instance().CanRestore);
     EXPECT_EQ(e.GenerateFEN(), fen);
     while (!e.History.empty()) {
@@ -81,10 +79,10 @@ TEST_F(StorageTest, NothingIsSavedAtTheStartingPosition) {
     ChessMng& e = ChessMng::Instance();
     GameData& data = GameData::Instance();
     const std::string before = SerializerManager::Serialize(data);
-    EXPECT_FALSE(SaveToData(e));
+    EXPECT_FALSE(SaveToData(e, GameData::Instance()));
     EXPECT_EQ(SerializerManager::Serialize(data), before);
     Play({"e2e4"});
-    EXPECT_TRUE(SaveToData(e));
+    EXPECT_TRUE(SaveToData(e, GameData::Instance()));
     EXPECT_EQ(data.MoveStackforRestore.size(), 1u);
 }
 
@@ -95,20 +93,20 @@ TEST_F(StorageTest, NothingIsSavedAtAPuzzleStart) {
     data.ChallengeID = 100;
     ChessMng& e = ChessMng::Instance();
     e.GameStart(Helper::GetChallengeFEN(100));
-    EXPECT_FALSE(SaveToData(e));
+    EXPECT_FALSE(SaveToData(e, GameData::Instance()));
     EXPECT_FALSE(data.FenforRestore);
     Play({"a1a8"});
-    EXPECT_TRUE(SaveToData(e));
+    EXPECT_TRUE(SaveToData(e, GameData::Instance()));
     // The standard start is no puzzle's start.
     e.GameStart(ChessMng::DefaultPos);
-    EXPECT_TRUE(SaveToData(e));
+    EXPECT_TRUE(SaveToData(e, GameData::Instance()));
 }
 
 // A saved game that does not hold together is refused with an error line,
 // both when the record is read at start-up and when it is loaded.
 TEST_F(StorageTest, SavedGamesThatDoNotHoldTogetherAreNotResumable) {
     Play({"e2e4", "e7e5", "g1f3", "b8c6"});
-    ASSERT_TRUE(SaveToData(ChessMng::Instance()));
+    ASSERT_TRUE(SaveToData(ChessMng::Instance(), GameData::Instance()));
     GameData::Instance().CanRestore = true;
     const GameData good = GameData::Instance();
     ASSERT_TRUE(CheckSavedGame(good));
@@ -145,7 +143,7 @@ TEST_F(StorageTest, SavedGamesThatDoNotHoldTogetherAreNotResumable) {
         // At start-up.
         eng::Log::Clear();
         store->SetString("GameData", SerializerManager::Serialize(spoilt));
-        GameData::Refresh();
+        GameData::Refresh(*store);
         EXPECT_FALSE(GameData::Instance().CanRestore);
         EXPECT_EQ(CountLines("error: The saved game can not be resumed: "), 1);
 
@@ -153,7 +151,7 @@ TEST_F(StorageTest, SavedGamesThatDoNotHoldTogetherAreNotResumable) {
         GameData::Instance() = spoilt;
         e.GameStart(ChessMng::DefaultPos);
         eng::Log::Clear();
-        LoadData(e);
+        LoadData(e, GameData::Instance(), nullptr);
         EXPECT_FALSE(GameData::Instance().CanRestore);
         EXPECT_EQ(CountLines("error: The saved game can not be resumed: "), 1);
         EXPECT_EQ(e.GenerateFEN(), ChessMng::DefaultPos);
@@ -170,12 +168,10 @@ TEST_F(StorageTest, RestoredLogHookMayTryMovesOnTheEngine) {
     SaveAndRestart(*store);
     e.GameStart(ChessMng::DefaultPos);
     std::vector<std::string> texts;
-    ShowGameLogHook() = [&](const Move& m, const std::string&) {
+    LoadData(e, GameData::Instance(), [&](const Move& m, const std::string&) {
         std::string san = e.MoveToSan(m);
         texts.push_back(san + " " + m.ToString());
-    };
-    LoadData(e);
-    ShowGameLogHook() = nullptr;
+    });
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[2], "Qd1-h5+ Qd1-h5");
 }

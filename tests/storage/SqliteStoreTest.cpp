@@ -17,19 +17,19 @@ void PlayAndSave(const std::string& path) {
     auto disk = eng::SqliteKeyValueStore::Open(path);
     ASSERT_TRUE(disk);
     eng::KeyValueStore::SetInstance(disk);
-    GameData::Refresh();
-    PlayerData::Refresh();
+    GameData::Refresh(*disk);
+    PlayerData::Refresh(*disk);
     ChessMng& e = ChessMng::Instance();
     e.GameStart(ChessMng::DefaultPos);
     for (const char* text : {"e2e4", "e7e5", "g1f3"}) e.ExecuteMove(*e.MoveFromCoordinate(text), true);
     GameData& data = GameData::Instance();
     data.Theme = 3;
     data.Timer1 = 287.5f;
-    data.CanRestore = SaveToData(e);
+    data.CanRestore = SaveToData(e, data);
     PlayerData::Instance().P1LvGameWon[1] = 2;
     PlayerData::Instance().RecordChallengeResult(105, true);
-    data.Save();
-    PlayerData::Instance().Save();
+    data.Save(*disk);
+    PlayerData::Instance().Save(*disk);
     ASSERT_TRUE(disk->Save());
 }
 
@@ -37,15 +37,15 @@ void ExpectSavedRun(const std::string& path) {
     auto disk = eng::SqliteKeyValueStore::Open(path);
     ASSERT_TRUE(disk);
     eng::KeyValueStore::SetInstance(disk);
-    GameData::Refresh();
-    PlayerData::Refresh();
+    GameData::Refresh(*disk);
+    PlayerData::Refresh(*disk);
     GameData& data = GameData::Instance();
     EXPECT_EQ(data.Theme, 3);
     EXPECT_EQ(data.Timer1, 287.5f);
     ASSERT_TRUE(data.CanRestore);
     ChessMng& e = ChessMng::Instance();
     e.GameStart(ChessMng::DefaultPos);
-    LoadData(e);
+    LoadData(e, data, nullptr);
     EXPECT_EQ(e.GenerateFEN(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
     EXPECT_EQ(e.History.size(), 3u);
     EXPECT_EQ(PlayerData::Instance().P1LvGameWon[1], 2);

@@ -41,41 +41,41 @@ TEST_F(StorageTest, CountingTable) {
         Counts expected;
     };
     const Case cases[] = {
-        {"one-player start at level 2", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(); }, {{0, 1, 0, 0, 0}, {}, {}, 0, 0}},
-        {"two-player start", [](PlayerData& p) { TwoPlayer(); p.CountGameStart(); }, {{}, {}, {}, 1, 0}},
-        {"game from the clipboard", [](PlayerData& p) { TwoPlayer(); p.CountGameStart(false); }, {}},
-        {"puzzle start and retry", [](PlayerData& p) { Puzzle(100); p.CountGameStart(); p.CountGameStart(); }, {{}, {}, {}, 0, 2}},
-        {"win at level 2", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(); ToMove(false); p.UpdateStatistics(GameEndInfo::Win); },
+        {"one-player start at level 2", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(GameData::Instance()); }, {{0, 1, 0, 0, 0}, {}, {}, 0, 0}},
+        {"two-player start", [](PlayerData& p) { TwoPlayer(); p.CountGameStart(GameData::Instance()); }, {{}, {}, {}, 1, 0}},
+        {"game from the clipboard", [](PlayerData& p) { TwoPlayer(); p.CountGameStart(GameData::Instance(), false); }, {}},
+        {"puzzle start and retry", [](PlayerData& p) { Puzzle(100); p.CountGameStart(GameData::Instance()); p.CountGameStart(GameData::Instance()); }, {{}, {}, {}, 0, 2}},
+        {"win at level 2", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(GameData::Instance()); ToMove(false); p.UpdateStatistics(GameEndInfo::Win, GameData::Instance(), ChessMng::Instance()); },
          {{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {}, 0, 0}},
-        {"black human wins", [](PlayerData& p) { OnePlayer(5, false); p.CountGameStart(); ToMove(true); p.UpdateStatistics(GameEndInfo::Win); },
+        {"black human wins", [](PlayerData& p) { OnePlayer(5, false); p.CountGameStart(GameData::Instance()); ToMove(true); p.UpdateStatistics(GameEndInfo::Win, GameData::Instance(), ChessMng::Instance()); },
          {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}, {}, 0, 0}},
-        {"human mated", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(); ToMove(true); p.UpdateStatistics(GameEndInfo::Win); },
+        {"human mated", [](PlayerData& p) { OnePlayer(2); p.CountGameStart(GameData::Instance()); ToMove(true); p.UpdateStatistics(GameEndInfo::Win, GameData::Instance(), ChessMng::Instance()); },
          {{0, 1, 0, 0, 0}, {}, {}, 0, 0}},
-        {"draw and stalemate", [](PlayerData& p) { OnePlayer(1); p.UpdateStatistics(GameEndInfo::Draw); p.UpdateStatistics(GameEndInfo::Stalemate); },
+        {"draw and stalemate", [](PlayerData& p) { OnePlayer(1); p.UpdateStatistics(GameEndInfo::Draw, GameData::Instance(), ChessMng::Instance()); p.UpdateStatistics(GameEndInfo::Stalemate, GameData::Instance(), ChessMng::Instance()); },
          {{1, 0, 0, 0, 0}, {}, {2, 0, 0, 0, 0}, 0, 0}},
         {"time-out and others count nothing", [](PlayerData& p) {
-             OnePlayer(3); p.CountGameStart();
-             for (auto info : {GameEndInfo::TimeOut, GameEndInfo::Fail, GameEndInfo::ThreefoldRepeat}) p.UpdateStatistics(info);
+             OnePlayer(3); p.CountGameStart(GameData::Instance());
+             for (auto info : {GameEndInfo::TimeOut, GameEndInfo::Fail, GameEndInfo::ThreefoldRepeat}) p.UpdateStatistics(info, GameData::Instance(), ChessMng::Instance());
          }, {{0, 0, 1, 0, 0}, {}, {}, 0, 0}},
         {"reset during a game at level 4, then a win", [](PlayerData& p) {
-             OnePlayer(4); p.CountGameStart(); p.CountGameStart(); p.ResetData(); ToMove(false); p.UpdateStatistics(GameEndInfo::Win);
+             OnePlayer(4); p.CountGameStart(GameData::Instance()); p.CountGameStart(GameData::Instance()); p.ResetData(); ToMove(false); p.UpdateStatistics(GameEndInfo::Win, GameData::Instance(), ChessMng::Instance());
          }, {{0, 0, 0, 1, 0}, {0, 0, 0, 1, 0}, {}, 0, 0}},
         {"results of puzzles and two-player games", [](PlayerData& p) {
-             Puzzle(200); ToMove(false); p.UpdateStatistics(GameEndInfo::Win); p.UpdateStatistics(GameEndInfo::Draw);
-             TwoPlayer(); p.UpdateStatistics(GameEndInfo::Win); p.UpdateStatistics(GameEndInfo::Stalemate);
+             Puzzle(200); ToMove(false); p.UpdateStatistics(GameEndInfo::Win, GameData::Instance(), ChessMng::Instance()); p.UpdateStatistics(GameEndInfo::Draw, GameData::Instance(), ChessMng::Instance());
+             TwoPlayer(); p.UpdateStatistics(GameEndInfo::Win, GameData::Instance(), ChessMng::Instance()); p.UpdateStatistics(GameEndInfo::Stalemate, GameData::Instance(), ChessMng::Instance());
          }, {}},
         {"puzzle solved after a reset", [](PlayerData& p) { Puzzle(104); p.RecordChallengeResult(104, true); }, {{}, {}, {}, 0, 1}},
-        {"puzzle failed keeps the count", [](PlayerData& p) { Puzzle(104); p.CountGameStart(); p.RecordChallengeResult(104, false); }, {{}, {}, {}, 0, 1}},
+        {"puzzle failed keeps the count", [](PlayerData& p) { Puzzle(104); p.CountGameStart(GameData::Instance()); p.RecordChallengeResult(104, false); }, {{}, {}, {}, 0, 1}},
         {"saved at the start, each kind", [](PlayerData& p) {
-             OnePlayer(3); p.CountGameStart(); p.UncountGameStart(); p.UncountGameStart();
-             TwoPlayer(); p.CountGameStart(); p.CountGameStart(); p.UncountGameStart();
-             Puzzle(101); p.UncountGameStart();
+             OnePlayer(3); p.CountGameStart(GameData::Instance()); p.UncountGameStart(GameData::Instance()); p.UncountGameStart(GameData::Instance());
+             TwoPlayer(); p.CountGameStart(GameData::Instance()); p.CountGameStart(GameData::Instance()); p.UncountGameStart(GameData::Instance());
+             Puzzle(101); p.UncountGameStart(GameData::Instance());
          }, {{}, {}, {}, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerData::Refresh();
-        GameData::Refresh();
+        PlayerData::Refresh(*store);
+        GameData::Refresh(*store);
         PlayerData& p = PlayerData::Instance();
         c.run(p);
         const Counts got = Of(p);
@@ -91,9 +91,9 @@ TEST_F(StorageTest, WinStreakCountsConsecutiveWinsOfItsLevel) {
     PlayerData& p = PlayerData::Instance();
     const auto result = [&](int level, bool humanWins, GameEndInfo info) {
         OnePlayer(level);
-        p.CountGameStart();
+        p.CountGameStart(GameData::Instance());
         ToMove(!humanWins);  // the side to move is the one that lost
-        p.UpdateStatistics(info);
+        p.UpdateStatistics(info, GameData::Instance(), ChessMng::Instance());
     };
     result(3, true, GameEndInfo::Win);
     result(3, true, GameEndInfo::Win);
@@ -110,7 +110,7 @@ TEST_F(StorageTest, WinStreakCountsConsecutiveWinsOfItsLevel) {
 
 TEST_F(StorageTest, SolvedPuzzlesAndTheProgressText) {
     PlayerData& p = PlayerData::Instance();
-    p.Save();
+    p.Save(*store);
     EXPECT_EQ(p.ChallengeForRestore, "");
     EXPECT_EQ(p.GetChallengeFinished(), 0);
     EXPECT_NE(store->GetString("PlayerData").find("<ChallengeForRestore />"), std::string::npos);
@@ -140,12 +140,12 @@ TEST_F(StorageTest, StatisticsSurviveTheStore) {
     OnePlayer(2);
     PlayerData& p = PlayerData::Instance();
     p.launchCount = 2;
-    p.CountGameStart();
+    p.CountGameStart(GameData::Instance());
     ToMove(false);
-    p.UpdateStatistics(GameEndInfo::Win);
+    p.UpdateStatistics(GameEndInfo::Win, GameData::Instance(), ChessMng::Instance());
     p.RecordChallengeResult(203, true);
-    p.Save();
-    PlayerData::Refresh();
+    p.Save(*store);
+    PlayerData::Refresh(*store);
 
     PlayerData& q = PlayerData::Instance();
     EXPECT_EQ(q.P1LvGameWon[1], 1);
@@ -187,7 +187,7 @@ TEST_F(StorageTest, StoredCountsAreReadSoThatTheyAgree) {
         for (int i : {0, 1, 3, 4}) written.P1LvTotalGame[static_cast<std::size_t>(i)] = c.stored.total;
         store->SetString("PlayerData", SerializerManager::Serialize(written));
         eng::Log::Clear();
-        PlayerData::Refresh();
+        PlayerData::Refresh(*store);
         const PlayerData& p = PlayerData::Instance();
         EXPECT_EQ(p.P1LvTotalGame[2], c.read.total);
         EXPECT_EQ(p.P1LvGameWon[2], c.read.won);
@@ -212,8 +212,7 @@ TEST_F(StorageTest, IsPlayerRound) {
         g.IsChallenge = c.challenge;
         g.SetPlayerColor(c.playerColor);
         ToMove(c.turn);
-        EXPECT_EQ(g.IsPlayerRound(), c.expected) << c.challenge << c.playerColor << c.turn;
-        EXPECT_EQ(g.CurPlayer(), c.turn);
+        EXPECT_EQ(g.IsPlayerRound(ChessMng::Instance()), c.expected) << c.challenge << c.playerColor << c.turn;
+        EXPECT_EQ(GameData::CurPlayer(ChessMng::Instance()), c.turn);
     }
-    EXPECT_EQ(GameData::Instance().CurMove(), ChessMng::Instance().Round);
 }

@@ -13,7 +13,6 @@
 #include "rules/ChessMng.h"
 #include "storage/ChessMngSnapshot.h"
 #include "storage/GameData.h"
-#include "storage/GameLogHook.h"
 #include "storage/PlayerData.h"
 
 // Every test starts on an application context of its own: an empty in-memory
@@ -26,12 +25,10 @@ protected:
         eng::Log::Clear();
         store = std::make_shared<eng::MemoryKeyValueStore>();
         context.Start(store);
-        ShowGameLogHook() = nullptr;
         ChessMng::Instance().GameStart(ChessMng::DefaultPos);
     }
     void TearDown() override {
         context.Stop();
-        ShowGameLogHook() = nullptr;
         eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
     }
 

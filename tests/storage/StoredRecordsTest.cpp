@@ -21,7 +21,7 @@ TEST_F(StorageTest, FirstStartWithAnEmptyStore) {
     GameData& data = GameData::Instance();
     EXPECT_FALSE(store->HasKey("GameData"));  // reading never writes
     EXPECT_EQ(data.Theme, 1);
-    data.ApplyFirstStart();
+    data.ApplyFirstStart(*store);
     EXPECT_EQ(data.Theme, 4);
     EXPECT_TRUE(data.IsTheme3D());
     EXPECT_TRUE(data.MoveTips);
@@ -36,15 +36,15 @@ TEST_F(StorageTest, FirstStartWithAnEmptyStore) {
 }
 
 TEST_F(StorageTest, SavedSettingsReadBackAndFirstStartRunsOnce) {
-    GameData::Instance().ApplyFirstStart();
+    GameData::Instance().ApplyFirstStart(*store);
     GameData::Instance().Theme = 2;
     GameData::Instance().SoundOpen = false;
     GameData::Instance().GameState = GameState::Playing;
-    GameData::Instance().Save();
-    GameData::Refresh();
+    GameData::Instance().Save(*store);
+    GameData::Refresh(*store);
 
     GameData& data = GameData::Instance();
-    data.ApplyFirstStart();
+    data.ApplyFirstStart(*store);
     EXPECT_EQ(data.Theme, 2);
     EXPECT_FALSE(data.SoundOpen);
     EXPECT_EQ(data.GameState, GameState::GameStart);
@@ -67,7 +67,7 @@ TEST_F(StorageTest, UnreadableGameDataFallsBackToANewRecord) {
         eng::Log::Clear();
         store->DeleteAll();
         store->SetString("GameData", c.text);
-        GameData::Refresh();
+        GameData::Refresh(*store);
 
         GameData& data = GameData::Instance();
         EXPECT_EQ(data.Theme, 1);
@@ -83,11 +83,11 @@ TEST_F(StorageTest, UnreadableGameDataFallsBackToANewRecord) {
 TEST_F(StorageTest, UnreadableCopyIsWrittenOnceAndOutlivesTheSave) {
     store->SetString("GameData", "hello");
     GameData::Instance();
-    GameData::Refresh();
+    GameData::Refresh(*store);
     eng::Log::Clear();
     GameData::Instance();
     EXPECT_EQ(CountLines("warning: The unreadable GameData text is kept"), 0);
-    GameData::Instance().Save();
+    GameData::Instance().Save(*store);
     EXPECT_EQ(store->GetString("GameData"), SerializerManager::Serialize(GameData::Instance()));
     EXPECT_EQ(store->GetString("GameData.unreadable"), "hello");
 }
@@ -113,7 +113,7 @@ TEST_F(StorageTest, UnreadablePlayerDataFallsBackToANewRecord) {
         eng::Log::Clear();
         store->DeleteAll();
         store->SetString("PlayerData", text);
-        PlayerData::Refresh();
+        PlayerData::Refresh(*store);
 
         PlayerData& p = PlayerData::Instance();
         EXPECT_EQ(p.Player1TotalGame(), 0);
@@ -149,7 +149,7 @@ TEST_F(StorageTest, MalformedProgressTextKeepsWhatWasReadBeforeTheFault) {
         written.ChallengeForRestore = c.progress;
         const std::string text = SerializerManager::Serialize(written);
         store->SetString("PlayerData", text);
-        PlayerData::Refresh();
+        PlayerData::Refresh(*store);
 
         PlayerData& p = PlayerData::Instance();
         EXPECT_EQ(std::vector<ChallengeDictionary::Entry>(p.ChallengeData.begin(), p.ChallengeData.end()), c.entries);
@@ -163,15 +163,15 @@ TEST_F(StorageTest, MalformedProgressTextKeepsWhatWasReadBeforeTheFault) {
 
 TEST_F(StorageTest, ARecordThatCannotBeWrittenLeavesTheStoredOneAlone) {
     GameData::Instance().Theme = 3;
-    GameData::Instance().Save();
+    GameData::Instance().Save(*store);
     const std::string before = store->GetString("GameData");
     GameData::Instance().FenforRestore = std::string("abc\0def", 7);
-    GameData::Instance().Save();
+    GameData::Instance().Save(*store);
     EXPECT_TRUE(HasLine("error: Serialize GameData found error the text of FenforRestore holds a NUL character"));
     EXPECT_EQ(store->GetString("GameData"), before);
 
     PlayerData::Instance().userID = std::string("\0", 1);
-    PlayerData::Instance().Save();
+    PlayerData::Instance().Save(*store);
     EXPECT_TRUE(HasLine("error: Serialize PlayerData found error the text of userID holds a NUL character"));
     EXPECT_FALSE(store->HasKey("PlayerData"));
 }
@@ -218,7 +218,7 @@ TEST_F(StorageTest, ABadFieldTakesItsInitialValueAndTheRestOfTheRecordIsKept) {
         ASSERT_NE(at, std::string::npos);
         text.replace(at, std::string(c.from).size(), c.to);
         store->SetString("GameData", text);
-        GameData::Refresh();
+        GameData::Refresh(*store);
 
         const GameData& g = GameData::Instance();
         EXPECT_TRUE(c.held(g));
@@ -270,7 +270,7 @@ TEST_F(StorageTest, ABadCountOrAnExtraElementCostsThatFieldAlone) {
         ASSERT_NE(at, std::string::npos);
         text.replace(at, std::string(c.from).size(), c.to);
         store->SetString("PlayerData", text);
-        PlayerData::Refresh();
+        PlayerData::Refresh(*store);
 
         const PlayerData& p = PlayerData::Instance();
         EXPECT_TRUE(c.held(p));
@@ -312,11 +312,11 @@ TEST_F(StorageTest, CountersStopAtTheIntLimitAndUnknownPuzzlesAreNotCounted) {
     EXPECT_EQ(p.Player1TotalGame(), most);
     p.Player2TotalGame = most;
     g.IsOnePlayer = false;
-    p.CountGameStart(true);
+    p.CountGameStart(GameData::Instance(), true);
     EXPECT_EQ(p.Player2TotalGame, most);
     g.IsOnePlayer = true;
     g.SetDifficulty(3);
-    p.CountGameStart(true);
+    p.CountGameStart(GameData::Instance(), true);
     EXPECT_EQ(p.P1LvTotalGame[2], most);
     p.launchCount = most;
     PlayerData::Increment(p.launchCount);
@@ -326,6 +326,6 @@ TEST_F(StorageTest, CountersStopAtTheIntLimitAndUnknownPuzzlesAreNotCounted) {
     p.ChallengeData = ChallengeDictionary();
     p.LoadChallengeData();
     EXPECT_EQ(p.GetChallengeFinished(), 3);
-    p.Save();  // another version's puzzles are written back as they were
+    p.Save(*store);  // another version's puzzles are written back as they were
     EXPECT_NE(store->GetString("PlayerData").find("20000-1"), std::string::npos);
 }

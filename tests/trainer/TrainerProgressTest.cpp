@@ -31,10 +31,8 @@ class TrainerStore : public ::testing::Test {
 protected:
     void SetUp() override {
         store_ = std::make_shared<eng::MemoryKeyValueStore>();
-        eng::KeyValueStore::SetInstance(store_);
         eng::Log::Clear();
     }
-    void TearDown() override { eng::KeyValueStore::SetInstance(nullptr); }
     std::shared_ptr<eng::MemoryKeyValueStore> store_;
 };
 
@@ -63,12 +61,12 @@ void ExpectSame(const TrainerProgress& a, const TrainerProgress& b) {
 }  // namespace
 
 TEST_F(TrainerStore, SavedRecordReadsBackTheSame) {
-    ASSERT_TRUE(Played().Save());
-    ExpectSame(TrainerProgress::Read(), Played());
+    ASSERT_TRUE(Played().Save(*store_));
+    ExpectSame(TrainerProgress::Read(*store_), Played());
     EXPECT_FALSE(store_->HasKey("TrainerData.unreadable"));
     // A fresh store: the new record.
-    eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
-    ExpectSame(TrainerProgress::Read(), TrainerProgress());
+    eng::MemoryKeyValueStore fresh;
+    ExpectSame(TrainerProgress::Read(fresh), TrainerProgress());
 }
 
 // Each bad field falls back to its initial value with an error line; the
@@ -93,7 +91,7 @@ TEST_F(TrainerStore, ABadFieldKeepsItsInitialValueAndTheRestIsRead) {
         const std::string text = good.substr(0, at + open.size()) + c.bad + good.substr(end);
         store_->DeleteAll();
         store_->SetString("TrainerData", text);
-        const TrainerProgress read = TrainerProgress::Read();
+        const TrainerProgress read = TrainerProgress::Read(*store_);
         EXPECT_TRUE(eng::Log::Has(std::string("TrainerData ") + c.element + " cannot be read", true));
         EXPECT_EQ(store_->GetString("TrainerData.unreadable"), text);
         // The bad field is back at its initial value, another field is kept.
@@ -121,7 +119,7 @@ TEST_F(TrainerStore, TextThatIsNoRecordStartsAfresh) {
         store_->DeleteAll();
         eng::Log::Clear();
         store_->SetString("TrainerData", text);
-        ExpectSame(TrainerProgress::Read(), TrainerProgress());
+        ExpectSame(TrainerProgress::Read(*store_), TrainerProgress());
         EXPECT_TRUE(eng::Log::Has("TrainerData cannot be read", true));
         EXPECT_EQ(store_->GetString("TrainerData.unreadable"), text);
     }

@@ -1,6 +1,0 @@
-#include "storage/GameLogHook.h"
-
-ShowGameLogFunction& ShowGameLogHook() {
-    static ShowGameLogFunction hook;
-    return hook;
-}
