@@ -128,7 +128,6 @@ protected:
         engine->AdvanceSeconds(0.5);
     }
     void TearDown() override {
-        eng::Tweens::KillAll();
         engine.reset();
         context.Stop();
         CurrentLanguage::Reset();

@@ -29,7 +29,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        AdManager::instance = nullptr;
     }
     AdManager* MakeAds() {
         auto* ad = engine->Root().AddChild("AdManager")->AddSceneObject<AdManager>();

@@ -18,15 +18,9 @@ public:
         eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
         context_ = std::make_unique<AppContext>(store_);
     }
-    // A search still running is stopped and its thread joined first.
-    void Stop() {
-        if (!context_) return;
-        ChessAIMng& ai = context_->AI();
-        ai.ReleaseSearch();
-        ai.ForceQuit = true;
-        ai.Join();
-        context_.reset();
-    }
+    // The context goes (a search still running is stopped and its thread
+    // joined by the computer player it owns).
+    void Stop() { context_.reset(); }
     // A new context on the same store, as a new process would read it.
     void Restart() { Start(store_); }
 

@@ -44,28 +44,15 @@ protected:
     }
     // The game page alone (with its own screen manager for its two panels).
     virtual void BuildScene(eng::Node& root) { AddGameScene(&root, nullptr); }
+    // The scene goes first (the board stops a search it runs), then the
+    // context (its computer player joins whatever search is left).
     void TearDown() override {
-        ChessAIMng& ai = ChessAIMng::Instance();
-        ai.ReleaseSearch();
-        ai.ForceQuit = true;
-        ai.Join();
-        ai.ForceQuit = false;
-        for (PanelType t : {PanelType::PromotionPanel, PanelType::HistoryPanel}) {
-            BasePanel* panel = PanelUIMng::instance ? PanelUIMng::instance->GetPanel(t) : nullptr;
-            if (panel && panel->IsActive()) panel->Hide();
-        }
-        eng::Tweens::KillAll();
         engine_.reset();
         context_.Stop();
     }
 
     // A new scene on the same store, as a new process would make it.
     void Restart() {
-        Release();
-        ai().ForceQuit = true;
-        ai().Join();
-        ai().ForceQuit = false;
-        eng::Tweens::KillAll();
         engine_.reset();
         context_.Restart();
         engine_ = std::make_unique<eng::Engine>();

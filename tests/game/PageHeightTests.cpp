@@ -21,7 +21,6 @@ class PageHeightTest : public GameFixture, public testing::WithParamInterface<Sh
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        eng::Tweens::KillAll();
         engine_.reset();
         eng::EngineOptions options;
         options.render = true;

@@ -20,7 +20,6 @@ protected:
         GameFixture::SetUp();
         // The same scene again, on an engine that draws (an odd size, so
         // that the canvas scale does not land on whole pixels).
-        eng::Tweens::KillAll();
         engine_.reset();
         eng::EngineOptions options;
         options.render = true;
