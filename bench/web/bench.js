@@ -11,11 +11,14 @@
 //     frame, the game's own work per animation frame on the board and during
 //     a slide, a tap to the first frame that shows the selection (measured in
 //     the page, from the input event's time stamp to the end of that frame's
-//     work), the frames a second during a slide at pixel ratio 1, and the
-//     level-5 move median.
+//     work; beside it, the part of that the browser takes to hand the
+//     release to the page), the frames a second during a slide at pixel
+//     ratio 1, and the level-5 move median.
 //
 //   node bench/web/bench.js [--engines chromium,firefox,webkit] [--no-native]
 //                           [--positions N] [--loads N] [--no-slow]
+//                           [--slow-only] [--ratios 3,1]
+// (--slow-only: only the slowed Chromium, at the pixel ratios of --ratios.)
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -30,7 +33,9 @@ const args = process.argv.slice(2);
 const opt = (name, dflt) => (args.includes(name) ? args[args.indexOf(name) + 1] : dflt);
 const ENGINES = opt('--engines', 'chromium,firefox,webkit').split(',');
 const NATIVE = !args.includes('--no-native');
+const SLOW_ONLY = args.includes('--slow-only');
 const SLOWED = !args.includes('--no-slow');
+const RATIOS = opt('--ratios', '3,1').split(',').map(Number);
 const nPos = Number(opt('--positions', Infinity));
 const LOADS = Number(opt('--loads', 5));
 const THROTTLE = 4;
@@ -165,7 +170,7 @@ async function engineFigures(name, server) {
 function frameProbe() {
   const raf = window.requestAnimationFrame.bind(window);
   window.chessFrames = [];
-  window.chessInput = { down: 0, up: 0 };
+  window.chessInput = { down: 0, up: 0, upSeen: 0 };
   window.chessWatch = null;
   window.requestAnimationFrame = (cb) => raf((t) => {
     const a = performance.now();
@@ -178,7 +183,10 @@ function frameProbe() {
     if (w && !w.end && JSON.parse(Module.chessDump()).selected === w.cell) w.end = end;
   });
   for (const type of ['touchstart', 'mousedown']) addEventListener(type, (e) => { window.chessInput.down = e.timeStamp; }, true);
-  for (const type of ['touchend', 'mouseup']) addEventListener(type, (e) => { window.chessInput.up = e.timeStamp; }, true);
+  // upSeen: when the page got the release (the browser's delivery takes the time before it).
+  for (const type of ['touchend', 'mouseup']) {
+    addEventListener(type, (e) => { window.chessInput.up = e.timeStamp; window.chessInput.upSeen = performance.now(); }, true);
+  }
 }
 
 const frameStats = (frames) => {
@@ -231,7 +239,7 @@ async function slowedFigures(engine, server, deviceScaleFactor) {
   // Nothing asks the page anything while it is measured: every call into a
   // slowed page takes its main thread from the frames.
   // Taps that move the selection between two pawns.
-  const fromPress = [], fromRelease = [];
+  const fromPress = [], fromRelease = [], delivery = [];
   for (let i = 0; i < 10; i++) {
     const cell = i % 2 ? 'd2' : 'e2';
     await page.eval((c) => { window.chessWatch = { cell: c, end: 0 }; }, cell);
@@ -240,6 +248,7 @@ async function slowedFigures(engine, server, deviceScaleFactor) {
     const r = await game.waitFor(cell + ' selected', () => (window.chessWatch.end ? { end: window.chessWatch.end, ...window.chessInput } : null), 15);
     fromPress.push(r.end - r.down);
     fromRelease.push(r.end - r.up);
+    delivery.push(r.upSeen - r.up);
     await page.eval(() => { window.chessWatch = null; });
     await game.settled('the selection', 60);
   }
@@ -273,14 +282,14 @@ async function slowedFigures(engine, server, deviceScaleFactor) {
   for (const fen of RUNS[1][1]) level5.push((await move(page, fen, 5)).ms);
   if (WORKER_BUILD()) for (const fen of RUNS[1][1]) level5Page.push((await move(page, fen, 5, true)).ms);
   await page.close();
-  return { deviceScaleFactor, first, idle, sliding, rates, fromPress, fromRelease, level5, level5Page };
+  return { deviceScaleFactor, first, idle, sliding, rates, fromPress, fromRelease, delivery, level5, level5Page };
 }
 
 async function main() {
   sizes();
-  const native = NATIVE ? nativeTable() : null;
+  const native = NATIVE && !SLOW_ONLY ? nativeTable() : null;
   const results = [];
-  for (const name of ENGINES) {
+  for (const name of SLOW_ONLY ? [] : ENGINES) {
     const server = await startStaticServer(lib.WEB_DIR, { inject: name === 'webkit' ? WEBKIT_LOG_HOOK : '' });
     try {
       results.push(await engineFigures(name, server));
@@ -290,10 +299,12 @@ async function main() {
       await server.stop();
     }
   }
-  console.log(`\n## First frame and the computer's move, WebAssembly in each engine; ` +
+  if (!SLOW_ONLY) console.log(`\n## First frame and the computer's move, WebAssembly in each engine; ` +
               `the search ${WORKER_BUILD() ? 'in a Web Worker of its own (chess-search.wasm)' : 'on a thread of the game (chess_web_bench_move)'}\n`);
-  console.log('| engine | first frame, median of fresh loads | level | positions | median ms | max ms | nodes | nodes/s |');
-  console.log('| --- | ---: | ---: | --- | ---: | ---: | ---: | ---: |');
+  if (results.length) {
+    console.log('| engine | first frame, median of fresh loads | level | positions | median ms | max ms | nodes | nodes/s |');
+    console.log('| --- | ---: | ---: | --- | ---: | ---: | ---: | ---: |');
+  }
   for (const r of results) {
     r.moves.forEach((m, i) => console.log(`| ${i ? '' : r.name} | ${i ? '' : `${median(r.first).toFixed(0)} ms (${r.first.map((x) => x.toFixed(0)).join(', ')})`} | ` +
       `${m.level} | ${m.n} ${m.what} | ${f2(m.median)} | ${f1(m.max)} | ${m.nodes} | ${m.nps.toFixed(0)} |`));
@@ -307,15 +318,15 @@ async function main() {
     const engine = await launch('chromium');
     try {
       const rows = [];
-      for (const dpr of [lib.PHONE.viewport.deviceScaleFactor, 1]) rows.push(await slowedFigures(engine, server, dpr));
+      for (const dpr of RATIOS) rows.push(await slowedFigures(engine, server, dpr));
       console.log(`\n## Chromium, processor slowed ${THROTTLE}x (Emulation.setCPUThrottlingRate), the phone at 390 x 844\n`);
       console.log('| pixel ratio | first frame | work a frame, board idle: median / p95 | work a frame, sliding: median / p95 | ' +
-                  'tap to the selection shown, from the release (the press) | slide frames a second: median (lowest) | level 5, game positions: median |');
+                  'tap to the selection shown, from the release (the press) [the release reaching the page] | slide frames a second: median (lowest) | level 5, game positions: median |');
       console.log('| ---: | ---: | ---: | ---: | ---: | ---: | ---: |');
       for (const r of rows) {
         console.log(`| ${r.deviceScaleFactor} | ${median(r.first).toFixed(0)} ms | ${f2(r.idle.work50)} / ${f2(r.idle.work95)} ms | ` +
                     `${f2(r.sliding.work50)} / ${f2(r.sliding.work95)} ms (${r.sliding.n} frames) | ` +
-                    `${f1(median(r.fromRelease))} ms (${f1(median(r.fromPress))} ms) | ${f1(median(r.rates))} (${f1(Math.min(...r.rates))}) | ` +
+                    `${f1(median(r.fromRelease))} ms (${f1(median(r.fromPress))} ms) [${f1(median(r.delivery))} ms] | ${f1(median(r.rates))} (${f1(Math.min(...r.rates))}) | ` +
                     `${f2(median(r.level5))} ms${r.level5Page.length ? ` (page's thread: ${f2(median(r.level5Page))} ms)` : ''} |`);
       }
     } finally {

@@ -110,16 +110,21 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), frames_(st
             Uint32 rflags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
             SDL_Renderer* r = nullptr;
             bool software = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && NoGraphicsCard();
+            bool keptCanvas = false;
             if (software) {
                 // The window's pixels go straight to the screen, not through OpenGL.
                 SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
                 Log::Info("no graphics card: the window is drawn by the software renderer");
             } else {
+#ifdef __EMSCRIPTEN__
+                keptCanvas = PrepareKeptCanvas();
+#endif
                 r = SDL_CreateRenderer(window_, -1, rflags);
             }
             if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (r) {
                 renderer_ = std::make_unique<Renderer>(r);
+                renderer_->SetKeepsPixels(keptCanvas);
                 int w = 0, h = 0;
                 SDL_GetRendererOutputSize(r, &w, &h);
                 renderer_->SetOutputSize(w, h);

@@ -623,7 +623,9 @@ bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<It
     if (same) return true;
     CollectChanges(before, items, index_, matched_, *dirty);
     MergeOverlapping(*dirty);
-    GrowToWholeImages(items, *dirty);
+    // A graphics card's scissor leaves the sampling of what it cuts alone:
+    // only the software renderer needs whole images.
+    if (software_) GrowToWholeImages(items, *dirty);
     if (dirty->size() > 8) {
         SDL_Rect all = (*dirty)[0];
         for (const SDL_Rect& r : *dirty) SDL_UnionRect(&all, &r, &all);
@@ -632,7 +634,7 @@ bool Renderer::DrawChanges(const std::vector<Item>& before, const std::vector<It
     if (dirty->empty()) return true;
     long long area = 0;
     for (const SDL_Rect& r : *dirty) area += static_cast<long long>(r.w) * r.h;
-    if (!software_ || area * 10 > static_cast<long long>(outW_) * outH_ * 6) return false;
+    if (!KeepsPixels() || area * 10 > static_cast<long long>(outW_) * outH_ * 6) return false;
     for (const SDL_Rect& r : *dirty) DrawRegion(items, r, clear, clearTop);
     return true;
 }

@@ -87,8 +87,11 @@ public:
     bool DrawChanges(const std::vector<Item>& before, const std::vector<Item>& items, Color clear, Color clearTop,
                      std::vector<SDL_Rect>* dirty);
     // Whether the target keeps its pixels from one frame to the next, so
-    // that drawing only what changed is enough.
-    bool KeepsPixels() const { return software_; }
+    // that drawing only what changed is enough: the software renderer's
+    // surface, or an output said to keep them (a browser canvas whose
+    // drawing buffer is preserved).
+    bool KeepsPixels() const { return software_ || keptOutput_; }
+    void SetKeepsPixels(bool kept) { keptOutput_ = kept; }
     void Present();
     // Shows only the given rectangles of a frame drawn into a window's surface
     // (the software renderer); other renderers show the whole frame.
@@ -131,6 +134,7 @@ private:
     PixelBox PixelBounds(const Affine& world, const Rect& r) const;
     bool Culled(const Affine& world, const Rect& r) const;
     bool software_ = false;
+    bool keptOutput_ = false;
     SDL_Renderer* renderer_;
     unsigned long long generation_;
     int outW_ = 720, outH_ = 1280;

@@ -22,6 +22,7 @@
 // caller's to free.
 extern "C" {
 void chess_web_first_frame();
+int chess_web_prepare_canvas();
 void chess_web_install_page_hooks();
 void chess_web_store_open(const char* folder, const char* file);
 char* chess_web_store_write();
@@ -125,6 +126,13 @@ void MountSavedData(const std::string& folder, std::function<void()> then) {
     // This tab takes the saved data (waiting while another tab has it),
     // then the better of its two copies is put in the folder.
     chess_web_store_open(folder.c_str(), kStoreFile);
+}
+
+bool PrepareKeptCanvas() {
+    const bool kept = chess_web_prepare_canvas() != 0;
+    Log::Info(kept ? "the canvas keeps its pixels between frames: only what changes is drawn again"
+                   : "the canvas does not keep its pixels: every changed frame is drawn whole");
+    return kept;
 }
 
 int RunInBrowser(Engine& engine) {

@@ -27,6 +27,13 @@ int RunInBrowser(Engine& engine);
 // page's event loop).
 void MountSavedData(const std::string& folder, std::function<void()> then);
 
+// Makes the page canvas's WebGL context before SDL asks for one, with a
+// drawing buffer that keeps its pixels between frames (a frame then draws
+// again only what changed in it), opaque and without depth or stencil
+// buffers. False when the browser made no such context (SDL then makes its
+// own, and every changed frame is drawn whole).
+bool PrepareKeptCanvas();
+
 // A store whose Save() also writes its file to the page's two copies.
 std::shared_ptr<KeyValueStore> SyncedToIndexedDb(std::shared_ptr<KeyValueStore> store);
 

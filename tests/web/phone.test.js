@@ -22,6 +22,26 @@ const SHAPES = [
   { name: 'desktop-450x800', viewport: { width: 450, height: 800, deviceScaleFactor: 1 }, userAgent: DESKTOP_UA },
 ];
 
+// In the page: the canvas as the frames left it, drawing again only what
+// changed, beside the same frame drawn whole (the screenshot command draws the
+// whole frame and shows it): how many pixels differ and their box.
+function keptAgainstWhole() {
+  const gl = Module.canvas.getContext('webgl');
+  const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
+  const read = () => { const p = new Uint8Array(w * h * 4); gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, p); return p; };
+  const kept = read();
+  const error = Module.chessRun('screenshot /tmp/whole.png');
+  const whole = read();
+  let n = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (let i = 0; i < w * h; i++) {
+    const o = i * 4;
+    if (kept[o] === whole[o] && kept[o + 1] === whole[o + 1] && kept[o + 2] === whole[o + 2]) continue;
+    const x = i % w, y = h - 1 - Math.floor(i / w);
+    n++; x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+  }
+  return { error, n, box: [x0, y0, x1, y1], kept: gl.getContextAttributes().preserveDrawingBuffer };
+}
+
 function register(test) {
   // The computer's answer takes longer in WebKit's JavaScript engine.
   test(['firefox', 'webkit'], 'plain static server: home, one player by taps, the answer, resume after a reload, offline start',
@@ -88,6 +108,54 @@ function register(test) {
          }
          await context.close();
          if (problems.length) throw new Error(problems.join('\n     '));
+       });
+
+  test('chromium', 'a frame draws again only what changed, and the canvas always equals the frame drawn whole',
+       async (ctx) => {
+         const server = await ctx.serve();
+         // A pixel ratio that scales the canvas by a fraction: edges of what moves fall between pixels.
+         const page = await ctx.newPage({ viewport: SHAPES[1].viewport });
+         const game = new Game(page, { shots: ctx.shots });
+         await game.open(server.url);
+         const problems = [];
+         let samples = 0;
+         // At rest, then now and then while something still moves.
+         const check = async (when) => {
+           for (let i = 0; i < 6; i++) {
+             const r = await page.eval(keptAgainstWhole);
+             samples++;
+             if (r.error) throw new Error(`${when}: the whole frame was not drawn: ${r.error}`);
+             if (!r.kept) throw new Error('the canvas does not keep its pixels between frames');
+             if (r.n) problems.push(`${when}: ${r.n} pixels differ from the frame drawn whole, within ${r.box.join(', ')}`);
+             if (!(await page.eval(() => Module.chessAnimating()))) return;
+             await new Promise((resolve) => setTimeout(resolve, 40 + 30 * i));
+           }
+         };
+         await game.until('the home screen', isHome, 30);
+         await game.settled('the home screen');
+         await check('the home screen');
+         await game.tap('HomePanel/Click1playerGame');
+         await check('the start panel coming in');
+         await game.until('the one-player start panel', (d) => d.buttons.includes('PvEstartPanel/ClickPvEStart'));
+         await game.settled('the start panel');
+         await game.tap('PvEstartPanel/ClickPvEStart');
+         await check('the board coming in');
+         await game.until('the board', onBoard);
+         await game.settled('the board');
+         await game.tap('e2');
+         await game.until('e2 selected', (d) => d.selected === 'e2');
+         await check('e2 selected');
+         await game.tap('e4');
+         await check('e2-e4 sliding');
+         await game.until('the answer', (d) => (d.log || []).length >= 2 && !d.busy, 90);
+         await check('after the answer');
+         await game.settled('the answer');
+         await game.tap('GamePageMng/ClickUndo');
+         await check('the take-back sliding');
+         await game.until('the take-back', (d) => (d.log || []).length === 0, 30);
+         await game.settled('the take-back');
+         await check('after the take-back');
+         if (problems.length) throw new Error(`${problems.length} of ${samples} frames differ:\n     ` + problems.join('\n     '));
        });
 
   test('chromium', 'the canvas fills the phone screen at its pixel ratio; a swipe scrolls nothing and a long press opens no menu',

@@ -617,6 +617,26 @@ var ChessWebLibrary = {
     return ChessWeb.aside ? stringToNewUTF8(ChessWeb.aside) : 0;
   },
 
+  // The canvas's WebGL context, made before SDL's GLES2 renderer asks the
+  // canvas for one (the canvas then hands it the same context): its drawing
+  // buffer is kept between frames, so that a frame draws again only the
+  // rectangles that changed and a frame that changed nothing is not drawn
+  // at all; opaque, with no depth or stencil buffer (the game's 2D drawing
+  // uses neither). 1 when the context keeps its buffer.
+  chess_web_prepare_canvas: function () {
+    var canvas = Module.canvas;
+    if (!canvas || typeof canvas.getContext !== 'function') return 0;
+    try {
+      var gl = canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                            preserveDrawingBuffer: true });
+      var attributes = gl && gl.getContextAttributes();
+      return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+    } catch (e) {
+      console.warn('chess: no WebGL context of our own: ' + e);
+      return 0;
+    }
+  },
+
   chess_web_first_frame: function () {
     Module.chessReady = true;
     console.log('chess: first frame drawn');
