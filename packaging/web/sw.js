@@ -18,8 +18,20 @@ self.addEventListener('install', (event) => {
     caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
 });
 
+// A page at its start asks the waiting new version to take over before a
+// moment it names (`until`, the clock's milliseconds); after it, the page has
+// started the old version and needs that version's files, so a request heard
+// later (a worker woken late, a message held up) is left alone and the new
+// version waits for the next start. Pages of earlier builds name no moment.
 self.addEventListener('message', (event) => {
-  if (event.data && event.data.type === 'take-new-version') self.skipWaiting();
+  const data = event.data;
+  if (!data || data.type !== 'take-new-version') return;
+  if (typeof data.until === 'number' && Date.now() > data.until) {
+    console.log('service worker: a request to take over came after its time; the new version waits for the next start');
+    return;
+  }
+  event.waitUntil(self.skipWaiting());
+  if (event.source) event.source.postMessage({ type: 'taking-new-version' });
 });
 
 self.addEventListener('activate', (event) => {

@@ -5,7 +5,9 @@
 //   2. the folder on the server is replaced by version B; a start still runs
 //      A whole (every file from A's copy) while B is fetched in the background;
 //   3. the next start (the game closed and opened again) runs B whole, and
-//      A's copy is gone.
+//      A's copy is gone; a request to take over that comes too late is left;
+//   4. version C on the server while B plays: a start in a second tab asks
+//      the waiting C to take over and runs C whole.
 //
 //   node tests/web/new-version.js      (after bash scripts/build-web)
 'use strict';
@@ -30,8 +32,8 @@ function makeVersion(dir, mark) {
 
 // What the page runs: its own build's mark, the marks of index.html and
 // chess.js as the page fetches them now, the offline copies kept.
-async function running(page) {
-  await page.waitForFunction(() => window.Module && Module.chessReady === true, { timeout: 60000 });
+async function running(page, started = true) {
+  if (started) await page.waitForFunction(() => window.Module && Module.chessReady === true, { timeout: 60000 });
   return page.evaluate(async () => {
     const mark = (t) => (/<!-- build (\w+) -->/.exec(t) || [])[1] || '?';
     const index = await (await fetch('index.html')).text();
@@ -79,6 +81,21 @@ async function main() {
       if (Date.now() > end) throw new Error('version B never got ready to take over');
       await sleep(200);
     }
+    // A request to take over heard after the moment it names (a worker woken
+    // late, while A already plays) is left alone: B keeps waiting and the page
+    // keeps running A without a reload.
+    const late = await page.evaluate(async () => {
+      window.chessStillHere = true;
+      const reg = await navigator.serviceWorker.getRegistration();
+      reg.waiting.postMessage({ type: 'take-new-version', until: Date.now() - 1 });
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      const now = await navigator.serviceWorker.getRegistration();
+      return { waiting: !!now.waiting, stillHere: window.chessStillHere === true,
+               page: (/<!-- build (\w+) -->/.exec(document.documentElement.outerHTML) || [])[1] };
+    });
+    if (!late.waiting || !late.stillHere || late.page !== 'A') {
+      throw new Error('a late request to take over was obeyed: ' + JSON.stringify(late));
+    }
     // The game closed (a phone's app closed, the last tab of it) and started again.
     await page.close();
     const next = await browser.newPage();
@@ -90,7 +107,27 @@ async function main() {
     if (r.page !== 'B' || r.index !== 'B' || r.scriptLength === scriptA || r.caches.join() !== 'chess-' + b) {
       throw new Error('the next start does not run B whole: ' + JSON.stringify(r));
     }
-    console.log(`ok   new version: A (${a}) kept until the next start, then B (${b}) whole`);
+    // Version C comes while B plays in one tab; a start in a second tab asks
+    // the waiting C to take over in time, and starts afresh under it.
+    fs.appendFileSync(path.join(site, 'chess.js'), '\n// build C\n');
+    const c = makeVersion(site, 'C');
+    await next.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    const until = Date.now() + 60000;
+    while (!(await next.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting))) {
+      if (Date.now() > until) throw new Error('version C never got ready to take over');
+      await sleep(200);
+    }
+    const second = await browser.newPage();
+    await second.goto(url, { waitUntil: 'load' });
+    await second.waitForFunction(() => /<!-- build C -->/.test(document.documentElement.outerHTML), { timeout: 30000 })
+      .catch(() => { throw new Error('a start beside a tab of B did not take the waiting C'); });
+    // (The game itself waits there: the saved data is the first tab's.)
+    r = await running(second, false);
+    if (r.page !== 'C' || r.index !== 'C' || r.caches.join() !== 'chess-' + c) {
+      throw new Error('the second tab does not run C whole: ' + JSON.stringify(r));
+    }
+    console.log(`ok   new version: A (${a}) kept until the next start, then B (${b}) whole; ` +
+                `C (${c}) taken by a start beside a tab of B`);
   } finally {
     await browser.close();
     await server.stop();
