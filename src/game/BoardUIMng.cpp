@@ -49,7 +49,7 @@ BoardUIMng::BoardUIMng(const Nodes& nodes, AppContext& context)
     : nodes_(nodes),
       context_(&context),
       chessMng(&context.Chess()),
-      session_(context.Chess(), context.Data(), context.Player()),
+      session_(context.Chess(), context.Data(), context.Player(), context.Store()),
       review_(context.Chess()) {}
 
 BoardUIMng::~BoardUIMng() {
@@ -330,7 +330,7 @@ void BoardUIMng::InitGameInfo() {
 }
 
 void BoardUIMng::RefreshTexts() {
-    GameSceneRefreshTexts(node() ? node()->parent() : nullptr);
+    GameSceneRefreshTexts(node() ? node()->parent() : nullptr, Language());
     if (isInit_) InitGameInfo();
 }
 

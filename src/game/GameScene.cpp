@@ -59,8 +59,8 @@ const char* kSquares[4][2] = {
 const char* kLabelColour[4] = {nullptr, nullptr, "#D2A85A", nullptr};
 
 
-std::string GameText(const std::string& key, const std::string& fallback) {
-    return LanguageService::Instance().GetFromFile("Game", key, fallback);
+std::string GameText(const LanguageService& lang, const std::string& key, const std::string& fallback) {
+    return lang.GetFromFile("Game", key, fallback);
 }
 
 Node* TextNode(Node* parent, const std::string& name, float x, float y, float w, float h, float size, bool bold,
@@ -167,7 +167,7 @@ const BarItem kBarItems[6] = {
     {"ClickGameMenu", "≡", "Game.Menu", "Menu"},
 };
 
-void MakeBottomBar(Node* page) {
+void MakeBottomBar(Node* page, const LanguageService& lang) {
     UiKit::Rect(page, "BottomBar", 0, kBarY, 720, kBarH, UiKit::BackgroundDeep());
     for (int i = 0; i < 6; ++i) {
         const BarItem& it = kBarItems[i];
@@ -178,7 +178,7 @@ void MakeBottomBar(Node* page) {
         b->Find("Icon")->text()->text = it.glyph;
         Node* caption = TextNode(b, "Caption", 0, 56, 120, 30, 22, false, UiKit::TextSecondary(),
                                  eng::HAlign::Center);
-        caption->text()->text = GameText(it.key, it.fallback);
+        caption->text()->text = GameText(lang, it.key, it.fallback);
     }
 }
 
@@ -340,7 +340,7 @@ void AddStrips(Node* page, BoardUIMng::Nodes& n) {
 
 // Level and win-rate lines under the names (the computer above, the player
 // below), or the colours in a two-player game.
-void AddSideLines(Node* page, BoardUIMng::Nodes& n) {
+void AddSideLines(Node* page, BoardUIMng::Nodes& n, const LanguageService& lang) {
     n.PvETransform = page->AddChild("PvETransform");
     n.PvETransform->Stretch();
     n.ComLevel = SideLine(n.PvETransform, "ComLevel", 0);
@@ -354,8 +354,8 @@ void AddSideLines(Node* page, BoardUIMng::Nodes& n) {
     }
     n.PvPTransform = page->AddChild("PvPTransform");
     n.PvPTransform->Stretch();
-    SideLine(n.PvPTransform, "BlackSide", 0)->text()->text = GameText("Game.Black", "Black");
-    SideLine(n.PvPTransform, "WhiteSide", kBottomStripY)->text()->text = GameText("Game.White", "White");
+    SideLine(n.PvPTransform, "BlackSide", 0)->text()->text = GameText(lang, "Game.Black", "Black");
+    SideLine(n.PvPTransform, "WhiteSide", kBottomStripY)->text()->text = GameText(lang, "Game.White", "White");
     n.PvPTransform->SetActive(false);
 }
 
@@ -491,10 +491,10 @@ void AddPieceTemplate(Node* page, BoardUIMng::Nodes& n) {
 }
 
 // The header line of the log card: the title, and the thinking mark at its right end.
-void AddLogHeader(Node* logCard, BoardUIMng::Nodes& n) {
+void AddLogHeader(Node* logCard, BoardUIMng::Nodes& n, const LanguageService& lang) {
     Node* title = TextNode(logCard, "MoveLogTitle", kLogTitleX, kLogHeaderY, kLogTitleW, kLogHeaderH, kLogTitleType,
                            true, UiKit::TextPrimary(), eng::HAlign::Left);
-    title->text()->text = GameText("Game.MoveLog", "Moves");
+    title->text()->text = GameText(lang, "Game.MoveLog", "Moves");
     n.ThinkingMark = UiKit::Box(logCard, "ThinkingMark", kLogCardW - kThinkingRight - kThinkingW, kLogHeaderY,
                                 kThinkingW, kLogHeaderH);
     n.ThinkingMark->AddImage().color = UiKit::Accent();
@@ -502,12 +502,12 @@ void AddLogHeader(Node* logCard, BoardUIMng::Nodes& n) {
     n.ThinkingMark->image()->raycastTarget = false;
     Node* thinkingText = TextNode(n.ThinkingMark, "ThinkingText", 0, 0, kThinkingW, kLogHeaderH, kThinkingType,
                                   true, UiKit::OnAccent(), eng::HAlign::Center);
-    thinkingText->text()->text = GameText("Game.Thinking", "Thinking…");
+    thinkingText->text()->text = GameText(lang, "Game.Thinking", "Thinking…");
     n.ThinkingMark->SetActive(false);
 }
 
 // The template of a log row: the move number, two piece pictures and the text.
-Node* AddLogRow(Node* content) {
+Node* AddLogRow(Node* content, const GameData& data) {
     Node* row = content->AddChild("LogRow");
     row->anchorMin = row->anchorMax = {0.5f, 1};
     row->pivot = {0, 0.5f};
@@ -547,7 +547,7 @@ Node* AddLogRow(Node* content) {
     lt.fontSize = kLogType;
     lt.hAlign = eng::HAlign::Left;
     lt.wrap = false;
-    row->AddSceneObject<MoveLogCtrl>();
+    row->AddSceneObject<MoveLogCtrl>(data);
     row->SetActive(false);
     return row;
 }
@@ -558,9 +558,9 @@ struct MoveLogParts {
 };
 
 // The move log card: a header line, a divider, and the scrolled log under them.
-MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
+MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n, const AppContext& context) {
     Node* logCard = UiKit::Card(page, "MoveLogCard", kLogCardX, kLogY + 4, kLogCardW, kLogH - 8);
-    AddLogHeader(logCard, n);
+    AddLogHeader(logCard, n, context.Language());
     UiKit::Rect(logCard, "MoveLogDivider", 16, kLogViewY - 4, kLogCardW - 32, 1,
                 UiKit::TextSecondary().WithAlpha(0.25f));
     constexpr float viewX = (kLogCardW - kLogViewW * kLogScale) / 2;
@@ -578,7 +578,7 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n) {
     content->pivot = {0.5f, 1};
     content->sizeDelta = {kLogContentW, 35};
     scroll.content = content;
-    return {content, AddLogRow(content)};
+    return {content, AddLogRow(content, context.Data())};
 }
 
 // The page's scene objects, and the bar's handlers on the page controller.
@@ -612,7 +612,7 @@ void AddGamePanels(Node* panelParent, AppContext& context, BoardUIMng& board, Pa
     auto* promotionPanel = promotion->AddSceneObject<PromotionPanel>(context, board);
     Node* history = panelParent->AddChild("HistoryPanel");
     history->Stretch();
-    auto* historyPanel = history->AddSceneObject<HistoryPanel>();
+    auto* historyPanel = history->AddSceneObject<HistoryPanel>(board);
     panels.AddPanel(PanelType::PromotionPanel, promotionPanel);
     panels.AddPanel(PanelType::HistoryPanel, historyPanel);
 }
@@ -620,16 +620,17 @@ void AddGamePanels(Node* panelParent, AppContext& context, BoardUIMng& board, Pa
 }  // namespace
 
 Node* AddGameScene(Node* parent, Node* panelParent, const ScreenSetBuilder& screens) {
+    AppContext& context = AppContext::Current();
     Node* page = parent->AddChild("GamePage");
     page->Stretch();
     AddBackground(page);
     BoardUIMng::Nodes n;
     AddStrips(page, n);
-    AddSideLines(page, n);
+    AddSideLines(page, n, context.Language());
     AddBoard(page, n);
     AddPieceTemplate(page, n);
-    const MoveLogParts log = AddMoveLog(page, n);
-    MakeBottomBar(page);
+    const MoveLogParts log = AddMoveLog(page, n, context);
+    MakeBottomBar(page, context.Language());
     AddReviewBar(page, n);
     // The cover that fades out when the scene starts.
     n.Fade = UiKit::Rect(page, "Fade", 0, 0, 720, 1280, UiKit::BackgroundDeep());
@@ -644,7 +645,6 @@ Node* AddGameScene(Node* parent, Node* panelParent, const ScreenSetBuilder& scre
     // scene objects so that it takes the back key first in every frame.
     PanelUIMng* panels = panelParent->GetSceneObject<PanelUIMng>();
     if (!panels) panels = panelParent->AddSceneObject<PanelUIMng>();
-    AppContext& context = AppContext::Current();
     BoardUIMng* board = AddManagers(page, n, log, context, *panels);
     GameSceneApplyTheme(n, context.Data().Theme);
     if (screens) screens(*panels, *panelParent, *board);
@@ -652,18 +652,18 @@ Node* AddGameScene(Node* parent, Node* panelParent, const ScreenSetBuilder& scre
     return page;
 }
 
-void GameSceneRefreshTexts(Node* page) {
+void GameSceneRefreshTexts(Node* page, const LanguageService& lang) {
     if (!page) return;
     auto set = [page](const std::string& path, const std::string& text) {
         if (Node* n = page->FindDeep(path); n && n->text()) n->text()->text = text;
     };
     for (const BarItem& it : kBarItems)
         if (Node* b = page->Find(std::string("GamePageMng/") + it.handler))
-            if (Node* c = b->Find("Caption"); c && c->text()) c->text()->text = GameText(it.key, it.fallback);
-    set("BlackSide", GameText("Game.Black", "Black"));
-    set("WhiteSide", GameText("Game.White", "White"));
-    set("MoveLogTitle", GameText("Game.MoveLog", "Moves"));
-    set("ThinkingText", GameText("Game.Thinking", "Thinking…"));
+            if (Node* c = b->Find("Caption"); c && c->text()) c->text()->text = GameText(lang, it.key, it.fallback);
+    set("BlackSide", GameText(lang, "Game.Black", "Black"));
+    set("WhiteSide", GameText(lang, "Game.White", "White"));
+    set("MoveLogTitle", GameText(lang, "Game.MoveLog", "Moves"));
+    set("ThinkingText", GameText(lang, "Game.Thinking", "Thinking…"));
 }
 
 // ---------------------------------------------------------------- waiting for the computer

@@ -12,6 +12,7 @@ namespace eng {
 class Engine;
 class Node;
 }  // namespace eng
+class LanguageService;
 class PanelUIMng;
 
 // Lays the screens over the game page: builds them under root (the screens'
@@ -47,4 +48,4 @@ std::string GameSceneBoardSpriteName(int theme);
 void GameSceneApplyTheme(const BoardUIMng::Nodes& nodes, int theme);
 // Sets the page's own words (the bar's captions, the log's title, the side
 // lines of a two-player game) in the language of now.
-void GameSceneRefreshTexts(eng::Node* page);
+void GameSceneRefreshTexts(eng::Node* page, const LanguageService& lang);

@@ -16,8 +16,8 @@
 #include "storage/GameState.h"
 #include "storage/PlayerData.h"
 
-GameSession::GameSession(ChessMng& chess, GameData& data, PlayerData& players)
-    : chess_(&chess), data_(&data), players_(&players) {}
+GameSession::GameSession(ChessMng& chess, GameData& data, PlayerData& players, eng::KeyValueStore& store)
+    : chess_(&chess), data_(&data), players_(&players), store_(&store) {}
 
 // ---------------------------------------------------------------- starting
 
@@ -71,7 +71,7 @@ bool GameSession::BeginPositionGame(const std::string& fen, bool isOnePlayer, in
 
 void GameSession::SetUncounted(bool uncounted) {
     uncounted_ = uncounted;
-    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+    eng::KeyValueStore& store = *store_;
     if (uncounted) store.SetInt(kUncountedKey, 1);
     else if (store.HasKey(kUncountedKey)) store.DeleteKey(kUncountedKey);
 }
@@ -135,7 +135,7 @@ bool GameSession::BeginChallengeGame(const std::string& fen) {
 
 void GameSession::BeginResumedGame() {
     recordsBeforeResult_.reset();
-    uncounted_ = eng::KeyValueStore::Instance().GetInt(kUncountedKey, 0) == 1;
+    uncounted_ = store_->GetInt(kUncountedKey, 0) == 1;
     gameCounted_ = !uncounted_;
     uncountedBySave_ = false;
     BringClocksIntoRange();
@@ -275,7 +275,7 @@ std::string GameSession::RecordEnd(GameEndInfo info) {
     // The finished game joins My games in the same write as its result.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     MyGame game = MyGameOf(Chess(), Data(), info, std::chrono::duration_cast<std::chrono::seconds>(now).count());
-    MyGames(eng::KeyValueStore::Instance()).Add(game, false);
+    MyGames(*store_).Add(game, false);
     recordedGame_ = std::move(game);
     return WriteRecords();
 }
@@ -288,7 +288,7 @@ bool GameSession::ReopenAfterEnd() {
     gd.GameState = GameState::Playing;
     endInfo_.reset();
     // Played on, the game is kept again when it ends next.
-    if (recordedGame_) MyGames(eng::KeyValueStore::Instance()).Remove(*std::exchange(recordedGame_, std::nullopt), false);
+    if (recordedGame_) MyGames(*store_).Remove(*std::exchange(recordedGame_, std::nullopt), false);
     // The result was counted when the game ended; the game goes on, so it
     // is counted again only at its next end.
     if (recordsBeforeResult_) Players() = *std::exchange(recordsBeforeResult_, std::nullopt);
@@ -296,7 +296,7 @@ bool GameSession::ReopenAfterEnd() {
 }
 
 std::string GameSession::WriteRecords() {
-    eng::KeyValueStore& store = eng::KeyValueStore::Instance();
+    eng::KeyValueStore& store = *store_;
     const bool gameWritten = Data().Save(store);
     const bool records = Players().Save(store) && gameWritten;
     if (!store.Save()) return store.LastError().empty() ? std::string("the store refused the write") : store.LastError();

@@ -18,15 +18,18 @@
 #include "storage/MyGames.h"
 #include "storage/PlayerData.h"
 
+namespace eng {
+class KeyValueStore;
+}
 class ChessMng;
 class GameData;
 class PlayerData;
 
 class GameSession {
 public:
-    // On a rules engine and the records (the application context's in the
-    // game), which outlive the session.
-    GameSession(ChessMng& chess, GameData& data, PlayerData& players);
+    // On a rules engine, the records and the store they are written to (the
+    // application context's in the game), which outlive the session.
+    GameSession(ChessMng& chess, GameData& data, PlayerData& players, eng::KeyValueStore& store);
 
     ChessMng& Chess() const { return *chess_; }
     GameData& Data() const { return *data_; }
@@ -158,6 +161,7 @@ private:
     ChessMng* chess_;
     GameData* data_;
     PlayerData* players_;
+    eng::KeyValueStore* store_;
     // Whether the running game is in the statistics (a game from the
     // clipboard is not), and whether a save at the starting position took it
     // off them: a game that goes on after that pause is counted again.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ai/ChessAIMng.h"
+#include "context/AppContext.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -22,13 +23,14 @@ constexpr float kListH = HistoryPanel::ListHeight;
 constexpr float kLineH = UiKit::BodySize * 1.25f * 1.25f;
 constexpr float kToastTime = 1.6f;
 
-std::string GameText(const std::string& key, const std::string& fallback) {
-    return LanguageService::Instance().GetFromFile("Game", key, fallback);
-}
-
 }  // namespace
 
-HistoryPanel::HistoryPanel() : BasePanel(PanelType::HistoryPanel, "HistoryPanel") {}
+HistoryPanel::HistoryPanel(const BoardUIMng& board)
+    : BasePanel(PanelType::HistoryPanel, "HistoryPanel"), board_(board) {}
+
+std::string HistoryPanel::GameText(const std::string& key, const std::string& fallback) const {
+    return Language().GetFromFile("Game", key, fallback);
+}
 
 void HistoryPanel::Awake() {
     eng::Node* root = node();
@@ -88,35 +90,33 @@ void HistoryPanel::Awake() {
     root->SetActive(false);
 }
 
-GameReplay HistoryPanel::CurrentGame() {
+GameReplay HistoryPanel::CurrentGame() const {
     // A game under review is the whole game, whichever move the board shows.
-    if (BoardUIMng::instance && BoardUIMng::instance->Review().Active()) {
-        const GameReview& review = BoardUIMng::instance->Review();
+    if (const GameReview& review = board_.Review(); review.Active())
         return GameReplay(review.StartFen(), review.Moves());
-    }
-    ChessAIMng& ai = ChessAIMng::Instance();
+    ChessAIMng& ai = Context().AI();
     if (ai.thinking.load(std::memory_order_acquire)) {
         std::vector<HistoryMove> history(ai.HistoryBackup.rbegin(), ai.HistoryBackup.rend());
         return GameReplay::FromHistory(ai.FenBackup, history);
     }
-    return GameReplay::FromEngine(ChessMng::Instance());
+    return GameReplay::FromEngine(Context().Chess());
 }
 
-std::string HistoryPanel::CurrentFen() {
-    ChessAIMng& ai = ChessAIMng::Instance();
+std::string HistoryPanel::CurrentFen() const {
+    ChessAIMng& ai = Context().AI();
     if (ai.thinking.load(std::memory_order_acquire)) return ai.FenBackup;
-    return ChessMng::Instance().GenerateFEN();
+    return Context().Chess().GenerateFEN();
 }
 
-PgnWriter::Result HistoryPanel::CurrentResult(const GameReplay& game) {
-    std::optional<GameEndInfo> end = BoardUIMng::instance ? BoardUIMng::instance->EndInfo() : std::nullopt;
+PgnWriter::Result HistoryPanel::CurrentResult(const GameReplay& game) const {
+    const std::optional<GameEndInfo> end = board_.EndInfo();
     if (!end) return PgnWriter::Result::Unfinished;
     switch (*end) {
         case GameEndInfo::Win:
             // The side to move in the final position is the one mated.
             return game.FinalTurn() ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
         case GameEndInfo::TimeOut:
-            return GameData::Instance().Timer1 <= 0 ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
+            return Data().Timer1 <= 0 ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
         case GameEndInfo::Draw:
         case GameEndInfo::Stalemate:
         case GameEndInfo::InsufficientMaterial:
@@ -124,26 +124,25 @@ PgnWriter::Result HistoryPanel::CurrentResult(const GameReplay& game) {
         case GameEndInfo::FiftyRoundDraw:
             return PgnWriter::Result::Draw;
         case GameEndInfo::Resign:
-            return GameData::Instance().ResigningSide(game.FinalTurn()) ? PgnWriter::Result::BlackWins : PgnWriter::Result::WhiteWins;
+            return Data().ResigningSide(game.FinalTurn()) ? PgnWriter::Result::BlackWins
+                                                          : PgnWriter::Result::WhiteWins;
         case GameEndInfo::Fail:
             break;
     }
     return PgnWriter::Result::Unfinished;
 }
 
-std::string HistoryPanel::GamePgn() {
+std::string HistoryPanel::GamePgn() const {
     GameReplay game = CurrentGame();
     PgnWriter::Tags tags;
     tags.Date = PgnWriter::Date(std::chrono::system_clock::now());
-    if (BoardUIMng::instance) {
-        const auto& nodes = BoardUIMng::instance->SceneNodes();
-        auto label = [](const eng::Node* n) {
-            std::string t = n && n->text() ? n->text()->text : std::string();
-            return t.empty() ? std::string("?") : t;
-        };
-        tags.White = label(nodes.Player1);
-        tags.Black = label(nodes.Player2);
-    }
+    const auto& nodes = board_.SceneNodes();
+    auto label = [](const eng::Node* n) {
+        std::string t = n && n->text() ? n->text()->text : std::string();
+        return t.empty() ? std::string("?") : t;
+    };
+    tags.White = label(nodes.Player1);
+    tags.Black = label(nodes.Player2);
     return PgnWriter::Write(game, tags, CurrentResult(game));
 }
 

@@ -13,9 +13,12 @@ namespace eng {
 class Node;
 }
 
+class BoardUIMng;
+
 class HistoryPanel : public BasePanel {
 public:
-    HistoryPanel();
+    // The history of the game on board (its review, its end, its players' labels).
+    explicit HistoryPanel(const BoardUIMng& board);
 
     void Awake() override;
     void Show(const PanelArg& arg) override;
@@ -27,15 +30,15 @@ public:
     // While the computer searches, the copy it made before it began is used,
     // never the engine the search is working on; a game under review is the
     // whole game, whichever move the board shows.
-    static GameReplay CurrentGame();
+    GameReplay CurrentGame() const;
     // The current position as FEN (the same care while a search runs).
-    static std::string CurrentFen();
+    std::string CurrentFen() const;
     // The game as PGN with today's date and the players as the labels show them.
-    static std::string GamePgn();
+    std::string GamePgn() const;
     // The result of the game as it stands: checkmate and time-out give the
     // winner, every draw a draw, a game still played (or a puzzle given up)
     // is unfinished.
-    static PgnWriter::Result CurrentResult(const GameReplay& game);
+    PgnWriter::Result CurrentResult(const GameReplay& game) const;
 
     // The lines shown by the last Show, and the confirmation shown now ("" when none).
     const std::vector<std::string>& Lines() const { return lines_; }
@@ -50,7 +53,9 @@ public:
 private:
     void Confirm(const std::string& key, const std::string& fallback);
     eng::Task HideConfirmation(int generation);
+    std::string GameText(const std::string& key, const std::string& fallback) const;
 
+    const BoardUIMng& board_;
     eng::Node* content_ = nullptr;
     eng::Node* columns_[3] = {nullptr, nullptr, nullptr};
     eng::Node* toast_ = nullptr;

@@ -136,7 +136,7 @@ void MoveLogCtrl::Fill() {
 }
 
 void MoveLogCtrl::Reskin(bool isWhite, char piece1, char piece2) {
-    const GameData& data = GameData::Instance();
+    const GameData& data = *data_;
     eng::Vec2 size = data.IsTheme3D() ? eng::Vec2{32, 64} : eng::Vec2{40, 40};
     if (Piece1) {
         Piece1->sprite = Res::GetSprite("ChessPiece", Res::GetPieceUIPath(data.Theme, piece1, isWhite));
@@ -188,7 +188,7 @@ void MoveLogCtrl::SetText(const std::string& log) {
 
 void MoveLogCtrl::Layout() {
     const float shift = white ? 0.0f : ColumnPitch - RowStep;
-    const float lift = GameData::Instance().IsTheme3D() ? TallPictureLift : 0.0f;
+    const float lift = data_->IsTheme3D() ? TallPictureLift : 0.0f;
     if (eng::Node* first = Part("Piece1")) first->anchoredPosition = {shift + PictureSlot / 2, lift};
     eng::Node* textNode = Part("Log");
     if (textNode) textNode->anchoredPosition.x = shift + PictureSlot;

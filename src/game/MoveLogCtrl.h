@@ -12,8 +12,13 @@ class Text;
 class Image;
 }  // namespace eng
 
+class GameData;
+
 class MoveLogCtrl : public eng::SceneObject {
 public:
+    // Pictures in the theme of data (copies keep it).
+    explicit MoveLogCtrl(const GameData& data) : data_(&data) {}
+
     // The entry's column, in log units from the entry's anchored position:
     // the moving piece's slot, the move text, and the captured piece right
     // after the text, so that the text stands in one place in every entry.
@@ -87,6 +92,7 @@ private:
     // The part of that name while the entry has its parts.
     eng::Node* Part(const char* name) const;
     void FindParts();
+    const GameData* data_;
     struct Shared;
     std::shared_ptr<Shared> shared_;  // the template's, copied with it
     bool template_ = false;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr float kTile = 112, kGap = 16;
 
-bool Solved(int id) { return PlayerData::Instance().ChallengeData.Get(id); }
+bool Solved(const PlayerData& players, int id) { return players.ChallengeData.Get(id); }
 
 // A padlock drawn from rounded shapes: shackle ring and body.
 void Padlock(eng::Node* parent, float cx, float cy, eng::Color color, eng::Color hole) {
@@ -123,7 +123,7 @@ void ChallengePanel::Init() {
     for (int i = 0; i < 10; ++i) {
         eng::Node* btn = Challenge1MoveBtn[static_cast<size_t>(i)];
         FinishChallengeItem(btn, false);
-        if (Solved(100 + i)) {
+        if (Solved(Players(), 100 + i)) {
             FinishChallengeItem(btn, true);
             ++solvedCount;
         } else if (i >= 4) {
@@ -134,12 +134,12 @@ void ChallengePanel::Init() {
     for (; run < 10; ++run) {
         eng::Node* btn = Challenge2MoveBtn[static_cast<size_t>(run)];
         FinishChallengeItem(btn, false);
-        if (!Solved(200 + run)) break;
+        if (!Solved(Players(), 200 + run)) break;
         FinishChallengeItem(btn, true);
     }
     // The list opens on the first puzzle still to solve; with every open
     // one solved the last selection stays.
-    if (const int next = FirstUnsolvedOpen()) selectIndex = next;
+    if (const int next = FirstUnsolvedOpen(Players())) selectIndex = next;
     ClickItem(selectIndex);
     const int open = std::clamp(solvedCount + 1, 5, 10);
     Unlock1MoveItem(open, true);
@@ -166,7 +166,7 @@ void ChallengePanel::Unlock2MoveItem(int index1, int index2, bool unlock) {
     if (index1 != 10) return;
     if (index2 != 0) {
         for (int i = 0; i < std::min(index2 + 1, 10); ++i) Challenge2MoveBtn[static_cast<size_t>(i)]->GetChild(3)->SetActive(!unlock);
-    } else if (Solved(109)) {
+    } else if (Solved(Players(), 109)) {
         Challenge2MoveBtn[0]->GetChild(3)->SetActive(!unlock);
     }
 }
@@ -230,36 +230,36 @@ namespace {
 
 // The open count of the mate-in-one row and the unbroken run of solved
 // mate-in-two puzzles, counted as Init() counts them.
-int OneMoveOpen() {
+int OneMoveOpen(const PlayerData& players) {
     int solved = 0;
     for (int i = 0; i < 10; ++i) {
-        if (Solved(100 + i)) ++solved;
+        if (Solved(players, 100 + i)) ++solved;
         else if (i >= 4) break;
     }
     return std::clamp(solved + 1, 5, 10);
 }
 
-int TwoMoveRun() {
+int TwoMoveRun(const PlayerData& players) {
     int run = 0;
-    while (run < 10 && Solved(200 + run)) ++run;
+    while (run < 10 && Solved(players, 200 + run)) ++run;
     return run;
 }
 
 }  // namespace
 
-bool ChallengePanel::IsOpen(int id) {
-    const int open = OneMoveOpen();
+bool ChallengePanel::IsOpen(const PlayerData& players, int id) {
+    const int open = OneMoveOpen(players);
     if (id >= 100 && id < 110) return id - 100 < open;
     if (id < 200 || id >= 210 || open != 10) return false;
-    const int run = TwoMoveRun();
+    const int run = TwoMoveRun(players);
     if (run != 0) return id - 200 < std::min(run + 1, 10);
-    return id == 200 && Solved(109);
+    return id == 200 && Solved(players, 109);
 }
 
-int ChallengePanel::FirstUnsolvedOpen() {
+int ChallengePanel::FirstUnsolvedOpen(const PlayerData& players) {
     for (int base : {100, 200})
         for (int id = base; id < base + 10; ++id)
-            if (IsOpen(id) && !Solved(id)) return id;
+            if (IsOpen(players, id) && !Solved(players, id)) return id;
     return 0;
 }
 

@@ -16,6 +16,7 @@ class Node;
 }
 
 class GameActions;
+class PlayerData;
 
 class ChallengePanel : public BasePanel {
 public:
@@ -41,10 +42,10 @@ public:
 
     // Whether puzzle id is open now, by the rules Init() locks the tiles by
     // (from the puzzle progress alone, no tile needed).
-    static bool IsOpen(int id);
+    static bool IsOpen(const PlayerData& players, int id);
     // The first puzzle, in list order, that is open and not solved; 0 when
     // every open puzzle is solved.
-    static int FirstUnsolvedOpen();
+    static int FirstUnsolvedOpen(const PlayerData& players);
 
     // Tile state for tests and the look: locked / solved mark shown / selected.
     static bool IsLocked(const eng::Node* btn);

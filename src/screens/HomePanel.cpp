@@ -239,7 +239,7 @@ void HomePanel::ClickMyGames() {
 
 void HomePanel::ClickTrainer() {
     BasePanel::Hide();
-    if (PanelUIMng::instance) PanelUIMng::instance->Show(PanelType::TrainerPanel, {});
+    Panels().Show(PanelType::TrainerPanel, {});
 }
 
 void HomePanel::ClickSetting() {
@@ -268,8 +268,7 @@ eng::Task HomePanel::StartLoadGame() {
     }
 }
 
-std::string HomePanel::ClipboardProblem(const std::string& text) {
-    auto& lang = LanguageService::Instance();
+std::string HomePanel::ClipboardProblem(const std::string& text, const LanguageService& lang) {
     const std::string fen = Trim(text);
     if (fen.empty())
         return lang.GetFromFile("Screens", "Clipboard.Empty",
@@ -325,7 +324,7 @@ void HomePanel::ClickCustomizedGame() {
 void HomePanel::StartFromClipboard(const std::string& text) {
     // The text is checked before anything changes: a bad clipboard keeps the
     // home screen and a saved game stays resumable.
-    const std::string problem = ClipboardProblem(text);
+    const std::string problem = ClipboardProblem(text, Language());
     if (!problem.empty()) {
         Panels().Show(PanelType::AlertPanel, problem);
         return;

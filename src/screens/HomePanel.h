@@ -12,6 +12,7 @@
 namespace eng {
 class Node;
 }
+class LanguageService;
 
 class GameActions;
 
@@ -40,8 +41,8 @@ public:
 
     // The message shown for a clipboard text that cannot start a game, or
     // empty when the text (after trimming white space) is a valid position
-    // or a game in PGN that replays to its end.
-    static std::string ClipboardProblem(const std::string& text);
+    // or a game in PGN that replays to its end; in the texts of lang.
+    static std::string ClipboardProblem(const std::string& text, const LanguageService& lang);
 
     eng::Node* ResumeBtn = nullptr;
     // The question before a game from the clipboard replaces a saved unfinished one.

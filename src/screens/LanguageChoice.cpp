@@ -65,11 +65,11 @@ bool Choose(eng::KeyValueStore& store, const std::string& choice, const PanelUIM
     return saved;
 }
 
-std::string DisplayName(const std::string& choice) {
+std::string DisplayName(const std::string& choice, const LanguageService& lang) {
     if (choice == "English") return "English";
     if (choice == "Chinese") return "简体中文";
     if (choice == "Traditional") return "繁體中文";
-    return LanguageService::Instance().GetFromFile("Screens", "Settings.LanguageSystem", "System");
+    return lang.GetFromFile("Screens", "Settings.LanguageSystem", "System");
 }
 
 }  // namespace LanguageChoice

@@ -11,6 +11,7 @@ namespace eng {
 class KeyValueStore;
 }
 class GameActions;
+class LanguageService;
 class PanelUIMng;
 
 namespace LanguageChoice {
@@ -32,7 +33,7 @@ void ApplyAtStart(const eng::KeyValueStore& store);
 // the save.
 bool Choose(eng::KeyValueStore& store, const std::string& choice, const PanelUIMng* panels, GameActions* game);
 // What Settings shows for a choice ("简体中文" for "Chinese"; "System" in the
-// language now).
-std::string DisplayName(const std::string& choice);
+// language of lang).
+std::string DisplayName(const std::string& choice, const LanguageService& lang);
 
 }  // namespace LanguageChoice

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "context/AppContext.h"
 #include "engine/Device.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -125,7 +126,7 @@ std::string MyGamesPanel::DetailText(const MyGame& g) const {
 void MyGamesPanel::Rebuild() {
     for (eng::Node* r : rows_) eng::Node::Destroy(r);
     rows_.clear();
-    games_ = MyGames(eng::KeyValueStore::Instance()).List();
+    games_ = MyGames(Context().Store()).List();
     if (empty_) empty_->SetActive(games_.empty());
     if (clearAll_) clearAll_->SetActive(!games_.empty());
     if (!content_) return;
@@ -196,14 +197,14 @@ void MyGamesPanel::ClickShare(int index) {
 
 void MyGamesPanel::ClickDelete(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= games_.size()) return;
-    MyGames(eng::KeyValueStore::Instance()).RemoveAt(static_cast<std::size_t>(index));
+    MyGames(Context().Store()).RemoveAt(static_cast<std::size_t>(index));
     Rebuild();
 }
 
 void MyGamesPanel::ClickClearAll() {
     if (games_.empty() || !clearConfirm_) return;
     clearConfirm_->Ask([this] {
-        MyGames(eng::KeyValueStore::Instance()).Clear();
+        MyGames(Context().Store()).Clear();
         Rebuild();
     });
 }

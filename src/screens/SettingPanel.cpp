@@ -130,7 +130,8 @@ void SettingPanel::BuildLanguageLayer(eng::Node* root) {
     for (const std::string& choice : choices) {
         auto* b = UiKit::Button(this, card, "SettingPanel/ClickLanguage(" + choice + ")", 24, cy, 576, 96,
                                 UiKit::Style::Secondary, "", "", "", [this, choice] { ClickLanguage(choice); });
-        if (eng::Node* c = UiKit::CaptionOf(b); c && c->text()) c->text()->text = LanguageChoice::DisplayName(choice);
+        if (eng::Node* c = UiKit::CaptionOf(b); c && c->text())
+            c->text()->text = LanguageChoice::DisplayName(choice, Language());
         cy += 112;
     }
     languageLayer_->SetActive(false);
@@ -143,7 +144,8 @@ void SettingPanel::ClickLanguageRow() {
     for (const std::string& choice : LanguageChoice::Choices()) {
         eng::Node* b = languageLayer_->FindDeep("SettingPanel/ClickLanguage(" + choice + ")");
         if (!b) continue;
-        if (eng::Node* c = UiKit::CaptionOf(b); c && c->text()) c->text()->text = LanguageChoice::DisplayName(choice);
+        if (eng::Node* c = UiKit::CaptionOf(b); c && c->text())
+            c->text()->text = LanguageChoice::DisplayName(choice, Language());
         UiKit::SetStyle(b, choice == chosen ? UiKit::Style::Primary : UiKit::Style::Secondary);
     }
     languageLayer_->SetActive(true);
@@ -174,7 +176,8 @@ void SettingPanel::Init() {
 void SettingPanel::UpdateUIAll() {
     for (SettingType t : {SettingType::Sound, SettingType::Theme, SettingType::MoveTips}) UpdateUI(t);
     if (languageName_ && languageName_->text())
-        languageName_->text()->text = LanguageChoice::DisplayName(LanguageChoice::Stored(Context().Store()));
+        languageName_->text()->text =
+            LanguageChoice::DisplayName(LanguageChoice::Stored(Context().Store()), Language());
 }
 
 void SettingPanel::UpdateUI(SettingType settingType) {
@@ -221,9 +224,9 @@ void SettingPanel::ClickLicences() { Panels().Show(PanelType::LicencePanel, {});
 
 void SettingPanel::ClickPrivacyBtn() { eng::Device::OpenURL(PrivacyPolicyUrl); }
 
-std::string SettingPanel::SupportInfo() {
+std::string SettingPanel::SupportInfo() const {
     const eng::SystemInfo info = eng::Device::GetSystemInfo();
-    return LanguageService::Instance().GetFromFile(
+    return Language().GetFromFile(
         "Screens", "Support.Info", "When you contact us, please include:\nSystem: {0}\nDevice type: {1}\nModel: {2}",
         {info.operatingSystem, info.deviceType, info.deviceModel});
 }

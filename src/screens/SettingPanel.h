@@ -43,7 +43,7 @@ public:
     void ClickLanguage(const std::string& choice);
     bool CloseQuestion() override;
     // The operating system, device type and model in one text.
-    static std::string SupportInfo();
+    std::string SupportInfo() const;
 
     eng::Node* ThemeImage = nullptr;
     std::array<eng::SpritePtr, 5> theme{};

@@ -169,7 +169,7 @@ void TrainerPanel::Hide() {
         state_ = State::Empty;
     }
     BasePanel::Hide();
-    if (PanelUIMng::instance) PanelUIMng::instance->Show(PanelType::HomePanel, {});
+    Panels().Show(PanelType::HomePanel, {});
 }
 
 bool TrainerPanel::OpenPuzzle(const std::string& id) {

@@ -204,7 +204,7 @@ int WinPanel::PuzzleResult(GameEndInfo info, std::string& title, std::string& de
         detail = FormatNumbered(GetText("UI", "GameEnd.ChallengeDesc", "You solved for Challenge: Lvl.{0} {1}"),
                                 {std::to_string(level), kind});
         // The next puzzle to solve leads; retry and the list follow.
-        nextPuzzle_ = ChallengePanel::FirstUnsolvedOpen();
+        nextPuzzle_ = ChallengePanel::FirstUnsolvedOpen(Players());
         if (nextPuzzle_) LayoutButtons({NextPuzzleButton, TryUndoButton, OkButton});
         else LayoutButtons({TryUndoButton, OkButton});
         return 0;
@@ -261,13 +261,11 @@ void WinPanel::InitWinIcon(int index) {
 }
 
 void WinPanel::PlayGameEndSound(int index) {
-    switch (index) {
-        case 0: AudioMng::Instance().PlayAudio(SoundType::Win); break;
-        case 1: AudioMng::Instance().PlayAudio(SoundType::Draw); break;
-        case 2: AudioMng::Instance().PlayAudio(SoundType::Lose); break;
-        case 3: AudioMng::Instance().PlayAudio(SoundType::TimeOut); break;
-        default: break;
-    }
+    // By icon number: win, draw, loss, time out.
+    static constexpr std::array<SoundType, 4> kSounds{SoundType::Win, SoundType::Draw, SoundType::Lose,
+                                                      SoundType::TimeOut};
+    if (index < 0 || index >= static_cast<int>(kSounds.size())) return;
+    AudioMng::Instance().PlayAudio(kSounds[static_cast<size_t>(index)]);
 }
 
 std::string WinPanel::Title() const { return WinInfo && WinInfo->text() ? WinInfo->text()->text : ""; }

@@ -34,13 +34,17 @@ protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
         eng::Log::Clear();
-        store_ = std::make_shared<eng::MemoryKeyValueStore>();
+        store_ = MakeStore();
         store_->SetInt("First", 1);  // keep theme 1 and the stored defaults
         context_.Start(store_);
         engine_ = std::make_unique<eng::Engine>();
         BuildScene(engine_->Root());
         board().Init();
         engine_->Step();
+    }
+    // The store the context is made on (a test of failing writes hands one that refuses).
+    virtual std::shared_ptr<eng::MemoryKeyValueStore> MakeStore() {
+        return std::make_shared<eng::MemoryKeyValueStore>();
     }
     // The game page alone (with its own screen manager for its two panels).
     virtual void BuildScene(eng::Node& root) { AddGameScene(&root, nullptr); }

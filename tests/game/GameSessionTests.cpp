@@ -34,7 +34,8 @@ protected:
         store_ = std::make_shared<eng::MemoryKeyValueStore>();
         store_->SetInt("First", 1);
         context_.Start(store_);
-        session_ = std::make_unique<GameSession>(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance());
+        session_ = std::make_unique<GameSession>(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance(),
+                                                 eng::KeyValueStore::Instance());
     }
 
     GameSession& session() { return *session_; }
@@ -179,7 +180,7 @@ TEST_F(Session, CapturedCountsSurviveASaveAndUnreadableEntriesAreSkipped) {
     session().SaveCapturedDict();
     EXPECT_EQ(data().CapturedPieceForRestore.value_or(""), "p|2-Q|0");
 
-    GameSession resumed(chess(), data(), players());
+    GameSession resumed(chess(), data(), players(), eng::KeyValueStore::Instance());
     data().CapturedPieceForRestore = "p|2-x|1-Q|0-p|5-N|";
     resumed.LoadCapturedDict();
     EXPECT_EQ(resumed.CapturedCount('p'), 2);
@@ -313,7 +314,8 @@ TEST_F(Session, AGameFromAPositionIsNeverCounted) {
         EXPECT_FALSE(data().PlayerColor());
         EXPECT_EQ(store_->GetInt(GameSession::kUncountedKey), 1);
         // Resumed (as after the application was closed), then ended.
-        GameSession resumed(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance());
+        GameSession resumed(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance(),
+                            eng::KeyValueStore::Instance());
         resumed.BeginResumedGame();
         EXPECT_FALSE(resumed.Counted());
         EXPECT_EQ(resumed.JudgeEnd(), GameEndInfo::Win);

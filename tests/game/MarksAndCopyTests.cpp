@@ -10,6 +10,8 @@
 #include "panelcore/UiKit.h"
 
 namespace {
+// The game's move history screen, as the page registered it.
+const HistoryPanel& History() { return *PanelUIMng::Instance().GetPanelAs<HistoryPanel>(PanelType::HistoryPanel); }
 
 class MarksAndCopy : public GameFixture {
 protected:
@@ -89,7 +91,7 @@ TEST_F(MarksAndCopy, PgnResultFollowsTheEnd) {
     for (const Case& c : cases) {
         ASSERT_TRUE(board().StartCustomizedGame(c.fen)) << c.fen;
         Play(c.from, c.to);
-        std::string pgn = HistoryPanel::GamePgn();
+        std::string pgn = History().GamePgn();
         EXPECT_NE(pgn.find(std::string("[Result \"") + c.result + "\"]"), std::string::npos) << pgn;
         EXPECT_NE(pgn.find("[SetUp \"1\"]"), std::string::npos) << pgn;
         EXPECT_NE(pgn.find("[White \"Player 1\"]"), std::string::npos) << pgn;
@@ -100,10 +102,10 @@ TEST_F(MarksAndCopy, PgnResultFollowsTheEnd) {
     data().Timer2 = 0.001f;
     engine().Step();
     ASSERT_EQ(data().GameState, GameState::GameEnd);
-    EXPECT_NE(HistoryPanel::GamePgn().find("\n1. e4 1-0\n"), std::string::npos) << HistoryPanel::GamePgn();
+    EXPECT_NE(History().GamePgn().find("\n1. e4 1-0\n"), std::string::npos) << History().GamePgn();
     // Taken back after the end: the game is on again.
     board().ClickUndo();
-    EXPECT_NE(HistoryPanel::GamePgn().find("[Result \"*\"]"), std::string::npos);
+    EXPECT_NE(History().GamePgn().find("[Result \"*\"]"), std::string::npos);
 }
 
 TEST_F(MarksAndCopy, HistoryListsTwoMovesALineScrolledToTheEnd) {

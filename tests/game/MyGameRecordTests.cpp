@@ -26,7 +26,8 @@ protected:
         store_ = std::make_shared<eng::MemoryKeyValueStore>();
         store_->SetInt("First", 1);
         context_.Start(store_);
-        session_ = std::make_unique<GameSession>(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance());
+        session_ = std::make_unique<GameSession>(ChessMng::Instance(), GameData::Instance(), PlayerData::Instance(),
+                                                 eng::KeyValueStore::Instance());
     }
     ChessMng& chess() { return ChessMng::Instance(); }
     GameData& data() { return GameData::Instance(); }

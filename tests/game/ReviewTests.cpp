@@ -12,6 +12,8 @@
 #include "storage/SerializerManager.h"
 
 namespace {
+// The game's move history screen, as the page registered it.
+const HistoryPanel& History() { return *PanelUIMng::Instance().GetPanelAs<HistoryPanel>(PanelType::HistoryPanel); }
 
 class Review : public GameFixture {
 protected:
@@ -161,8 +163,8 @@ TEST_F(Review, StepsShowEachPositionAndCountNothing) {
     // The move log keeps the whole game.
     EXPECT_EQ(page().Entries().size(), 7u);
     // The history screen and its PGN keep the whole game and its result.
-    EXPECT_EQ(HistoryPanel::CurrentGame().Moves().size(), 7u);
-    EXPECT_NE(HistoryPanel::GamePgn().find("4. Qxf7# 1-0"), std::string::npos) << HistoryPanel::GamePgn();
+    EXPECT_EQ(History().CurrentGame().Moves().size(), 7u);
+    EXPECT_NE(History().GamePgn().find("4. Qxf7# 1-0"), std::string::npos) << History().GamePgn();
     // A new theme redraws the log's pictures for the whole game and the board
     // at the move shown.
     data().Theme = 2;

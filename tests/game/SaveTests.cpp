@@ -168,11 +168,9 @@ TEST_F(Saving, AGameAtItsLargestMoveNumbersComesBack) {
 
 class RefusedSave : public Saving {
 protected:
-    void SetUp() override {
-        Saving::SetUp();
+    std::shared_ptr<eng::MemoryKeyValueStore> MakeStore() override {
         refusing_ = std::make_shared<RefusingStore>();
-        eng::KeyValueStore::SetInstance(refusing_);
-        store_ = refusing_;
+        return refusing_;
     }
     std::shared_ptr<RefusingStore> refusing_;
 };

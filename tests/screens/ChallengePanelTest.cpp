@@ -124,7 +124,7 @@ TEST_F(ChallengeTest, FirstPuzzleToSolveFollowsTheLocks) {
         SCOPED_TRACE(c.name);
         PlayerData::Instance().ChallengeData = {};
         for (int id : c.solved) PlayerData::Instance().ChallengeData.Set(id, true);
-        EXPECT_EQ(ChallengePanel::FirstUnsolvedOpen(), c.first);
+        EXPECT_EQ(ChallengePanel::FirstUnsolvedOpen(context->Player()), c.first);
     }
     // With every open puzzle solved the list keeps the last selection.
     BuildScreens();

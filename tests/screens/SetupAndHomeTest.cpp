@@ -118,17 +118,18 @@ TEST_F(ScreensTest, ClipboardTextsThatCannotStartAGame) {
         {"4k3/8/8/8/8/8/PPPPPPPP/P3K3 w - - 0 1", "more than 8 pawns"},
         {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", "not to move is in check"},
     };
+    auto problem = [this](const std::string& text) { return HomePanel::ClipboardProblem(text, context->Language()); };
     for (const auto& c : cases) {
-        const std::string message = HomePanel::ClipboardProblem(c.text);
+        const std::string message = problem(c.text);
         EXPECT_NE(message.find(c.reason), std::string::npos) << c.text << " -> " << message;
     }
-    EXPECT_EQ(HomePanel::ClipboardProblem("4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"), "");
-    EXPECT_EQ(HomePanel::ClipboardProblem("4k3/8/8/8/8/8/8/4K3 w - -"), "");
-    EXPECT_EQ(HomePanel::ClipboardProblem("1. e4 e5 2. Nf3 *\r\n"), "");
-    EXPECT_EQ(HomePanel::ClipboardProblem("  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\r\n"), "");
+    EXPECT_EQ(problem("4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"), "");
+    EXPECT_EQ(problem("4k3/8/8/8/8/8/8/4K3 w - -"), "");
+    EXPECT_EQ(problem("1. e4 e5 2. Nf3 *\r\n"), "");
+    EXPECT_EQ(problem("  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\r\n"), "");
 
     UseLanguage("Traditional");
-    EXPECT_NE(HomePanel::ClipboardProblem("4K3/8/8/8/8/8/8/8 w - - 0 1").find("黑方沒有國王"), std::string::npos);
+    EXPECT_NE(problem("4K3/8/8/8/8/8/8/8 w - - 0 1").find("黑方沒有國王"), std::string::npos);
 }
 
 TEST_F(ScreensTest, BadClipboardKeepsHomeAndTheSavedGame) {
