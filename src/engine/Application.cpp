@@ -393,7 +393,7 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
         if (keepPlace)
             if (auto place = engine.CurrentWindowPlace()) store->SetString(kWindowPlaceKey, FormatWindowPlace(*place));
         // A failed write is logged by the store, which keeps the values and writes them at its next Save.
-        (void)KeyValueStore::Instance().Save();
+        (void)store->Save();
     }
     Audio::Close();
     return rc;

@@ -80,6 +80,7 @@ struct Engine::FrameRecord {
 Engine::Engine(EngineOptions options) : options_(std::move(options)), frames_(std::make_unique<FrameRecord>()) {
     if (g_current) Log::Warning("a second engine replaces the running one");
     g_current = this;
+    TweenManager::Install(&tweens_);
     Time::Reset();
     sceneRoot_ = MakeRoot("Scene");
     persistentRoot_ = MakeRoot("DontDestroyOnLoad");
@@ -152,7 +153,8 @@ Engine::~Engine() {
     // Scene objects first (their OnDestroy may still use the engine).
     sceneRoot_.reset();
     persistentRoot_.reset();
-    TweenManager::Instance().KillAll(false);
+    tweens_.KillAll(false);
+    if (TweenManager::Current() == &tweens_) TweenManager::Install(nullptr);
     while (!kept_.empty()) kept_.pop_back();
     renderer_.reset();
     if (offscreen_) SDL_FreeSurface(offscreen_);
@@ -178,12 +180,7 @@ std::optional<WindowPlace> Engine::CurrentWindowPlace() const {
 }
 
 Engine& Engine::Instance() {
-    if (!g_current) {
-        // Kept for the rest of the run; reachable, so not a leak.
-        static Engine* fallback = nullptr;
-        if (fallback) g_current = fallback;
-        else fallback = new Engine();
-    }
+    if (!g_current) NoneInstalled("Engine");
     return *g_current;
 }
 
@@ -362,7 +359,7 @@ void Engine::Step() {
         Device::RunArrivedAnswers();  // e.g. the clipboard a tap asked the browser for
         RunSceneObjects();
         RunTasks();
-        TweenManager::Instance().Update(scaledDt, dt);
+        tweens_.Update(scaledDt, dt);
         pointer_.Glide(dt);
         FlushDestroyed();
         if (removedObjects_) {
@@ -457,7 +454,7 @@ double Engine::SecondsToNextFrame() const {
         pointer_.Gliding() || !destroyQueue_.empty() || fullRedraw_)
         return 0;
     double due = std::max(0.0, requestedFrameAt_ - Time::unscaledTimeExact);
-    due = std::min(due, TweenManager::Instance().SecondsToNextChange());  // a sequence's pause waits
+    due = std::min(due, tweens_.SecondsToNextChange());  // a sequence's pause waits
     if (due <= 0) return 0;
     for (SceneObject* obj : objects_) {
         if (!obj || !obj->node_) continue;

@@ -34,6 +34,7 @@
 #include "engine/Math.h"
 #include "engine/Node.h"
 #include "engine/PointerInput.h"
+#include "engine/Tween.h"
 #include "engine/WindowPlace.h"
 
 struct SDL_Window;
@@ -247,6 +248,7 @@ private:
     void AdvanceClock(double realDelta);
 
     EngineOptions options_;
+    TweenManager tweens_;  // installed while this engine runs
     std::unique_ptr<Node> sceneRoot_;
     std::unique_ptr<Node> persistentRoot_;
     std::string sceneName_;

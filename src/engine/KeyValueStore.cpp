@@ -1,19 +1,24 @@
 #include "KeyValueStore.h"
 
+#include "engine/Invariant.h"
+
 namespace eng {
 namespace {
 std::shared_ptr<KeyValueStore>& Current() {
-    static std::shared_ptr<KeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
+    static std::shared_ptr<KeyValueStore> store;
     return store;
 }
 }  // namespace
 
-KeyValueStore& KeyValueStore::Instance() { return *Current(); }
+KeyValueStore& KeyValueStore::Instance() {
+    if (!Current()) NoneInstalled("KeyValueStore");
+    return *Current();
+}
 
 std::shared_ptr<KeyValueStore> KeyValueStore::Shared() { return Current(); }
 
 void KeyValueStore::SetInstance(std::shared_ptr<KeyValueStore> store) {
-    Current() = store ? std::move(store) : std::make_shared<MemoryKeyValueStore>();
+    Current() = std::move(store);
 }
 
 std::string MemoryKeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {

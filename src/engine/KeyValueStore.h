@@ -34,11 +34,14 @@ public:
     using LateResult = std::function<void(const std::string& error)>;
     virtual void OnLateResult(LateResult listener) { (void)listener; }
 
-    // The store the game uses. Starts as an in-memory store until the
-    // application installs another one.
+    // The store the game uses: the one the application runner (or a test's
+    // context) installed; with none installed the process stops with a
+    // message.
     static KeyValueStore& Instance();
-    // The same store, shared (the application context keeps the one it is handed).
+    // The same store, shared, or nullptr when none is installed (the
+    // application context keeps the one it is handed).
     static std::shared_ptr<KeyValueStore> Shared();
+    // Installs store (nullptr: none).
     static void SetInstance(std::shared_ptr<KeyValueStore> store);
 };
 

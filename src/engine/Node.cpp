@@ -22,7 +22,7 @@ Node::~Node() {
     }
     children_.clear();
     objects_.clear();
-    TweenManager::Instance().ForgetNode(this);
+    if (TweenManager* tweens = TweenManager::Current()) tweens->ForgetNode(this);
     if (engine) engine->OnNodeDestroyed(this);
 }
 
@@ -301,7 +301,8 @@ void Node::AttachSceneObject(std::unique_ptr<SceneObject> obj) {
     SceneObject* raw = obj.get();
     raw->node_ = this;
     objects_.push_back(std::move(obj));
-    Engine::Instance().OnSceneObjectAdded(raw);
+    // Made while no engine runs: the object wakes, but no engine runs it.
+    if (Engine* engine = Engine::Current()) engine->OnSceneObjectAdded(raw);
     raw->Awake();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/Tween.h"
 
+#include "engine/Invariant.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -372,10 +374,18 @@ TweenPtr Make(Node* node, Prop prop, Color to, float duration) {
 
 // ---- manager
 
-TweenManager& TweenManager::Instance() {
-    static TweenManager manager;
-    return manager;
+namespace {
+TweenManager* g_tweens = nullptr;
 }
+
+TweenManager& TweenManager::Instance() {
+    if (!g_tweens) NoneInstalled("TweenManager");
+    return *g_tweens;
+}
+
+TweenManager* TweenManager::Current() { return g_tweens; }
+
+void TweenManager::Install(TweenManager* manager) { g_tweens = manager; }
 
 void TweenManager::Add(const TweenPtr& tween) {
     if (tween) tweens_.push_back(tween);

@@ -176,9 +176,15 @@ private:
 using SequencePtr = std::shared_ptr<Sequence>;
 
 // Plays every active tween; the Engine advances it once per frame.
+// The running tweens of one engine, which owns it and installs it while it
+// is the running engine.
 class TweenManager {
 public:
+    // The running engine's; with no engine the process stops with a message.
     static TweenManager& Instance();
+    // The running engine's, or nullptr.
+    static TweenManager* Current();
+    static void Install(TweenManager* manager);
     void Add(const TweenPtr& tween);
     void Update(double scaledDelta, double unscaledDelta);
     int Kill(const void* target, bool complete);

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "uci/UciSession.h"
 
@@ -75,7 +74,6 @@ int main() {
     std::cin.tie(nullptr);
     // The log goes to standard error only when asked for: UCI owns standard output.
     eng::Log::SetEcho(std::getenv("CHESS_UCI_LOG") != nullptr);
-    eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
     // The reader thread outlives main's objects only while blocked in
     // reading, so the queue lives as long as the process.
     static InputQueue* input = new InputQueue();

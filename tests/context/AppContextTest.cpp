@@ -29,6 +29,7 @@ const std::vector<Accessor>& Accessors() {
         {"PlayerData", [] { (void)PlayerData::Instance(); }},
         {"ChessMng", [] { (void)ChessMng::Instance(); }},
         {"ChessAIMng", [] { (void)ChessAIMng::Instance(); }},
+        {"KeyValueStore", [] { (void)eng::KeyValueStore::Instance(); }},
         {"AppContext", [] { (void)AppContext::Current(); }},
     };
     return all;

@@ -704,6 +704,9 @@ TEST_F(Board, SceneObjectsAreRefusedWithoutTheScene) {
         {"GamePageMng", [] { (void)GamePageMng::Instance(); }},
         {"PanelUIMng", [] { (void)PanelUIMng::Instance(); }},
         {"AdManager", [] { (void)AdManager::Instance(); }},
+        {"AudioMng", [] { (void)AudioMng::Instance(); }},
+        {"Engine", [] { (void)eng::Engine::Instance(); }},
+        {"TweenManager", [] { (void)eng::TweenManager::Instance(); }},
     };
     for (const auto& [name, call] : accessors)
         EXPECT_DEATH(call(), std::string(name) + "::Instance\\(\\): none is installed") << name;
