@@ -43,7 +43,7 @@ eng::Node* Label(eng::Node* parent, const std::string& name, const std::string& 
 // Counts the taps of the demo button and shows the count.
 class Counter : public eng::SceneObject {
 public:
-    explicit Counter(eng::Node* label) : label_(label) {}
+    Counter(eng::Engine& engine, eng::Node* label) : engine_(&engine), label_(label) {}
     void Awake() override {
         node()->AddButton().AddListener([this] { Click(); });
     }
@@ -56,12 +56,13 @@ public:
         eng::Tweens::Scale(node(), {1.06f, 1.06f}, 0.1f)->SetLoops(2, eng::LoopType::Yoyo);
     }
     void Update() override {
-        if (eng::Engine::Instance().BackKeyDown()) eng::Log::Info("demo: back key");
+        if (engine_->BackKeyDown()) eng::Log::Info("demo: back key");
     }
     void OnApplicationPause(bool paused) override { eng::Log::Info(paused ? "demo: paused" : "demo: resumed"); }
     void OnApplicationQuit() override { eng::Log::Info("demo: quit"); }
 
 private:
+    eng::Engine* engine_;
     eng::Node* label_;
     int count_ = 0;
 };
@@ -100,7 +101,7 @@ private:
 };
 }  // namespace
 
-void BuildDemoScene(eng::Engine& /*engine*/, eng::Node& root, int extraRows) {
+void BuildDemoScene(eng::Engine& engine, eng::Node& root, int extraRows) {
     eng::Node* canvas = root.AddChild("Canvas");
     canvas->Stretch();
 
@@ -124,7 +125,7 @@ void BuildDemoScene(eng::Engine& /*engine*/, eng::Node& root, int extraRows) {
     caption->Stretch();
     eng::Node* count = Label(canvas, "Count", "Taps 点击: 0", 30, false, kText);
     count->PlaceTopLeft(0, 540, 720, 44);
-    button->AddSceneObject<Counter>(count);
+    button->AddSceneObject<Counter>(engine, count);
 
     // Drag and drop.
     eng::Node* target = canvas->AddChild("Target");
