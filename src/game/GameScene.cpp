@@ -668,16 +668,16 @@ void GameSceneRefreshTexts(Node* page, const LanguageService& lang) {
 
 // ---------------------------------------------------------------- waiting for the computer
 
-bool ThinkUntilIdle(eng::Engine& engine, std::string& error) {
+bool ThinkUntilIdle(eng::Engine& engine, ChessAIMng& ai, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // The browser's search worker answers between two frames, which a wait
     // here would never let come.
     (void)engine;
+    (void)ai;
     error = "think cannot wait in the browser: the computer's answer comes between frames (poll the dump)";
     return false;
 #endif
     const int limit = static_cast<int>(600.0 / engine.FixedFrameTime());
-    ChessAIMng& ai = ChessAIMng::Instance();
     const auto realLimit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     for (int i = 0; i < limit; ++i) {
         if (!BoardUIMng::instance || !BoardUIMng::instance->Busy()) return true;

@@ -273,8 +273,8 @@ void RegisterGameScripting(AppContext& context) {
     eng::ScriptRunner::AddCommand("drag", Drag);
     eng::ScriptRunner::AddCommand("lift", Lift);
     eng::ScriptRunner::AddCommand("drop", Drop);
-    eng::ScriptRunner::AddCommand("think", [](eng::Engine& engine, const Args&, std::string& error) {
-        return ThinkUntilIdle(engine, error);
+    eng::ScriptRunner::AddCommand("think", [&context](eng::Engine& engine, const Args&, std::string& error) {
+        return ThinkUntilIdle(engine, context.AI(), error);
     });
     // Tests: the searches from now on wait inside their search until
     // `release`, so the lines between happen while a search runs.

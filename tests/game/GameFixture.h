@@ -90,7 +90,7 @@ protected:
     // waiting for the search's thread before each frame (see ThinkUntilIdle).
     void Think() {
         std::string error;
-        EXPECT_TRUE(ThinkUntilIdle(*engine_, error)) << error;
+        EXPECT_TRUE(ThinkUntilIdle(*engine_, ai(), error)) << error;
     }
     std::string LogText(size_t i) { return page().Entries().at(i)->text; }
     ChessAIMng& ai() { return ChessAIMng::Instance(); }
