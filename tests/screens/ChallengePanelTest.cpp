@@ -52,7 +52,7 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
 
 TEST_P(ChallengeTest, UnlocksAndMarks) {
     const UnlockCase& c = GetParam();
-    for (int id : c.solved) PlayerData::Instance().ChallengeData.Set(id, true);
+    for (int id : c.solved) context->Player().ChallengeData.Set(id, true);
     BuildScreens();
     mng->Show(PanelType::ChallengePanel);
     auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ChallengeTest, SelectionMovesAndReopensOnTheFirstPuzzleToSolve) {
-    PlayerData::Instance().ChallengeData.Set(101, true);
+    context->Player().ChallengeData.Set(101, true);
     BuildScreensOverGamePage();
     ASSERT_TRUE(Press("HomePanel/ClickChallenge"));
     auto* panel = Panel<ChallengePanel>(PanelType::ChallengePanel);
@@ -122,8 +122,8 @@ TEST_F(ChallengeTest, FirstPuzzleToSolveFollowsTheLocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerData::Instance().ChallengeData = {};
-        for (int id : c.solved) PlayerData::Instance().ChallengeData.Set(id, true);
+        context->Player().ChallengeData = {};
+        for (int id : c.solved) context->Player().ChallengeData.Set(id, true);
         EXPECT_EQ(ChallengePanel::FirstUnsolvedOpen(context->Player()), c.first);
     }
     // With every open puzzle solved the list keeps the last selection.
@@ -145,7 +145,7 @@ TEST_F(ChallengeTest, MissingPuzzleKeepsTheListAndSaysSo) {
     EXPECT_TRUE(HasLine("error: Load text error in : ChallengeData/1/3"));
     EXPECT_TRUE(panel->IsActive());
     EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel", "ChallengePanel", "AlertPanel"}));
-    EXPECT_EQ(GameData::Instance().ChallengeID, 0);
+    EXPECT_EQ(context->Data().ChallengeID, 0);
 }
 
 struct BadPuzzle {
@@ -162,7 +162,7 @@ TEST_P(DamagedPuzzle, IsRefusedWithANoticeAndTheListStays) {
     const std::filesystem::path& root = folder.path();
     std::filesystem::create_directories(root / "ChallengeData" / "1");
     std::ofstream(root / "ChallengeData" / "1" / "3.txt", std::ios::binary) << GetParam().text;
-    GameData::Instance().CanRestore = true;
+    context->Data().CanRestore = true;
     BuildScreens();
     eng::TextResources::SetRoot(root.string());
     mng->Show(PanelType::ChallengePanel);
@@ -175,10 +175,10 @@ TEST_P(DamagedPuzzle, IsRefusedWithANoticeAndTheListStays) {
     panel->ReplaceConfirm->Confirm();
     EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel", "ChallengePanel", "AlertPanel"}));
     EXPECT_TRUE(eng::Log::Has("puzzle ChallengeData/1/3 refused", true));
-    EXPECT_EQ(GameData::Instance().ChallengeID, 0);
-    EXPECT_FALSE(GameData::Instance().IsChallenge);
-    EXPECT_TRUE(GameData::Instance().CanRestore);
-    EXPECT_EQ(PlayerData::Instance().ChallengeTotalGame, 0);
+    EXPECT_EQ(context->Data().ChallengeID, 0);
+    EXPECT_FALSE(context->Data().IsChallenge);
+    EXPECT_TRUE(context->Data().CanRestore);
+    EXPECT_EQ(context->Player().ChallengeTotalGame, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

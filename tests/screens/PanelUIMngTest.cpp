@@ -29,7 +29,7 @@ public:
 class HomeLike : public BasePanel {
 public:
     HomeLike() : BasePanel(PanelType::HomePanel, "HomeLike") {}
-    void Register() override { PanelUIMng::Instance().PanelOpen(this, false); }
+    void Register() override { Panels().PanelOpen(this, false); }
 };
 
 class PanelStackTest : public ScreensTest {
@@ -37,7 +37,6 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         manager = std::make_unique<PanelUIMng>();
-        PanelUIMng::instance = manager.get();
         mng = manager.get();
         home = Add<HomeLike>(PanelType::HomePanel);
         settings = Add<PlainPanel>(PanelType::SettingPanel, PanelType::SettingPanel);

@@ -61,7 +61,7 @@ TEST_F(SetupTest, FreshOnePlayerSetupAndTheIncrementRow) {
     // Back returns home and stores nothing.
     mng->ClickBackKey();
     EXPECT_EQ(Stack(), (std::vector<std::string>{"HomePanel"}));
-    const GameData& gd = GameData::Instance();
+    const GameData& gd = context->Data();
     EXPECT_EQ(gd.PvEDifficultySetting, 3);
     EXPECT_TRUE(gd.PvEPlayerColorSetting);
     s = Open(PanelType::PvEstartPanel);
@@ -70,7 +70,7 @@ TEST_F(SetupTest, FreshOnePlayerSetupAndTheIncrementRow) {
 }
 
 TEST_F(SetupTest, TwoPlayerChoicesAreKeptApartFlipShared) {
-    GameData& gd = GameData::Instance();
+    GameData& gd = context->Data();
     gd.PvETimerSetting = 2;
     gd.PvEAddTimeSetting = 3;
     gd.PvPTimerSetting = 4;
@@ -88,12 +88,12 @@ TEST_F(SetupTest, TwoPlayerChoicesAreKeptApartFlipShared) {
 }
 
 TEST_F(SetupTest, KingIconsFollowTheTheme) {
-    GameData::Instance().Theme = 4;
+    context->Data().Theme = 4;
     StartPanel* s = Open(PanelType::PvEstartPanel);
     ASSERT_FALSE(s->WhiteIconImage.empty());
     EXPECT_EQ(s->WhiteIconImage[0]->sizeDelta, (eng::Vec2{40, 80}));
     mng->ClickBackKey();
-    GameData::Instance().Theme = 2;
+    context->Data().Theme = 2;
     s = Open(PanelType::PvEstartPanel);
     EXPECT_EQ(s->BlackIconImage[0]->sizeDelta, (eng::Vec2{60, 60}));
 }
@@ -134,7 +134,7 @@ TEST_F(ScreensTest, ClipboardTextsThatCannotStartAGame) {
 
 TEST_F(ScreensTest, BadClipboardKeepsHomeAndTheSavedGame) {
     BuildScreens();
-    GameData::Instance().CanRestore = true;
+    context->Data().CanRestore = true;
     mng->Show(PanelType::HomePanel);
     auto* home = Panel<HomePanel>(PanelType::HomePanel);
     eng::Device::SetClipboard("hello");
@@ -143,8 +143,8 @@ TEST_F(ScreensTest, BadClipboardKeepsHomeAndTheSavedGame) {
     EXPECT_EQ(Stack().back(), "AlertPanel");
     auto* alert = Panel<AlertPanel>(PanelType::AlertPanel);
     EXPECT_NE(alert->Desc->text()->text.find("at least four fields"), std::string::npos);
-    EXPECT_TRUE(GameData::Instance().CanRestore);
-    EXPECT_EQ(GameData::Instance().GameState, GameState::GameStart);
+    EXPECT_TRUE(context->Data().CanRestore);
+    EXPECT_EQ(context->Data().GameState, GameState::GameStart);
     ASSERT_TRUE(Press("AlertPanel/Hide"));
     EXPECT_EQ(Stack().back(), "HomePanel");
     EXPECT_TRUE(home->ResumeBtn->activeSelf());

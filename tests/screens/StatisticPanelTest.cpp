@@ -37,14 +37,14 @@ protected:
 };
 
 TEST_F(StatisticsTest, FiguresDuringARunningGame) {
-    auto& pd = PlayerData::Instance();
+    auto& pd = context->Player();
     pd.P1LvTotalGame[1] = 5;
     pd.P1LvGameWon[1] = 1;
     pd.P1LvGameDrawn[1] = 1;
     pd.Player2TotalGame = 2;
     pd.ChallengeTotalGame = 7;
     for (int id : {100, 101, 203}) pd.ChallengeData.Set(id, true);
-    auto& gd = GameData::Instance();
+    auto& gd = context->Data();
     gd.IsOnePlayer = true;
     gd.SetDifficulty(2);
     gd.GameState = GameState::Playing;
@@ -87,7 +87,7 @@ TEST_F(StatisticsTest, SectionsFoldAndUnfold) {
 }
 
 TEST_F(StatisticsTest, ResetZeroesCountersAndKeepsPuzzles) {
-    auto& pd = PlayerData::Instance();
+    auto& pd = context->Player();
     pd.P1LvTotalGame[0] = 3;
     pd.Player2TotalGame = 4;
     pd.ChallengeData.Set(105, true);

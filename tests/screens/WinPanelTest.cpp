@@ -38,11 +38,11 @@ protected:
 
 TEST_P(WinPanelTest, OrdinaryGames) {
     const EndCase& c = GetParam();
-    GameData& gd = GameData::Instance();
+    GameData& gd = context->Data();
     gd.IsChallenge = false;
     gd.IsOnePlayer = c.onePlayer;
     gd.SetPlayerColor(c.humanWhite);
-    ChessMng::Instance().GameStart(c.whiteToMove ? kWhiteToMove : kBlackToMove);
+    context->Chess().GameStart(c.whiteToMove ? kWhiteToMove : kBlackToMove);
     WinPanel* p = ShowResult(c.info);
     EXPECT_EQ(p->IconIndex(), c.icon);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(p->WinIcon[i]), i == c.icon) << i;
@@ -85,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(WinPanelTest, PuzzleSolvedAndFailed) {
-    GameData& gd = GameData::Instance();
+    GameData& gd = context->Data();
     gd.IsChallenge = true;
     gd.IsOnePlayer = true;
     gd.ChallengeID = 100;
-    ChessMng::Instance().GameStart(kBlackToMove);  // the player (white) gave mate
+    context->Chess().GameStart(kBlackToMove);  // the player (white) gave mate
     WinPanel* p = ShowResult(GameEndInfo::Win);
     EXPECT_EQ(p->IconIndex(), 0);
     EXPECT_EQ(p->Title(), "Puzzle solved!");
@@ -121,20 +121,20 @@ TEST_F(WinPanelTest, PuzzleSolvedAndFailed) {
 }
 
 TEST_F(WinPanelTest, BackLeavesItOpenAndChangesNoRecord) {
-    ChessMng::Instance().GameStart(kWhiteToMove);
+    context->Chess().GameStart(kWhiteToMove);
     WinPanel* p = ShowResult(GameEndInfo::Draw);
-    const int played = PlayerData::Instance().Player1TotalGame();
+    const int played = context->Player().Player1TotalGame();
     mng->ClickBackKey();
     EXPECT_TRUE(p->IsActive());
     EXPECT_EQ(Stack().back(), "WinPanel");
     EXPECT_TRUE(HasLine("info: can not back, Promotion Panel"));
-    EXPECT_EQ(PlayerData::Instance().Player1TotalGame(), played);
+    EXPECT_EQ(context->Player().Player1TotalGame(), played);
 }
 
 TEST_F(WinPanelTest, ChineseTexts) {
     UseLanguage("Chinese");
-    GameData::Instance().IsOnePlayer = true;
-    ChessMng::Instance().GameStart(kWhiteToMove);
+    context->Data().IsOnePlayer = true;
+    context->Chess().GameStart(kWhiteToMove);
     WinPanel* p = ShowResult(GameEndInfo::Win);
     EXPECT_EQ(p->Title(), "将死！");
     EXPECT_EQ(p->Detail(), "电脑获胜！");
