@@ -254,7 +254,7 @@ void InProcessFigures(const fs::path& dir, int positions) {
     eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
     eng::KeyValueStore::SetInstance(std::make_shared<eng::MemoryKeyValueStore>());
     eng::Device::SetLanguageOverride("English");
-    eng::Advertising::SetInstance(nullptr);
+    eng::Advertising::SetInstance(std::make_shared<eng::LoggingAdvertising>());
     eng::EngineOptions eo;
     eo.render = true;
     eo.width = 720;

@@ -1,19 +1,23 @@
 #include "engine/Advertising.h"
 
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 
 namespace eng {
 namespace {
 std::shared_ptr<Advertising>& Current() {
-    static std::shared_ptr<Advertising> service = std::make_shared<LoggingAdvertising>();
+    static std::shared_ptr<Advertising> service;
     return service;
 }
 }  // namespace
 
-Advertising& Advertising::Instance() { return *Current(); }
+Advertising& Advertising::Instance() {
+    if (!Current()) NoneInstalled("Advertising");
+    return *Current();
+}
 
 void Advertising::SetInstance(std::shared_ptr<Advertising> service) {
-    Current() = service ? std::move(service) : std::make_shared<LoggingAdvertising>();
+    Current() = std::move(service);
 }
 
 void LoggingAdvertising::Initialize() { Log::Info("ads: initialise"); }

@@ -1,6 +1,7 @@
 #pragma once
 // The advertising service. The game only ever talks to this interface; the
-// stand-in installed by default shows nothing and logs what it would show.
+// application runner installs the stand-in, which shows nothing and logs what
+// it would show.
 #include <memory>
 
 namespace eng {
@@ -17,7 +18,9 @@ public:
     virtual void ShowInterstitial() = 0;
     virtual bool BannerShown() const = 0;
 
+    // The service installed; with none the process stops with a message.
     static Advertising& Instance();
+    // Installs service (nullptr: none).
     static void SetInstance(std::shared_ptr<Advertising> service);
 };
 

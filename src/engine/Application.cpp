@@ -352,7 +352,7 @@ int LaunchGame(const AppOptions& options, const std::string& dataDir, const Setu
     Device::SetLanguageOverride(options.language);
     Device::SetAnalysisEngine(options.analysisEngine);
     Device::SetDataFolder(dataDir);
-    Advertising::SetInstance(nullptr);
+    Advertising::SetInstance(std::make_shared<LoggingAdvertising>());
 
     std::string scriptText;
     if (const int refused = ReadScript(options, scriptText)) return refused;

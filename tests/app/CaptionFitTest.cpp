@@ -19,6 +19,7 @@
 
 #include "../common/TestContext.h"
 #include "app/GameSceneSetup.h"
+#include "engine/Advertising.h"
 #include "engine/Engine.h"
 #include "engine/FontSet.h"
 #include "engine/KeyValueStore.h"
@@ -123,12 +124,15 @@ protected:
         CurrentLanguage::Reset();
         CurrentLanguage::SetDeviceLanguage(GetParam());
         context.Start(store);
+        // The advertising stand-in, as the application runner installs it.
+        eng::Advertising::SetInstance(std::make_shared<eng::LoggingAdvertising>());
         engine = std::make_unique<eng::Engine>();
         BuildGameScene(*context, *engine, engine->Root());
         engine->AdvanceSeconds(0.5);
     }
     void TearDown() override {
         engine.reset();
+        eng::Advertising::SetInstance(nullptr);
         context.Stop();
         CurrentLanguage::Reset();
         CurrentLanguage::SetDeviceLanguage("English");

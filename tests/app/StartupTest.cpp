@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
+        eng::Advertising::SetInstance(nullptr);
     }
     AdManager* MakeAds() {
         auto* ad = engine->Root().AddChild("AdManager")->AddSceneObject<AdManager>();

@@ -594,7 +594,7 @@ SoakReport RunSoak(const SoakOptions& options) {
     eng::TextResources::SetRoot(CHESS_ASSETS_DIR);
     eng::KeyValueStore::SetInstance(eng::SqliteKeyValueStore::OpenOrMemory(options.dataDir));
     eng::Device::SetLanguageOverride("English");
-    eng::Advertising::SetInstance(nullptr);
+    eng::Advertising::SetInstance(std::make_shared<eng::LoggingAdvertising>());
     eng::Audio::Open();
     {
         eng::EngineOptions eo;
