@@ -77,6 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"SetupStartsAtTheChosenLevel", nullptr, PanelType::PvEstartPanel,
                    {"PvEstartPanel/SetDifficult(5)", "PvEstartPanel/ClickPvEStart"},
                    {"SaveSettings", "StartNewGame(5,white,1,1,one player)"}, {}},
+        // Settings reach the board and the store at once.
+        ButtonCase{"ThemeRedrawsTheBoardAndIsSaved", nullptr, PanelType::ThemePanel, {"ThemePanel/ClickThemeBtn(2)"},
+                   {"ChangeTheme", "SaveSettings"}, {"ThemePanel"}},
+        ButtonCase{"StatisticsResetIsSaved", nullptr, PanelType::ConfirmPanel, {"ConfirmPanel/ClickReset"},
+                   {"SaveSettings"}, {}},
+        ButtonCase{"StatisticsResetCancelledSavesNothing", nullptr, PanelType::ConfirmPanel,
+                   {"ConfirmPanel/ClickCancel"}, {}, {}},
         // The home screen builds the board once, for the first button that needs it.
         ButtonCase{"HomeBuildsTheBoardOnce", nullptr, PanelType::HomePanel,
                    {"HomePanel/Click1playerGame", "PvEstartPanel/ClickBack", "HomePanel/Click2playerGame"},
