@@ -50,6 +50,8 @@ BoardUIMng::BoardUIMng(const Nodes& nodes, AppContext& context)
       context_(&context),
       chessMng(&context.Chess()),
       session_(context.Chess(), context.Data(), context.Player(), context.Store()),
+      saves_(*this, context, session_, *this,
+             [this](const std::string& notice) { Panels().Show(PanelType::AlertPanel, notice); }),
       review_(context.Chess()) {}
 
 BoardUIMng::~BoardUIMng() {
@@ -78,7 +80,7 @@ void BoardUIMng::Awake() {
     // A write that ends after its save returned (the browser's) is reported
     // like one that ended at once.
     context_->Store().OnLateResult([](const std::string& error) {
-        if (instance) instance->ReportSave(error);
+        if (instance) instance->saves_.ReportSave(error);
     });
     PlayerData::Increment(Players().launchCount);
     // The turn icons spin while their side is to move.
@@ -129,7 +131,7 @@ void BoardUIMng::OnApplicationPause(bool paused) {
     GameData& gd = Data();
     if (paused) {
         gameStateForPause_ = gd.GameState;
-        StartTask(DataSave(true));
+        saves_.StartDataSave(true);
         return;
     }
     gd.GameState = gameStateForPause_;
@@ -137,18 +139,14 @@ void BoardUIMng::OnApplicationPause(bool paused) {
     // into the statistics that the save took it off.
     session_.RecountAfterPause();
     // A search that the pause stopped starts again, so the game goes on.
-    bool computer = std::exchange(resumeComputerTurn_, false);
-    bool hint = std::exchange(resumeHint_, false);
-    if (gd.GameState != GameState::Playing) return;
-    if (computer && CheckComputerPlay() && !ComputerTurnPending()) {
-        PiecesInactive();
-        computerTask_ = StartTask(ComputerMove());
-    } else if (hint) {
-        GetHint();
+    if (gd.GameState != GameState::Playing) {
+        resumeComputerTurn_ = resumeHint_ = false;
+        return;
     }
+    ResumeInterruptedSearch();
 }
 
-void BoardUIMng::OnApplicationQuit() { StartTask(DataSave(true)); }
+void BoardUIMng::OnApplicationQuit() { saves_.StartDataSave(true); }
 
 void BoardUIMng::OnDestroy() {
     StopSearchNow();
@@ -191,7 +189,7 @@ void BoardUIMng::Init() {
 
 void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
     Init();
-    FlushMoveSave();
+    saves_.FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
     StopReview();
@@ -219,7 +217,7 @@ bool BoardUIMng::StartFromPosition(const std::string& fen, const std::vector<Mov
     }
     if (!GameSession::MovesReplay(fen, moves)) return false;
     Init();
-    FlushMoveSave();
+    saves_.FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
     StopReview();
@@ -234,7 +232,7 @@ bool BoardUIMng::StartFromPosition(const std::string& fen, const std::vector<Mov
     // the result instead of leaving a board on which nothing can move.
     if (CheckGameEnd()) return true;
     ChangePlayer();
-    if (!moves.empty()) RequestMoveSave();  // the pasted moves are the game's too
+    if (!moves.empty()) saves_.RequestMoveSave();  // the pasted moves are the game's too
     return true;
 }
 
@@ -257,7 +255,7 @@ bool BoardUIMng::StartChallengeGame(const std::string& fen) {
         return false;
     }
     Init();
-    FlushMoveSave();
+    saves_.FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
     StopReview();
@@ -336,114 +334,32 @@ void BoardUIMng::RefreshTexts() {
 
 // ---------------------------------------------------------------- saving and resuming
 
-void BoardUIMng::StartDataSave() { StartTask(DataSave(false)); }
+void BoardUIMng::StartDataSave() { saves_.StartDataSave(false); }
 
-eng::Task BoardUIMng::DataSave(bool pausing) {
-    if (moveSaveTask_) StopTask(moveSaveTask_);  // this save takes the last move too
-    moveSaveTask_ = {};
-    GameData& gd = Data();
+bool BoardUIMng::InterruptSearchForSave() {
     ChessAIMng& ai = AI();
-    if (ai.thinking.load(std::memory_order_acquire)) {
-        ai.ForceQuit.store(true, std::memory_order_release);
-        SaveToDataFromBackup(ai, gd);
-        // The interrupted search starts again when the game comes back.
-        resumeComputerTurn_ = ComputerTurnPending();
-        resumeHint_ = hintThinking_;
-        ai.Join();
-        ai.RestoreFromBackup();
-        CancelTurnTasks();
-        ai.ForceQuit.store(false, std::memory_order_release);
-    } else if (gd.GameState == GameState::Playing) {
-        if (SaveToData(*chessMng, gd)) {
-            gd.CanRestore = true;
-        } else {
-            gd.CanRestore = false;
-            gd.GameState = GameState::GameStart;
-            session_.UncountAtSave();
-        }
+    if (!ai.thinking.load(std::memory_order_acquire)) return false;
+    ai.ForceQuit.store(true, std::memory_order_release);
+    SaveToDataFromBackup(ai, Data());
+    // The interrupted search starts again when the game comes back.
+    resumeComputerTurn_ = ComputerTurnPending();
+    resumeHint_ = hintThinking_;
+    ai.Join();
+    ai.RestoreFromBackup();
+    CancelTurnTasks();
+    ai.ForceQuit.store(false, std::memory_order_release);
+    return true;
+}
+
+void BoardUIMng::ResumeInterruptedSearch() {
+    bool computer = std::exchange(resumeComputerTurn_, false);
+    bool hint = std::exchange(resumeHint_, false);
+    if (computer && CheckComputerPlay() && !ComputerTurnPending()) {
+        PiecesInactive();
+        computerTask_ = StartTask(ComputerMove());
+    } else if (hint) {
+        GetHint();
     }
-    SaveCapturedDict();
-    WriteRecords();
-    // A save from the game menu leaves the game running behind the menu: the
-    // stopped search starts again at once (a pause starts it on resume).
-    if (!pausing && gd.GameState == GameState::Playing) {
-        bool computer = std::exchange(resumeComputerTurn_, false);
-        bool hint = std::exchange(resumeHint_, false);
-        if (computer && CheckComputerPlay() && !ComputerTurnPending()) {
-            PiecesInactive();
-            computerTask_ = StartTask(ComputerMove());
-        } else if (hint) {
-            GetHint();
-        }
-    }
-    co_return;
-}
-
-void BoardUIMng::SaveSettings() {
-    if (Data().GameState == GameState::Playing) {
-        FlushMoveSave();
-        SaveProgress();
-    } else {
-        WriteRecords();
-    }
-}
-
-bool BoardUIMng::SaveProgress() {
-    GameData& gd = Data();
-    if (gd.GameState == GameState::Playing) {
-        if (AI().thinking.load(std::memory_order_acquire)) {
-            // The search's copy is the position it started from; the search
-            // itself goes on.
-            SaveToDataFromBackup(AI(), gd);
-            gd.CanRestore = gd.FenforRestore && *gd.FenforRestore != SavedGameStartFen(gd);
-        } else {
-            gd.CanRestore = SaveToData(*chessMng, gd);
-        }
-        SaveCapturedDict();
-    }
-    return WriteRecords();
-}
-
-bool BoardUIMng::MoveSavePending() const { return moveSaveTask_ && IsTaskRunning(moveSaveTask_); }
-
-void BoardUIMng::RequestMoveSave() {
-    if (MoveSavePending()) return;  // the save under way takes this move too
-    moveSaveTask_ = StartTask(MoveSave());
-}
-
-void BoardUIMng::FlushMoveSave() {
-    if (!MoveSavePending()) return;
-    StopTask(moveSaveTask_);
-    moveSaveTask_ = {};
-    SaveProgress();
-}
-
-eng::Task BoardUIMng::MoveSave() {
-    // After the slide, so that the write does not hold up a frame of it.
-    co_await eng::WaitForSeconds(MoveTime);
-    moveSaveTask_ = {};
-    SaveProgress();
-}
-
-bool BoardUIMng::WriteRecords() { return ReportSave(session_.WriteRecords()); }
-
-bool BoardUIMng::ReportSave(const std::string& error) {
-    const bool wasFailing = !lastSaveError_.empty();
-    lastSaveError_ = error;
-    if (error.empty() && wasFailing) {
-        eng::Log::Info("the game is saved again");
-        Panels().Show(PanelType::AlertPanel,
-                      Language().GetFromFile("Game", "Game.SavedAgain", "Saving works again: your game is kept."));
-        return true;
-    }
-    if (error.empty() || wasFailing) return error.empty();
-    eng::Log::Error("the game could not be saved: " + error);
-    Panels().Show(
-        PanelType::AlertPanel,
-        Language().GetFromFile("Game", "Game.SaveFailed",
-                                                "The game could not be saved ({0}). What was saved before is kept.",
-                                                {error}));
-    return false;
 }
 
 bool BoardUIMng::LoadGame() {

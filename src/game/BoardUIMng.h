@@ -19,9 +19,11 @@
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "game/BoardUIMngShared.h"
 #include "game/GameActions.h"
 #include "game/GameReview.h"
 #include "game/GameSession.h"
+#include "game/SaveScheduler.h"
 #include "resources/SoundType.h"
 #include "rules/Move.h"
 #include "rules/Squares.h"
@@ -36,7 +38,7 @@ class ChessMng;
 class GamePageMng;
 class PanelUIMng;
 
-class BoardUIMng : public eng::SceneObject, public GameActions {
+class BoardUIMng : public eng::SceneObject, public GameActions, private SaveScheduler::Turns {
 public:
     // The nodes of the board view and of the two player strips.
     struct Nodes {
@@ -98,7 +100,7 @@ public:
     static BoardUIMng& Instance();
     static BoardUIMng* instance;
 
-    static constexpr float MoveTime = 0.3f;
+    static constexpr float MoveTime = boardui::kMoveTime;
     static constexpr std::array<char, 10> TypeIndex{'q', 'r', 'b', 'n', 'p', 'Q', 'R', 'B', 'N', 'P'};
 
     // ---- scene object ----
@@ -154,15 +156,15 @@ public:
     void FlipBoard() override;
     // A setting changed: it is written to the store at once (with the game in
     // progress, when there is one).
-    void SaveSettings() override;
+    void SaveSettings() override { saves_.SaveSettings(); }
     // Writes the game in progress and both records to the store now: the
     // position (the search's copy while it thinks), resumable unless it is
     // the starting position. After every move this runs once the slide is
     // over (a pending save is written at once when the next move comes).
-    bool SaveProgress();
-    bool MoveSavePending() const;
+    bool SaveProgress() { return saves_.SaveProgress(); }
+    bool MoveSavePending() const { return saves_.MoveSavePending(); }
     // Why the last write to the store failed; empty after a good one.
-    const std::string& LastSaveError() const override { return lastSaveError_; }
+    const std::string& LastSaveError() const override { return saves_.LastSaveError(); }
 
     // ---- looking back over a finished game (BoardUIMngReview.cpp) ----
     // The result screen's Review: the final position, the review bar over
@@ -336,16 +338,9 @@ private:
     eng::Task TryGetMove();
     eng::Task ComputeThinkingUndo();
     eng::Task ShowGameEnd(GameEndInfo info);
-    eng::Task DataSave(bool pausing);
-    eng::Task MoveSave();
-    void RequestMoveSave();
-    void FlushMoveSave();
-    // Writes both records and the store; a failure shows the player a notice
-    // (once until a write succeeds again) and keeps what was stored before.
-    bool WriteRecords();
-    // Remembers the outcome of a write (error empty after a good one) and
-    // shows the notice for a new failure.
-    bool ReportSave(const std::string& error);
+    // SaveScheduler::Turns: a save stops a search under way and starts it again.
+    bool InterruptSearchForSave() override;
+    void ResumeInterruptedSearch() override;
     eng::Task PlaySolution(std::vector<Move> line);
 
     bool StartFromPosition(const std::string& fen, const std::vector<Move>& moves, const std::function<bool()>& begin);
@@ -399,6 +394,7 @@ private:
     ChessMng* chessMng = nullptr;
     // The game's state and flow that need no scene node.
     GameSession session_;
+    SaveScheduler saves_;
     bool isInit_ = false;
     bool hintThinking_ = false;
     bool isWhiteMove_ = true;
@@ -417,8 +413,7 @@ private:
     std::optional<std::pair<int, int>> lastMove_;
     std::optional<int> checkSquare_;
     eng::SequencePtr wRotate, bRotate;
-    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_, moveSaveTask_, solutionTask_;
-    std::string lastSaveError_;
+    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_, solutionTask_;
     // The review: the game looked at, the buttons laid over the log's rows,
     // and the row highlighted with the colour its text had before.
     GameReview review_;

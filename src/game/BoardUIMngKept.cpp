@@ -20,7 +20,7 @@ bool BoardUIMng::ReviewKeptGame(const MyGame& game) {
     Init();
     // A game in play was saved by the menu that led here; its pending move
     // save goes first, and no search may go on over the review.
-    FlushMoveSave();
+    saves_.FlushMoveSave();
     StopSearchNow();
     CancelTurnTasks();
     StopReview();

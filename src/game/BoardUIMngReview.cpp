@@ -106,7 +106,7 @@ void BoardUIMng::ReviewGameUnderWay() {
     // its positions. The saved game is not offered again.
     CancelTurnTasks();
     session_.BeginReview();
-    WriteRecords();
+    saves_.WriteRecords();
     EnterReview();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the parts of BoardUIMng (BoardUIMng.cpp, BoardUIMngView.cpp,
-// BoardUIMngTurns.cpp) share: the cell tints and small helpers.
+// What the parts of the game controller share: the slide time, the cell
+// tints and small helpers.
 #include <cctype>
 #include <string>
 
@@ -9,6 +9,9 @@
 #include "rules/Move.h"
 
 namespace boardui {
+
+// Seconds a piece takes to slide to its square.
+inline constexpr float kMoveTime = 0.3f;
 
 inline const eng::Color kSelectColor{227 / 255.0f, 174 / 255.0f, 0 / 255.0f, 255 / 255.0f};
 inline const eng::Color kMoveColor{0 / 255.0f, 146 / 255.0f, 146 / 255.0f, 160 / 255.0f};

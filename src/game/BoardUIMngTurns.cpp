@@ -104,7 +104,7 @@ void BoardUIMng::ClickMovableGrid(int index) {
 
 void BoardUIMng::ShowMove(const Move& move) {
     // The store is never more than one move behind the board.
-    FlushMoveSave();
+    saves_.FlushMoveSave();
     PlayMoveOnBoard(move);
     if (CheckGameEnd()) {
         PiecesInactive();
@@ -113,7 +113,7 @@ void BoardUIMng::ShowMove(const Move& move) {
     ChangePlayer();
     AdjustTimer(true);
     if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
-    RequestMoveSave();
+    saves_.RequestMoveSave();
 }
 
 void BoardUIMng::PlayMoveOnBoard(const Move& move) {
@@ -183,7 +183,7 @@ void BoardUIMng::UndoShowMove(const Move& move) {
     UpdateBoardMarks();
     if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
     AdjustTimer(false);
-    RequestMoveSave();
+    saves_.RequestMoveSave();
 }
 
 void BoardUIMng::ChangePlayer() {
@@ -240,7 +240,7 @@ eng::Task BoardUIMng::ComputerMove() {
     ai.ForceQuit.store(false, std::memory_order_release);
     // The player's move is written before the search starts, not while it
     // runs.
-    FlushMoveSave();
+    saves_.FlushMoveSave();
     ai.GetMove(GameSearchInputs(Data(), true, BudgetSeconds()));
     while (ai.thinking.load(std::memory_order_acquire)) {
         co_await eng::NextFrame();
@@ -448,7 +448,7 @@ void BoardUIMng::ClickUndo() {
         // of the statistics (and the store), to be counted at the next end.
         if (endTask_) StopTask(endTask_);
         session_.ReopenAfterEnd();
-        ReportSave(session_.WriteRecords());
+        saves_.WriteRecords();
     }
     if (gd.GameState != GameState::Playing) return;
     ChessAIMng& ai = AI();
@@ -551,9 +551,8 @@ void BoardUIMng::StartShowGameEnd(GameEndInfo info) {
     // The result is in the statistics now and the game can no longer be
     // resumed: both reach the store at once, in one write (a pending move
     // save is dropped: this write takes the last move's result).
-    if (moveSaveTask_) StopTask(moveSaveTask_);
-    moveSaveTask_ = {};
-    ReportSave(session_.RecordEnd(info));
+    saves_.DropMoveSave();
+    saves_.ReportSave(session_.RecordEnd(info));
     if (endTask_) StopTask(endTask_);
     endTask_ = StartTask(ShowGameEnd(info));
 }

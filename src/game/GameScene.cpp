@@ -585,7 +585,7 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n, const AppContext& cont
 BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log, AppContext& context,
                         PanelUIMng& panels) {
     Node* objects = page->AddChild("Managers");
-    objects->AddSceneObject<AudioMng>(context.Data());
+    AudioMng* audio = objects->AddSceneObject<AudioMng>(context.Data());
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
     pageMng->SetLogGeometry({kLogViewY, kLogViewW, kLogCardW, kLogScale, kLogClipTop});
@@ -593,6 +593,7 @@ BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogPar
     objects->AddSceneObject<AnalysisView>(context, *board, *pageMng, page);
     board->SetPage(pageMng);
     board->SetPanels(&panels);
+    board->SetAudio(audio);
     pageMng->SetBoard(board);
     pageMng->SetPanels(&panels);
     pageMng->SetBarButtons(page->Find("GamePageMng/ClickHint"), page->Find("GamePageMng/ClickUndo"));
