@@ -50,6 +50,10 @@ BoardUIMng::BoardUIMng(const Nodes& nodes, AppContext& context)
       context_(&context),
       chessMng(&context.Chess()),
       session_(context.Chess(), context.Data(), context.Player(), context.Store()),
+      strips_(nodes_, context, session_, [this] { return keptGame_.has_value(); }),
+      view_(*this, nodes_, context, session_, strips_),
+      input_(context, view_, [this](const Move& move) { ShowMove(move); },
+             [this](const Move& move) { Panels().Show(PanelType::PromotionPanel, move); }),
       saves_(*this, context, session_, *this,
              [this](const std::string& notice) { Panels().Show(PanelType::AlertPanel, notice); }),
       review_(context.Chess()) {}
@@ -83,22 +87,7 @@ void BoardUIMng::Awake() {
         if (instance) instance->saves_.ReportSave(error);
     });
     PlayerData::Increment(Players().launchCount);
-    // The turn icons spin while their side is to move.
-    auto build = [](eng::Node* icon) {
-        eng::SequencePtr seq = eng::Tweens::NewSequence();
-        if (!icon) return seq;
-        seq->AppendInterval(0.2f);
-        seq->Append(eng::Tweens::Rotate(icon, 180, 0.5f));
-        seq->AppendInterval(0.2f);
-        seq->Append(eng::Tweens::Rotate(icon, 360, 0.5f));
-        seq->SetLoops(-1);
-        seq->SetAutoKill(false);
-        seq->SetTarget(nullptr);
-        seq->Pause();
-        return seq;
-    };
-    wRotate = build(nodes_.ShowPiece[0]);
-    bRotate = build(nodes_.ShowPiece[1]);
+    strips_.MakeIconSpins();
 }
 
 void BoardUIMng::Start() {
@@ -115,7 +104,7 @@ void BoardUIMng::Start() {
 void BoardUIMng::Update() {
     UpdateTimer(eng::Time::deltaTime);
     if (review_.Active()) ReviewKeys();
-    ApplyDrawOrder();
+    view_.ApplyDrawOrder();
     if (nodes_.ThinkingMark) {
         bool searching = AI().thinking.load(std::memory_order_acquire) &&
                          Data().GameState == GameState::Playing;
@@ -157,33 +146,11 @@ void BoardUIMng::OnDestroy() {
 void BoardUIMng::Init() {
     if (isInit_) return;
     isInit_ = true;
-    pieceArr_.fill(nullptr);
-    kings_.fill(nullptr);
-    boardPiece_.fill(nullptr);
-    moveDic_.clear();
-    last2Move_ = {'k', 'k'};
-    capturedPieceStack_.clear();
-    session_.ClearCaptured();
-    if (nodes_.chessBoardUI && nodes_.chessBoardUI->image()) {
-        nodes_.chessBoardUI->image()->sprite =
-            Res::GetSprite("ChessBoard", GameSceneBoardSpriteName(Data().Theme));
-    }
+    view_.ResetPool();
+    strips_.ForgetLastMoves();
     UpdateLogUIRes();
-    ApplyColumnLayout();
-    for (int i = 0; i < 32; ++i) {
-        eng::Node* n = eng::Node::Instantiate(*nodes_.pieceTemplate, nodes_.unusedPieces);
-        n->name = "Piece" + std::to_string(i);
-        PieceUI* p = n->GetSceneObject<PieceUI>();
-        p->board = this;
-        pieceArr_[i] = p;
-        n->SetActive(false);
-    }
-    for (int i = 0; i < 64; ++i) {
-        eng::Node* cell = nodes_.ChessGridTrans[i];
-        if (!cell || !cell->button()) continue;
-        cell->button()->RemoveAllListeners();
-        cell->button()->AddListener([this, i] { ClickMovableGrid(i); });
-    }
+    view_.ApplyColumnLayout();
+    view_.MakePool(input_);
     BindReviewBar();
 }
 
@@ -285,48 +252,6 @@ void BoardUIMng::GameInit() {
     BoardRotate(gd.IsOnePlayer && !gd.PlayerColor());
 }
 
-void BoardUIMng::InitGameInfo() {
-    last2Move_ = {'k', 'k'};
-    const GameData& gd = Data();
-    const std::string player = UiText("Play.Player", "Player");
-    const std::string com = UiText("Play.COM", "Computer");
-    auto show = [](eng::Node* n, bool on) {
-        if (n) n->SetActive(on);
-    };
-    if (gd.IsChallenge) {
-        SetText(nodes_.Player1, player);
-        SetText(nodes_.Player2, com);
-        show(nodes_.PvETransform, true);
-        show(nodes_.PvPTransform, false);
-        SetText(nodes_.ComLevel, UiText("Play.Challenge", "Challenge"));
-        int id = gd.ChallengeID;
-        int n = id < 200 ? id % 100 + 1 : id % 100 + 11;
-        std::string kind = id < 200 ? UiText("Challenge.OneMoveDown", "One Move")
-                                    : UiText("Challenge.TwoMoveDown", "Two Move");
-        SetText(nodes_.LevelWinRate,
-                FormatNumbered(UiText("Play.PuzzleLevel", "Lvl. {0}: {1}"), {std::to_string(n), kind}));
-    } else if (!gd.IsOnePlayer) {
-        SetText(nodes_.Player1, player + " 1");
-        SetText(nodes_.Player2, player + " 2");
-        show(nodes_.PvETransform, false);
-        show(nodes_.PvPTransform, true);
-    } else {
-        bool white = gd.PlayerColor();
-        SetText(nodes_.Player1, white ? player : com);
-        SetText(nodes_.Player2, white ? com : player);
-        show(nodes_.PvETransform, true);
-        show(nodes_.PvPTransform, false);
-        int d = gd.Difficulty();
-        SetText(nodes_.ComLevel, UiText("Play.Level", "DIFFICULTY") + " " + std::to_string(d));
-        const PlayerData& pd = Players();
-        int total = pd.P1LvTotalGame[d - 1];
-        double rate = total == 0 ? 0.0 : static_cast<double>(pd.P1LvGameWon[d - 1]) / total;
-        SetText(nodes_.LevelWinRate,
-                UiText("Play.Win", "WIN") + " " + std::to_string(static_cast<int>(std::lround(rate * 100))) + "%");
-    }
-    ApplyStripLayout();
-}
-
 void BoardUIMng::RefreshTexts() {
     GameSceneRefreshTexts(node() ? node()->parent() : nullptr, Language());
     if (isInit_) InitGameInfo();
@@ -395,7 +320,7 @@ bool BoardUIMng::LoadGame() {
     ChangePlayer();
     gd.CanRestore = false;
     if (!gd.IsOnePlayer && gd.IsFlip) FlipPiecesNow(isWhiteMove_);
-    if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
+    view_.ShakeIfInCheck();
     return true;
 }
 
@@ -426,10 +351,30 @@ void BoardUIMng::RewriteRestoredLog() {
     }
 }
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- the board view's entry points
 
-void BoardUIMng::SetText(eng::Node* node, const std::string& text) {
-    if (node && node->text()) node->text()->text = text;
+void BoardUIMng::ChangeTheme() {
+    UpdateUIRes();
+    // The log's pictures are read from the engine's history: under review it
+    // holds the whole game meanwhile, then the move shown again.
+    const int shown = review_.Active() ? review_.Ply() : -1;
+    if (shown >= 0) review_.Show(review_.Plies());
+    UpdateLogUIRes();
+    if (shown >= 0) ReviewShow(shown);
 }
 
-int BoardUIMng::CellSquare(int viewIndex) const { return (viewIndex % 8) * 16 + viewIndex / 8; }
+void BoardUIMng::UpdateLogUIRes() {
+    strips_.ApplyTheme();
+    Page().UpdateLogUI();
+}
+
+std::string BoardUIMng::GetPieceUIPath(char pieceType, bool isWhite) const {
+    return Res::GetPieceUIPath(Data().Theme, pieceType, isWhite);
+}
+
+bool BoardUIMng::CanFlipBoard() const { return session_.CanFlipBoard(); }
+
+void BoardUIMng::FlipBoard() {
+    if (!CanFlipBoard()) return;
+    BoardRotate(!BoardRotated());
+}

@@ -22,7 +22,11 @@
 #include "game/BoardUIMngShared.h"
 #include "game/GameActions.h"
 #include "game/GameReview.h"
+#include "game/BoardNodes.h"
+#include "game/BoardView.h"
 #include "game/GameSession.h"
+#include "game/MoveInput.h"
+#include "game/PlayerStrips.h"
 #include "game/SaveScheduler.h"
 #include "resources/SoundType.h"
 #include "rules/Move.h"
@@ -37,51 +41,12 @@ class PieceUI;
 class ChessMng;
 class GamePageMng;
 class PanelUIMng;
+class AudioMng;
 
 class BoardUIMng : public eng::SceneObject, public GameActions, private SaveScheduler::Turns {
 public:
     // The nodes of the board view and of the two player strips.
-    struct Nodes {
-        eng::Node* Fade = nullptr;               // cover that fades out at scene start
-        eng::Node* chessBoardUI = nullptr;       // board picture (image)
-        eng::Node* BoardGroup = nullptr;         // turned 180 degrees for a black player
-        eng::Node* SelectTransform = nullptr;    // layer above the cells for lifted pieces
-        eng::Node* unusedPieces = nullptr;       // parent of the pool
-        eng::Node* pieceTemplate = nullptr;      // touch area, flat child, 3-D child
-        std::array<eng::Node*, 64> ChessGridTrans{};  // cells by view index
-        // Containers of eight coordinate labels each (files, ranks), laid out
-        // in child order over the board; their order is reversed whenever the
-        // board is seen from black's side.
-        std::vector<eng::Node*> BoardColumn;
-        eng::Node* CoordGroup = nullptr;         // parent of BoardColumn, outside BoardGroup
-        eng::Node* StandInBoard = nullptr;       // squares shown when the board picture is missing
-        std::array<eng::Node*, 2> ShowPiece{};   // turn icons: white's, black's
-        std::array<eng::Node*, 10> CapturedUIArr{};
-        // Beside each tray: the side's material lead ("+3"), empty when it has none.
-        std::array<eng::Node*, 2> MaterialLead{};  // white's strip, black's
-        eng::Node* Player1 = nullptr;            // text nodes
-        eng::Node* Player2 = nullptr;
-        eng::Node* ComLevel = nullptr;
-        eng::Node* LevelWinRate = nullptr;
-        eng::Node* PvETransform = nullptr;
-        eng::Node* PvPTransform = nullptr;
-        eng::Node* TimerUI1 = nullptr;           // text nodes of the clocks
-        eng::Node* TimerUI2 = nullptr;
-        std::array<eng::Node*, 2> ClockFrames{}; // white's, black's clock boxes
-        std::array<eng::Node*, 2> Strips{};      // white's and black's strips
-        std::array<float, 2> StripY{};           // top and bottom strip positions (anchored y)
-        // Anchored y of the captured-piece tray in a strip over the board and
-        // in one under it: each keeps clear of the side of the strip that
-        // the tall pieces reach into.
-        std::array<float, 2> TrayY{};
-        std::array<float, 2> NameY{};            // a strip's name and clock, over and under the board
-        std::array<float, 2> ClockY{};
-        eng::Node* ThinkingMark = nullptr;       // shown while the computer or a hint searches
-        eng::Node* CheckGlow = nullptr;          // on the marks layer, on the square of a king in check
-        std::array<eng::Node*, 2> LastMoveMarks{};  // on the marks layer: the last move's from and to squares
-        eng::Node* DropOutline = nullptr;        // over the cells: the target under a dragged piece
-        eng::Node* ReviewBar = nullptr;          // the review's steps and ways out, buttons "GameReview/..."
-    };
+    using Nodes = BoardNodes;
 
     // On the running application context (AppContext::Current()).
     BoardUIMng();
@@ -90,10 +55,14 @@ public:
     // are the ones this controller uses.
     BoardUIMng(const Nodes& nodes, AppContext& context);
     ~BoardUIMng() override;
-    // The page controller of the same page and the screen manager of the
-    // scene (AddGameScene hands both in).
-    void SetPage(GamePageMng* page) { page_ = page; }
+    // The page controller of the same page, the screen manager of the scene
+    // and the page's sound player (AddGameScene hands them in).
+    void SetPage(GamePageMng* page) {
+        page_ = page;
+        view_.SetPage(page);
+    }
     void SetPanels(PanelUIMng* panels) { panels_ = panels; }
+    void SetAudio(AudioMng* audio) { view_.SetAudio(audio); }
 
     // The controller of the running scene (AddGameScene makes it); with none
     // the process stops with a message.
@@ -101,7 +70,7 @@ public:
     static BoardUIMng* instance;
 
     static constexpr float MoveTime = boardui::kMoveTime;
-    static constexpr std::array<char, 10> TypeIndex{'q', 'r', 'b', 'n', 'p', 'Q', 'R', 'B', 'N', 'P'};
+    static constexpr std::array<char, 10> TypeIndex = PlayerStrips::TypeIndex;
 
     // ---- scene object ----
     void Awake() override;
@@ -134,10 +103,10 @@ public:
     bool StartChallengeGame(const std::string& fen) override;
     static std::string PuzzleProblem(const std::string& fen);
     void GameInit();
-    void InitGameInfo();
+    void InitGameInfo() { strips_.ShowPlayers(); }
     // White's material lead from the pieces taken (q 9, r 5, b 3, n 3, p 1);
     // negative when black leads.
-    int MaterialLead() const;
+    int MaterialLead() const { return strips_.MaterialLead(); }
     // Shows the page's texts in the language of now (after a language choice).
     void RefreshTexts() override;
     // Resumes the saved game (the home screen's resume button). False, with
@@ -204,8 +173,8 @@ public:
     // Two players across a table: the top strip (name, clock, captured
     // pieces) is turned to face the player on that side. A choice of the
     // two-player setup, kept under its own store key.
-    static constexpr const char* AcrossTableKey = "AcrossTable";
-    bool TopStripTurned() const;
+    static constexpr const char* AcrossTableKey = PlayerStrips::AcrossTableKey;
+    bool TopStripTurned() const { return strips_.TopStripTurned(); }
     // The game kept in My games that the review shows, if it is one.
     const std::optional<MyGame>& KeptGame() const { return keptGame_; }
     // The bar's Share (the game reviewed) and My Games.
@@ -217,73 +186,71 @@ public:
     void ShowSolution() override;
     bool SolutionPlaying() const;
 
-    // ---- board view ----
-    void ClearChessBoard();
-    void InitChessPiece();
-    void UpdatePiece(PieceUI* piece, BoardIndex square);
+    // ---- board view (BoardView, PlayerStrips) ----
+    void ClearChessBoard() { view_.ClearChessBoard(); }
+    void InitChessPiece() { view_.InitChessPiece(); }
+    void UpdatePiece(PieceUI* piece, BoardIndex square) { view_.UpdatePiece(piece, square); }
     void ChangeTheme() override;
-    void UpdateUIRes();
+    void UpdateUIRes() { view_.ApplyTheme(); }
     void UpdateLogUIRes();
-    void BoardRotate(bool isRotate);
-    void ChangeColumnOrder();
-    void FlipPiecesNow(bool isWhite);
-    void PiecesInactive();
-    void PiecesBlock(bool isBlock);
-    void RotateIcon(bool color);
-    void CheckIconRotate(bool isStart);
-    void StopRotate();
+    void BoardRotate(bool isRotate) { view_.BoardRotate(isRotate); }
+    void ChangeColumnOrder() { view_.ChangeColumnOrder(); }
+    void FlipPiecesNow(bool isWhite) { view_.FlipPiecesNow(isWhite); }
+    void PiecesInactive() { view_.PiecesInactive(); }
+    void PiecesBlock(bool isBlock) { view_.PiecesBlock(isBlock); }
+    void RotateIcon(bool color) { strips_.ShowTurn(color); }
+    void CheckIconRotate(bool isStart) { strips_.SpinIcons(isStart, isWhiteMove_); }
+    void StopRotate() { strips_.StopTurnIcons(); }
     std::string GetPieceUIPath(char pieceType, bool isWhite) const;
-    bool IsColumnRotated() const { return isColumnRotated_; }
-    bool BoardRotated() const;
-    eng::Node* Cell(int viewIndex) const { return nodes_.ChessGridTrans[viewIndex]; }
+    bool IsColumnRotated() const { return view_.IsColumnRotated(); }
+    bool BoardRotated() const { return view_.BoardRotated(); }
+    eng::Node* Cell(int viewIndex) const { return view_.Cell(viewIndex); }
     const Nodes& SceneNodes() const { return nodes_; }
 
-    // ---- moves ----
-    void ShowMove(PieceUI* piece);        // select a piece and show its targets
-    void ShowMove(const Move& move);      // play a move
+    // ---- moves (MoveInput, BoardView) ----
+    void ShowMove(PieceUI* piece) { input_.Select(piece); }  // select a piece and show its targets
+    void ShowMove(const Move& move);                          // play a move
     // The board's part of playing move: made on the engine, the slide, a
     // capture, the castling rook, the sound, the log line and the marks;
     // the game is not judged and the turn not handed over.
-    void PlayMoveOnBoard(const Move& move);
+    void PlayMoveOnBoard(const Move& move) { view_.PlayMoveOnBoard(move); }
     void UndoShowMove(const Move& move);  // show a move the engine has taken back
-    void ToSelectStorage(PieceUI* piece);
+    void ToSelectStorage(PieceUI* piece) { view_.Lift(piece); }
     // While a piece is dragged: outline the cell under the finger when it
     // would take the drop (a target of the selected piece), else none.
-    void ShowDropTarget(eng::Vec2 canvasPoint);
-    void HideDropTarget();
-    void ClickMovableGrid(int index);     // tap on the cell of view index `index`
+    void ShowDropTarget(eng::Vec2 canvasPoint) { input_.ShowDropTarget(canvasPoint); }
+    void HideDropTarget() { input_.HideDropTarget(); }
+    void ClickMovableGrid(int index) { input_.TapCell(index); }  // tap on the cell of view index `index`
     void ChangePlayer();
     bool CheckComputerPlay() const;
-    void PlayMoveSound(const Move& move);
-    void StopShakeAll(bool checkFlip, bool isUndo);
-    void ShowGameLog(const Move& move);
-    void ShowGameLog(const Move& move, const std::string& moveIndex);
-    void PlaySound(SoundType sound);
-    PieceUI* SelectPiece() const { return selectPiece_; }
-    void SetSelectPiece(PieceUI* piece) { selectPiece_ = piece; }
+    void PlayMoveSound(const Move& move) { view_.PlayMoveSound(move); }
+    void StopShakeAll(bool checkFlip, bool isUndo) { view_.StopShakeAll(checkFlip, isUndo); }
+    void ShowGameLog(const Move& move) { view_.ShowGameLog(move); }
+    void ShowGameLog(const Move& move, const std::string& moveIndex) { view_.ShowGameLog(move, moveIndex); }
+    void PlaySound(SoundType sound) { view_.PlaySound(sound); }
+    PieceUI* SelectPiece() const { return view_.SelectPiece(); }
+    void SetSelectPiece(PieceUI* piece) { view_.SetSelectPiece(piece); }
 
-    // ---- square marking ----
-    void ShowRangeInBoard(const std::vector<Move>& targets);
-    void ShowRangeInBoard(const Move& hint);
-    void ShowSelect(int column, int row);
-    void ClearRange();
-    const std::map<int, Move>& MoveDic() const { return moveDic_; }
-    // Puts the last-move marks and the check glow where the game stands: the
-    // squares of the last move of the engine's history (none at the start)
-    // and the square of the king to move when it is in check. Called after
-    // every move, take-back and game start, never while a search owns the
-    // engine.
-    void UpdateBoardMarks();
+    // ---- square marking (BoardView) ----
+    void ShowRangeInBoard(const std::vector<Move>& targets) { view_.ShowRangeInBoard(targets); }
+    void ShowRangeInBoard(const Move& hint) { view_.ShowRangeInBoard(hint); }
+    void ShowSelect(int column, int row) { view_.ShowSelect(column, row); }
+    void ClearRange() { view_.ClearRange(); }
+    const std::map<int, Move>& MoveDic() const { return view_.MoveDic(); }
+    // The last-move marks and the check glow where the game stands; called
+    // after every move, take-back and game start, never while a search owns
+    // the engine.
+    void UpdateBoardMarks() { view_.UpdateBoardMarks(); }
     // Board indices (0x88) of the last move's squares and of the checked king.
-    std::optional<std::pair<int, int>> LastMoveSquares() const { return lastMove_; }
-    std::optional<int> CheckSquare() const { return checkSquare_; }
+    std::optional<std::pair<int, int>> LastMoveSquares() const { return view_.LastMoveSquares(); }
+    std::optional<int> CheckSquare() const { return view_.CheckSquare(); }
 
     // ---- clocks ----
     void InitTimer();
     void UpdateTimer(float deltaTime);
     void AdjustTimer(bool add);
     // "{minutes:D2} : {seconds:D2}"; a negative value shows as 00 : 00.
-    static std::string FormatTimer(float seconds);
+    static std::string FormatTimer(float seconds) { return PlayerStrips::FormatTimer(seconds); }
 
     // ---- hints, take-back ----
     // Starts a hint for the player to move. Refused while a search, a
@@ -305,14 +272,14 @@ public:
 
     // ---- captured pieces ----
     // The piece in the view cell is taken off the board (a capture).
-    void CheckChessEat(ViewCell cell);
+    void CheckChessEat(ViewCell cell) { view_.CheckChessEat(cell); }
     // A captured piece comes back onto the square (a take-back).
-    void ResumeEatenPiece(BoardIndex square, char pieceType);
-    void UpdateCapturedLog();
-    void SaveCapturedDict();
-    void LoadCapturedDict();
+    void ResumeEatenPiece(BoardIndex square, char pieceType) { view_.ResumeEatenPiece(square, pieceType); }
+    void UpdateCapturedLog() { strips_.ShowCaptured(); }
+    void SaveCapturedDict() { session_.SaveCapturedDict(); }
+    void LoadCapturedDict() { session_.LoadCapturedDict(); }
     const std::vector<std::pair<char, int>>& CapturedPieceDict() const { return session_.CapturedPieceDict(); }
-    size_t CapturedPieceStackSize() const { return capturedPieceStack_.size(); }
+    size_t CapturedPieceStackSize() const { return view_.CapturedPieceStackSize(); }
 
     // ---- state for screens, scripts and tests ----
     GameSession& Session() { return session_; }
@@ -321,20 +288,18 @@ public:
     bool Busy() const override;
     bool ComputerTurnPending() const;
     bool IsWhiteMove() const { return isWhiteMove_; }
-    std::optional<std::pair<int, int>> HintSquares() const { return hintSquares_; }
+    std::optional<std::pair<int, int>> HintSquares() const { return view_.HintSquares(); }
     // Board index of the square shown in a cell now (the board may be turned
     // and its columns reversed).
-    int CellSquare(int viewIndex) const;
-    std::array<PieceUI*, 32>& PieceArr() { return pieceArr_; }
-    std::array<PieceUI*, 64>& BoardPiece() { return boardPiece_; }
-    std::array<PieceUI*, 2>& Kings() { return kings_; }
-    std::array<char, 2> Last2Move() const { return last2Move_; }
-    bool IconRotate() const { return iconRotate_; }
+    int CellSquare(int viewIndex) const { return BoardView::CellSquare(viewIndex); }
+    std::array<PieceUI*, 32>& PieceArr() { return view_.PieceArr(); }
+    std::array<PieceUI*, 64>& BoardPiece() { return view_.BoardPiece(); }
+    std::array<PieceUI*, 2>& Kings() { return view_.Kings(); }
+    std::array<char, 2> Last2Move() const { return strips_.Last2Move(); }
+    bool IconRotate() const { return strips_.IconRotate(); }
 
 private:
     eng::Task ComputerMove();
-    eng::Task ShowShake(bool isWhite);
-    eng::Task FlipPieces(bool isWhite);
     eng::Task TryGetMove();
     eng::Task ComputeThinkingUndo();
     eng::Task ShowGameEnd(GameEndInfo info);
@@ -362,18 +327,8 @@ private:
     // After a search that ended in an error, the position it started from.
     void RecoverFromFailedSearch();
     void UndoOnePly();
-    void UpdateIcons();
     void RewriteRestoredLog();
-    void PlaceInCell(PieceUI* piece, int viewIndex);
-    void ApplyColumnLayout();
-    // Orders the cells so that, seen from where the pieces stand upright,
-    // the nearer ranks are drawn last: a tall piece reaches into the cell
-    // behind it and must not be covered by that cell's piece.
-    void ApplyDrawOrder();
-    void ApplyStripLayout();
-    void ShowTimer(bool white);
-    void SetText(eng::Node* node, const std::string& text);
-    void ResetCell(int viewIndex);
+    static void SetText(eng::Node* node, const std::string& text) { PlayerStrips::SetText(node, text); }
     float BudgetSeconds() const;
 
     GameData& Data() const { return context_->Data(); }
@@ -394,26 +349,15 @@ private:
     ChessMng* chessMng = nullptr;
     // The game's state and flow that need no scene node.
     GameSession session_;
+    PlayerStrips strips_;
+    BoardView view_;
+    MoveInput input_;
     SaveScheduler saves_;
     bool isInit_ = false;
     bool hintThinking_ = false;
     bool isWhiteMove_ = true;
-    bool isColumnRotated_ = false;
-    int drawOrder_ = -1;  // 0: rank 8 drawn first, 1: rank 1 first; -1 not set yet
-    bool iconRotate_ = false;
     GameState gameStateForPause_ = GameState::GameStart;
-    PieceUI* selectPiece_ = nullptr;
-    std::array<PieceUI*, 32> pieceArr_{};
-    std::array<PieceUI*, 64> boardPiece_{};
-    std::array<PieceUI*, 2> kings_{};
-    std::vector<PieceUI*> capturedPieceStack_;
-    std::map<int, Move> moveDic_;
-    std::array<char, 2> last2Move_{'k', 'k'};
-    std::optional<std::pair<int, int>> hintSquares_;
-    std::optional<std::pair<int, int>> lastMove_;
-    std::optional<int> checkSquare_;
-    eng::SequencePtr wRotate, bRotate;
-    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, flipTask_, solutionTask_;
+    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, solutionTask_;
     // The review: the game looked at, the buttons laid over the log's rows,
     // and the row highlighted with the colour its text had before.
     GameReview review_;
@@ -421,7 +365,6 @@ private:
     std::vector<eng::Node*> reviewRowButtons_;
     int markedRow_ = -1;
     eng::Color markedRowColor_{};
-    int shakeGeneration_ = 0;
     // A computer turn or hint that a pause interrupted, to start again on resume.
     std::string thinkingText_ = "Thinking…", hintText_ = "Finding a hint…";
     bool resumeComputerTurn_ = false;

@@ -121,9 +121,8 @@ void BoardUIMng::EnterReview() {
     // A two-player game whose pieces turn ends with them facing the side that
     // moved last; the review reads from the board's own side throughout.
     if (PiecesTurn(Data())) {
-        if (flipTask_) StopTask(flipTask_);
-        flipTask_ = {};
-        if (isColumnRotated_ != BoardRotated()) ChangeColumnOrder();
+        view_.StopFacing();
+        if (IsColumnRotated() != BoardRotated()) ChangeColumnOrder();
     }
     // Every row of the log becomes a button that jumps to its move, in rows
     // tall enough to tap.

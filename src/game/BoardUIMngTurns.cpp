@@ -1,5 +1,5 @@
-// BoardUIMng: move input, playing moves and handing over the turn, the clocks,
-// hints and take-back, and the end of a game.
+// BoardUIMng: playing moves and handing over the turn, the clocks, hints and
+// take-back, and the end of a game.
 #include "game/BoardUIMng.h"
 
 #include <algorithm>
@@ -38,68 +38,6 @@
 
 using namespace boardui;
 
-// ---------------------------------------------------------------- move input
-
-void BoardUIMng::ShowMove(PieceUI* piece) {
-    if (!piece || AI().thinking.load(std::memory_order_acquire)) return;
-    if (Data().GameState != GameState::Playing) return;
-    int view = Helper::Index128ToUIBoard(piece->Index);
-    PieceUI* first = nullptr;
-    if (eng::Node* cell = nodes_.ChessGridTrans[view]; cell && cell->childCount() > 0) {
-        first = cell->GetChild(0)->GetSceneObject<PieceUI>();
-    }
-    ShowRangeInBoard(chessMng->GetMove(true, piece->Index).ToVector());
-    selectPiece_ = first ? first : piece;
-    ShowSelect(piece->Column(), piece->Row());
-}
-
-void BoardUIMng::ToSelectStorage(PieceUI* piece) {
-    piece->mTransform->SetParent(nodes_.SelectTransform, true);
-}
-
-void BoardUIMng::ShowDropTarget(eng::Vec2 canvasPoint) {
-    eng::Node* outline = nodes_.DropOutline;
-    if (!outline) return;
-    eng::Node* target = nullptr;
-    for (int view = 0; view < 64 && !target; ++view) {
-        eng::Node* cell = nodes_.ChessGridTrans[view];
-        if (cell && moveDic_.count(view) && cell->ContainsWorldPoint(canvasPoint)) target = cell;
-    }
-    outline->SetActive(target != nullptr);
-    if (target) outline->anchoredPosition = target->anchoredPosition;
-}
-
-void BoardUIMng::HideDropTarget() {
-    if (nodes_.DropOutline) nodes_.DropOutline->SetActive(false);
-}
-
-void BoardUIMng::ClickMovableGrid(int index) {
-    if (AI().thinking.load(std::memory_order_acquire)) return;
-    auto it = moveDic_.find(index);
-    if (it != moveDic_.end()) {
-        Move move = it->second;
-        if (Has(move, MoveType::Promotion)) {
-            Panels().Show(PanelType::PromotionPanel, move);
-            return;
-        }
-        ShowMove(move);
-        ClearRange();
-        return;
-    }
-    PieceUI* p = selectPiece_;
-    if (!p) return;
-    eng::Node* home = nodes_.ChessGridTrans[Helper::Index128ToUIBoard(p->Index)];
-    eng::Node* target = nodes_.ChessGridTrans[index];
-    ToSelectStorage(p);
-    eng::Tweens::Move(p->mTransform, target->Position(), MoveTime * 0.5f)->OnComplete([this, p, home] {
-        PlaySound(SoundType::MoveError);
-        eng::Tweens::Move(p->mTransform, home->Position(), PieceUI::ReleaseTime * 0.5f)->OnComplete([p, home] {
-            p->mTransform->SetParent(home, true);
-            p->mTransform->anchoredPosition = {0, 0};
-        });
-    });
-}
-
 // ---------------------------------------------------------------- playing moves
 
 void BoardUIMng::ShowMove(const Move& move) {
@@ -112,76 +50,13 @@ void BoardUIMng::ShowMove(const Move& move) {
     }
     ChangePlayer();
     AdjustTimer(true);
-    if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
+    view_.ShakeIfInCheck();
     saves_.RequestMoveSave();
 }
 
-void BoardUIMng::PlayMoveOnBoard(const Move& move) {
-    chessMng->ExecuteMove(move, false);
-    StopShakeAll(true, false);
-    int target = Helper::Index128ToUIBoard(move.to);
-    PieceUI* movePiece = boardPiece_[Helper::Index128ToUIBoard(move.from)];
-    eng::Node* targetCell = nodes_.ChessGridTrans[target];
-    if (Has(move, MoveType::Capture)) CheckChessEat(ViewCell(target));
-    if (Has(move, MoveType::EnPassant)) CheckChessEat(ToViewCell(BoardIndex(move.color ? move.to - 16 : move.to + 16)));
-    if (movePiece) {
-        if (Has(move, MoveType::Promotion)) movePiece->pieceType = move.promotion;
-        ToSelectStorage(movePiece);
-        bool promote = Has(move, MoveType::Promotion);
-        char promotion = move.promotion;
-        eng::Tweens::Move(movePiece->mTransform, targetCell->Position(), MoveTime)
-            ->OnComplete([movePiece, targetCell, promote, promotion] {
-                movePiece->mTransform->SetParent(targetCell, true);
-                movePiece->mTransform->anchoredPosition = {0, 0};
-                if (promote) movePiece->UpdateUI(promotion);
-            });
-        UpdatePiece(movePiece, BoardIndex(move.to));
-    } else {
-        eng::Log::Error("no piece on " + Helper::GetAlge(move.from) + " in the board view");
-    }
-    if (Has(move, MoveType::KSideCastle | MoveType::QSideCastle)) {
-        const auto [rookFrom, rookTo] = Helper::CastlingRookSquares(move.to, Has(move, MoveType::KSideCastle));
-        PieceUI* rook = boardPiece_[Helper::Index128ToUIBoard(rookFrom)];
-        eng::Node* dest = nodes_.ChessGridTrans[Helper::Index128ToUIBoard(rookTo)];
-        if (rook) {
-            eng::Tweens::Move(rook->mTransform, dest->Position(), 0)
-                ->SetDelay(MoveTime)
-                ->OnComplete([rook, dest] {
-                    rook->mTransform->SetParent(dest, true);
-                    rook->mTransform->anchoredPosition = {0, 0};
-                });
-            UpdatePiece(rook, BoardIndex(rookTo));
-        }
-    }
-    PlayMoveSound(move);
-    ShowGameLog(move);
-    ClearRange();
-    UpdateBoardMarks();
-}
-
 void BoardUIMng::UndoShowMove(const Move& move) {
-    StopShakeAll(true, true);
-    PieceUI* p = boardPiece_[Helper::Index128ToUIBoard(move.to)];
-    if (Has(move, MoveType::Capture)) ResumeEatenPiece(BoardIndex(move.to), move.CapturePiece);
-    if (Has(move, MoveType::EnPassant))
-        ResumeEatenPiece(BoardIndex(move.color ? move.to - 16 : move.to + 16), move.CapturePiece);
-    if (p) {
-        PlaceInCell(p, Helper::Index128ToUIBoard(move.from));
-        if (Has(move, MoveType::Promotion)) p->UpdateUI('p');
-        UpdatePiece(p, BoardIndex(move.from));
-    } else {
-        eng::Log::Error("no piece on " + Helper::GetAlge(move.to) + " in the board view");
-    }
-    if (Has(move, MoveType::KSideCastle | MoveType::QSideCastle)) {
-        const auto [rookHome, rookAt] = Helper::CastlingRookSquares(move.to, Has(move, MoveType::KSideCastle));
-        if (PieceUI* rook = boardPiece_[Helper::Index128ToUIBoard(rookAt)]) {
-            PlaceInCell(rook, Helper::Index128ToUIBoard(rookHome));
-            UpdatePiece(rook, BoardIndex(rookHome));
-        }
-    }
-    Page().DeleteLastLog();
-    UpdateBoardMarks();
-    if (chessMng->CheckKingAttacked(chessMng->Turn)) StartTask(ShowShake(chessMng->Turn));
+    view_.UndoShowMove(move);
+    view_.ShakeIfInCheck();
     AdjustTimer(false);
     saves_.RequestMoveSave();
 }
@@ -190,20 +65,12 @@ void BoardUIMng::ChangePlayer() {
     const GameData& gd = Data();
     if (gd.GameState != GameState::Playing) return;
     isWhiteMove_ = chessMng->Turn;
-    if (!gd.IsOnePlayer && gd.IsFlip) {
-        if (flipTask_) StopTask(flipTask_);
-        flipTask_ = StartTask(FlipPieces(isWhiteMove_));
-        // The coordinates read from black's side exactly while black is to
-        // move, also after a take-back to the start and after a resume.
-        if (isColumnRotated_ == isWhiteMove_) ChangeColumnOrder();
-    }
+    if (!gd.IsOnePlayer && gd.IsFlip) view_.FaceSideToMove(isWhiteMove_);
     if (CheckComputerPlay()) {
         PiecesInactive();
         if (!ComputerTurnPending()) computerTask_ = StartTask(ComputerMove());
     } else {
-        for (PieceUI* p : pieceArr_) {
-            if (p) p->SetActive(p->IsWhite == isWhiteMove_);
-        }
+        view_.LetSideMove(isWhiteMove_);
     }
     RotateIcon(isWhiteMove_);
     UpdateCapturedLog();
@@ -212,20 +79,6 @@ void BoardUIMng::ChangePlayer() {
 bool BoardUIMng::CheckComputerPlay() const {
     const GameData& gd = Data();
     return gd.IsOnePlayer && gd.PlayerColor() != chessMng->Turn;
-}
-
-void BoardUIMng::PlayMoveSound(const Move& move) {
-    if (Has(move, MoveType::Promotion)) PlaySound(SoundType::MovePromote);
-    else if (Has(move, MoveType::Capture)) PlaySound(SoundType::MoveCapture);
-    else PlaySound(SoundType::Move);
-}
-
-void BoardUIMng::PlaySound(SoundType sound) {
-    try {
-        AudioMng::Instance().PlayOneShot(sound);
-    } catch (const std::exception& e) {
-        eng::Log::Error(std::string("sound: ") + e.what());
-    }
 }
 
 float BoardUIMng::BudgetSeconds() const {
@@ -263,70 +116,9 @@ eng::Task BoardUIMng::ComputerMove() {
     ShowMove(move);
 }
 
-eng::Task BoardUIMng::ShowShake(bool isWhite) {
-    PieceUI* king = kings_[isWhite ? 0 : 1];
-    int generation = shakeGeneration_;
-    co_await eng::WaitForSeconds(MoveTime + 0.05f);
-    if (!king || generation != shakeGeneration_) co_return;
-    // While a search runs the position is the search's; nothing has been
-    // played since the check was seen, so it still holds.
-    if (!AI().thinking.load(std::memory_order_acquire) &&
-        !chessMng->CheckKingAttacked(chessMng->Turn)) {
-        co_return;
-    }
-    eng::Node* n = king->mTransform;
-    float rest = n->rotation;
-    n->anchoredPosition = {0, 0};
-    n->rotation = rest - 3;
-    eng::Tweens::Rotate(n, rest + 3, 0.05f)->SetLoops(-1, eng::LoopType::Yoyo)->SetEase(eng::Ease::Linear);
-}
-
-void BoardUIMng::StopShakeAll(bool checkFlip, bool isUndo) {
-    ++shakeGeneration_;
-    const GameData& gd = Data();
-    float angle = 0;
-    if (!gd.IsOnePlayer && gd.IsFlip) angle = isUndo == chessMng->Turn ? 0.0f : 180.0f;
-    for (PieceUI* p : pieceArr_) {
-        if (!p) continue;
-        // A completion may start a follow-up tween (the error slide's way back).
-        for (int i = 0; i < 3 && eng::Tweens::Complete(p->mTransform) > 0; ++i) {
-        }
-        if (checkFlip) p->mTransform->SetWorldRotation(angle);
-    }
-}
-
 // ---------------------------------------------------------------- clocks
 
-std::string BoardUIMng::FormatTimer(float seconds) {
-    if (!(seconds > 0)) seconds = 0;
-    seconds = std::min(seconds, 6000000.0f);  // far past any clock; keeps the int conversion defined
-    int minutes = static_cast<int>(seconds / 60.0f);
-    int rest = static_cast<int>(std::fmod(seconds, 60.0f));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d : %02d", minutes, rest);
-    return buf;
-}
-
-void BoardUIMng::ShowTimer(bool white) {
-    const GameData& gd = Data();
-    eng::Node* field = white ? nodes_.TimerUI1 : nodes_.TimerUI2;
-    float value = white ? gd.Timer1 : gd.Timer2;
-    bool noClock = gd.TimerSetting() == 1;
-    SetText(field, noClock ? std::string("——") : FormatTimer(value));
-    if (field && field->text()) {
-        // The clock of the side to move is bright, the other dimmed; the
-        // running clock turns red in its last ten seconds.
-        bool running = white == isWhiteMove_;
-        field->text()->color = !running                     ? UiKit::TextSecondary()
-                               : !noClock && value < 10.0f ? UiKit::Danger()
-                                                           : UiKit::TextPrimary();
-    }
-}
-
-void BoardUIMng::InitTimer() {
-    ShowTimer(true);
-    ShowTimer(false);
-}
+void BoardUIMng::InitTimer() { strips_.ShowClocks(isWhiteMove_); }
 
 void BoardUIMng::UpdateTimer(float deltaTime) {
     GameData& gd = Data();
@@ -335,7 +127,7 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
     CheckIconRotate(inFront);
     if (!inFront || !session_.HasClocks()) return;
     session_.RunClock(isWhiteMove_, deltaTime);
-    ShowTimer(isWhiteMove_);
+    strips_.ShowClock(isWhiteMove_, isWhiteMove_);
     // The text shows whole seconds: the next frame that changes it comes
     // when the clock passes the next whole second.
     if (float clock = isWhiteMove_ ? gd.Timer1 : gd.Timer2; clock > 0)
@@ -348,7 +140,7 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
         StopSearchNow();
         CancelTurnTasks();
         (void)session_.ClockRanOut();  // both clocks held at zero
-        ShowTimer(isWhiteMove_);
+        strips_.ShowClock(isWhiteMove_, isWhiteMove_);
         // Counted like a mate of the side to move: a win for the player when
         // the computer's clock ran out, otherwise a loss (total only).
         session_.CountTimeOut();
@@ -357,7 +149,7 @@ void BoardUIMng::UpdateTimer(float deltaTime) {
 }
 
 void BoardUIMng::AdjustTimer(bool add) {
-    if (const std::optional<bool> white = session_.AdjustClock(add)) ShowTimer(*white);
+    if (const std::optional<bool> white = session_.AdjustClock(add)) strips_.ShowClock(*white, isWhiteMove_);
 }
 
 // ---------------------------------------------------------------- hints, take-back

@@ -5,11 +5,11 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
-#include "game/BoardUIMng.h"
+#include "game/BoardView.h"
+#include "game/MoveInput.h"
 #include "resources/AudioMng.h"
 #include "resources/Res.h"
 #include "rules/Helper.h"
-#include "storage/GameData.h"
 
 void PieceUI::Awake() {
     mTransform = node();
@@ -36,19 +36,14 @@ void PieceUI::Init(char type, int index, bool isWhite) {
     IsWhite = isWhite;
     pieceType = type;
     UpdateUI(type);
-    if (!board) return;
-    int view = Helper::Index128ToUIBoard(index);
-    board->BoardPiece()[view] = this;
-    mTransform->SetParent(board->Cell(view), true);
-    mTransform->anchoredPosition = {0, 0};
 }
 
 void PieceUI::UpdateUI(char newType) {
     pieceType = newType;
-    const GameData& data = GameData::Instance();
-    std::string name = board ? board->GetPieceUIPath(newType, IsWhite) : Res::GetPieceUIPath(data.Theme, newType, IsWhite);
+    // Without a view (the template) the first theme.
+    std::string name = Res::GetPieceUIPath(view ? view->Theme() : 1, newType, IsWhite);
     spriteName_ = name;
-    bool is3D = data.IsTheme3D();
+    bool is3D = view && view->Theme3D();
     if (image2D) mTransform->GetChild(0)->SetActive(!is3D);
     if (image3D) mTransform->GetChild(1)->SetActive(is3D);
     eng::Image* shown = is3D ? image3D : image2D;
@@ -79,46 +74,22 @@ std::string PieceUI::ToString() const {
 std::string PieceUI::SpriteName() const { return spriteName_; }
 
 void PieceUI::ClickThis() {
-    if (board) board->ShowMove(this);
+    if (input) input->Select(this);
 }
 
 void PieceUI::OnBeginDrag(const eng::PointerEvent& e) {
-    if (!board) return;
-    board->ShowMove(this);
-    parentGrid = mTransform->parent();
-    board->ToSelectStorage(this);
-    // The drag begins once the finger has gone some way from where it went
-    // down: the piece catches up at once, so it stays under the finger.
-    mTransform->SetPosition(mTransform->Position() + (e.position - e.pressPosition));
-    curMousePos = e.position;
-    SetRayBlock(false);
-    // Lifted: a little larger, above every other piece (the lift layer is
-    // drawn after the cells), with the target under the finger outlined.
-    mTransform->scale = {DragScale, DragScale};
-    board->ShowDropTarget(e.position);
+    if (input) input->BeginDrag(*this, e);
 }
 
 void PieceUI::OnDrag(const eng::PointerEvent& e) {
-    mTransform->SetPosition(mTransform->Position() + (e.position - curMousePos));
-    curMousePos = e.position;
-    if (board) board->ShowDropTarget(e.position);
+    if (input) input->Drag(*this, e);
 }
 
 void PieceUI::OnEndDrag(const eng::PointerEvent& e) {
-    SetRayBlock(true);
-    mTransform->scale = {1, 1};
-    if (!board) return;
-    board->HideDropTarget();
-    eng::Node* under = e.nodeUnderPointer;
-    if (!under || under->tag != "BoardGrid") {
-        eng::Node* home = parentGrid;
-        if (!home) return;
-        eng::Tweens::Move(mTransform, home->Position(), ReleaseTime)->OnComplete([this, home] {
-            mTransform->SetParent(home, true);
-            mTransform->anchoredPosition = {0, 0};
-        });
-        board->PlaySound(SoundType::MoveError);
-        return;
+    if (input) {
+        input->EndDrag(*this, e);
+    } else {
+        SetRayBlock(true);
+        mTransform->scale = {1, 1};
     }
-    if (auto* b = under->ButtonInParents()) b->Invoke();
 }

@@ -2,7 +2,8 @@
 // One piece of the board view's pool of 32: a touch area (its own image,
 // button, canvas group and drag handler) with the flat piece picture as its
 // first child and the three-dimensional one as its second. Made once from the
-// piece template and re-skinned for every game.
+// piece template and re-skinned for every game. Its taps and drags go to the
+// move input; the board view puts it on its square.
 #include <string>
 
 #include "engine/DragHandler.h"
@@ -16,7 +17,8 @@ class Button;
 class CanvasGroup;
 }  // namespace eng
 
-class BoardUIMng;
+class BoardView;
+class MoveInput;
 
 class PieceUI : public eng::SceneObject {
 public:
@@ -33,6 +35,7 @@ public:
     eng::Image* image2D = nullptr;
     eng::Image* image3D = nullptr;
     eng::CanvasGroup* canvasG = nullptr;
+    // While dragged: the cell it was lifted from and the finger's last point.
     eng::Node* parentGrid = nullptr;
     eng::Vec2 curMousePos{};
     // How much larger a dragged piece is drawn.
@@ -41,9 +44,13 @@ public:
     void Awake() override;
     eng::SceneObject* Clone() const override { return new PieceUI(*this); }
 
-    // The board this piece belongs to (set by the board when it makes the pool).
-    BoardUIMng* board = nullptr;
+    // The board view whose pool it is, and the input its taps and drags go
+    // to (both set when the view makes the pool).
+    BoardView* view = nullptr;
+    MoveInput* input = nullptr;
 
+    // Shown again as type and colour on the square index (0x88); the view
+    // puts it in the cell.
     void Init(char type, int index, bool isWhite);
     void UpdateUI(char newType);
     void Unused();
