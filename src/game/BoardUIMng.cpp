@@ -54,8 +54,9 @@ BoardUIMng::BoardUIMng(const Nodes& nodes, AppContext& context)
       view_(*this, nodes_, context, session_, strips_),
       input_(context, view_, [this](const Move& move) { ShowMove(move); },
              [this](const Move& move) { Panels().Show(PanelType::PromotionPanel, move); }),
-      saves_(*this, context, session_, *this,
+      saves_(*this, context, session_, turns_,
              [this](const std::string& notice) { Panels().Show(PanelType::AlertPanel, notice); }),
+      turns_(*this, context, session_, view_, strips_, saves_, [this] { return Reviewing(); }),
       review_(context.Chess()) {}
 
 BoardUIMng::~BoardUIMng() {
@@ -111,7 +112,7 @@ void BoardUIMng::Update() {
         if (nodes_.ThinkingMark->activeSelf() != searching) {
             nodes_.ThinkingMark->SetActive(searching);
             // The same mark tells a hint search from the computer's own.
-            if (searching) SetText(nodes_.ThinkingMark->GetChild(0), hintThinking_ ? hintText_ : thinkingText_);
+            if (searching) SetText(nodes_.ThinkingMark->GetChild(0), turns_.HintThinking() ? hintText_ : thinkingText_);
         }
     }
 }
@@ -129,16 +130,16 @@ void BoardUIMng::OnApplicationPause(bool paused) {
     session_.RecountAfterPause();
     // A search that the pause stopped starts again, so the game goes on.
     if (gd.GameState != GameState::Playing) {
-        resumeComputerTurn_ = resumeHint_ = false;
+        turns_.DropInterruptedSearch();
         return;
     }
-    ResumeInterruptedSearch();
+    turns_.ResumeInterruptedSearch();
 }
 
 void BoardUIMng::OnApplicationQuit() { saves_.StartDataSave(true); }
 
 void BoardUIMng::OnDestroy() {
-    StopSearchNow();
+    turns_.StopSearchNow();
 }
 
 // ---------------------------------------------------------------- set-up
@@ -157,8 +158,8 @@ void BoardUIMng::Init() {
 void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
     Init();
     saves_.FlushMoveSave();
-    StopSearchNow();
-    CancelTurnTasks();
+    turns_.StopSearchNow();
+    turns_.CancelTurnTasks();
     StopReview();
     Page().DeleteAllLog();
     session_.BeginNewGame(dif, isWhite, timer, addTime, isOnePlayer);
@@ -185,8 +186,8 @@ bool BoardUIMng::StartFromPosition(const std::string& fen, const std::vector<Mov
     if (!GameSession::MovesReplay(fen, moves)) return false;
     Init();
     saves_.FlushMoveSave();
-    StopSearchNow();
-    CancelTurnTasks();
+    turns_.StopSearchNow();
+    turns_.CancelTurnTasks();
     StopReview();
     Page().DeleteAllLog();
     if (!begin()) return false;
@@ -223,8 +224,8 @@ bool BoardUIMng::StartChallengeGame(const std::string& fen) {
     }
     Init();
     saves_.FlushMoveSave();
-    StopSearchNow();
-    CancelTurnTasks();
+    turns_.StopSearchNow();
+    turns_.CancelTurnTasks();
     StopReview();
     if (!session_.BeginChallengeGame(fen)) return false;
     Page().DeleteAllLog();
@@ -245,7 +246,7 @@ void BoardUIMng::GameInit() {
     InitChessPiece();
     StopShakeAll(false, false);
     UpdateBoardMarks();
-    hintThinking_ = false;
+    turns_.ForgetHint();
     session_.ForgetEnd();
     PiecesBlock(true);
     const GameData& gd = Data();
@@ -261,36 +262,10 @@ void BoardUIMng::RefreshTexts() {
 
 void BoardUIMng::StartDataSave() { saves_.StartDataSave(false); }
 
-bool BoardUIMng::InterruptSearchForSave() {
-    ChessAIMng& ai = AI();
-    if (!ai.thinking.load(std::memory_order_acquire)) return false;
-    ai.ForceQuit.store(true, std::memory_order_release);
-    SaveToDataFromBackup(ai, Data());
-    // The interrupted search starts again when the game comes back.
-    resumeComputerTurn_ = ComputerTurnPending();
-    resumeHint_ = hintThinking_;
-    ai.Join();
-    ai.RestoreFromBackup();
-    CancelTurnTasks();
-    ai.ForceQuit.store(false, std::memory_order_release);
-    return true;
-}
-
-void BoardUIMng::ResumeInterruptedSearch() {
-    bool computer = std::exchange(resumeComputerTurn_, false);
-    bool hint = std::exchange(resumeHint_, false);
-    if (computer && CheckComputerPlay() && !ComputerTurnPending()) {
-        PiecesInactive();
-        computerTask_ = StartTask(ComputerMove());
-    } else if (hint) {
-        GetHint();
-    }
-}
-
 bool BoardUIMng::LoadGame() {
     Init();
-    StopSearchNow();
-    CancelTurnTasks();
+    turns_.StopSearchNow();
+    turns_.CancelTurnTasks();
     StopReview();
     session_.BeginResumedGame();  // counted when it first started
     GameData& gd = Data();
@@ -319,7 +294,7 @@ bool BoardUIMng::LoadGame() {
     LoadCapturedDict();
     ChangePlayer();
     gd.CanRestore = false;
-    if (!gd.IsOnePlayer && gd.IsFlip) FlipPiecesNow(isWhiteMove_);
+    if (!gd.IsOnePlayer && gd.IsFlip) FlipPiecesNow(turns_.IsWhiteMove());
     view_.ShakeIfInCheck();
     return true;
 }

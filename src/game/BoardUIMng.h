@@ -28,6 +28,7 @@
 #include "game/MoveInput.h"
 #include "game/PlayerStrips.h"
 #include "game/SaveScheduler.h"
+#include "game/TurnController.h"
 #include "resources/SoundType.h"
 #include "rules/Move.h"
 #include "rules/Squares.h"
@@ -43,7 +44,7 @@ class GamePageMng;
 class PanelUIMng;
 class AudioMng;
 
-class BoardUIMng : public eng::SceneObject, public GameActions, private SaveScheduler::Turns {
+class BoardUIMng : public eng::SceneObject, public GameActions {
 public:
     // The nodes of the board view and of the two player strips.
     using Nodes = BoardNodes;
@@ -61,7 +62,10 @@ public:
         page_ = page;
         view_.SetPage(page);
     }
-    void SetPanels(PanelUIMng* panels) { panels_ = panels; }
+    void SetPanels(PanelUIMng* panels) {
+        panels_ = panels;
+        turns_.SetPanels(panels);
+    }
     void SetAudio(AudioMng* audio) { view_.SetAudio(audio); }
 
     // The controller of the running scene (AddGameScene makes it); with none
@@ -117,8 +121,8 @@ public:
     // The game menu's choices for a game in progress. Resign ends the game as
     // lost by GameData::ResigningSide (a search is stopped first); CanResign
     // is false when no game is being played or it is a puzzle.
-    bool CanResign() const override;
-    void Resign() override;
+    bool CanResign() const override { return turns_.CanResign(); }
+    void Resign() override { turns_.Resign(); }
     // Two players with the pieces not turning: the board is turned to the
     // view a black player has, and back.
     bool CanFlipBoard() const override;
@@ -199,7 +203,7 @@ public:
     void PiecesInactive() { view_.PiecesInactive(); }
     void PiecesBlock(bool isBlock) { view_.PiecesBlock(isBlock); }
     void RotateIcon(bool color) { strips_.ShowTurn(color); }
-    void CheckIconRotate(bool isStart) { strips_.SpinIcons(isStart, isWhiteMove_); }
+    void CheckIconRotate(bool isStart) { strips_.SpinIcons(isStart, turns_.IsWhiteMove()); }
     void StopRotate() { strips_.StopTurnIcons(); }
     std::string GetPieceUIPath(char pieceType, bool isWhite) const;
     bool IsColumnRotated() const { return view_.IsColumnRotated(); }
@@ -209,20 +213,20 @@ public:
 
     // ---- moves (MoveInput, BoardView) ----
     void ShowMove(PieceUI* piece) { input_.Select(piece); }  // select a piece and show its targets
-    void ShowMove(const Move& move);                          // play a move
+    void ShowMove(const Move& move) { turns_.ShowMove(move); }  // play a move
     // The board's part of playing move: made on the engine, the slide, a
     // capture, the castling rook, the sound, the log line and the marks;
     // the game is not judged and the turn not handed over.
     void PlayMoveOnBoard(const Move& move) { view_.PlayMoveOnBoard(move); }
-    void UndoShowMove(const Move& move);  // show a move the engine has taken back
+    void UndoShowMove(const Move& move) { turns_.UndoShowMove(move); }  // show a move the engine has taken back
     void ToSelectStorage(PieceUI* piece) { view_.Lift(piece); }
     // While a piece is dragged: outline the cell under the finger when it
     // would take the drop (a target of the selected piece), else none.
     void ShowDropTarget(eng::Vec2 canvasPoint) { input_.ShowDropTarget(canvasPoint); }
     void HideDropTarget() { input_.HideDropTarget(); }
     void ClickMovableGrid(int index) { input_.TapCell(index); }  // tap on the cell of view index `index`
-    void ChangePlayer();
-    bool CheckComputerPlay() const;
+    void ChangePlayer() { turns_.ChangePlayer(); }
+    bool CheckComputerPlay() const { return turns_.CheckComputerPlay(); }
     void PlayMoveSound(const Move& move) { view_.PlayMoveSound(move); }
     void StopShakeAll(bool checkFlip, bool isUndo) { view_.StopShakeAll(checkFlip, isUndo); }
     void ShowGameLog(const Move& move) { view_.ShowGameLog(move); }
@@ -246,29 +250,29 @@ public:
     std::optional<int> CheckSquare() const { return view_.CheckSquare(); }
 
     // ---- clocks ----
-    void InitTimer();
-    void UpdateTimer(float deltaTime);
-    void AdjustTimer(bool add);
+    void InitTimer() { turns_.InitTimer(); }
+    void UpdateTimer(float deltaTime) { turns_.UpdateTimer(deltaTime); }
+    void AdjustTimer(bool add) { turns_.AdjustTimer(add); }
     // "{minutes:D2} : {seconds:D2}"; a negative value shows as 00 : 00.
     static std::string FormatTimer(float seconds) { return PlayerStrips::FormatTimer(seconds); }
 
     // ---- hints, take-back ----
     // Starts a hint for the player to move. Refused while a search, a
     // computer turn or a take-back runs, and when it is not a human's turn.
-    void GetHint();
-    bool HintThinking() const { return hintThinking_; }
+    void GetHint() { turns_.GetHint(); }
+    bool HintThinking() const { return turns_.HintThinking(); }
     // The take-back button.
-    void ClickUndo();
+    void ClickUndo() { turns_.ClickUndo(); }
     // Whether the take-back and hint buttons would do anything now; the page
     // shows them disabled when not.
-    bool CanUndo() const;
-    bool CanHint() const;
+    bool CanUndo() const { return turns_.CanUndo(); }
+    bool CanHint() const { return turns_.CanHint(); }
 
     // ---- end of game ----
-    bool CheckGameEnd();
-    void StartShowGameEnd(GameEndInfo info);
+    bool CheckGameEnd() { return turns_.CheckGameEnd(); }
+    void StartShowGameEnd(GameEndInfo info) { turns_.StartShowGameEnd(info); }
     // How the game ended, while it stands ended (nothing while it is played).
-    std::optional<GameEndInfo> EndInfo() const override;
+    std::optional<GameEndInfo> EndInfo() const override { return turns_.EndInfo(); }
 
     // ---- captured pieces ----
     // The piece in the view cell is taken off the board (a capture).
@@ -285,9 +289,9 @@ public:
     GameSession& Session() { return session_; }
     // A computer turn (its pause or search), a hint or a take-back during a
     // search is under way.
-    bool Busy() const override;
-    bool ComputerTurnPending() const;
-    bool IsWhiteMove() const { return isWhiteMove_; }
+    bool Busy() const override { return turns_.Busy(); }
+    bool ComputerTurnPending() const { return turns_.ComputerTurnPending(); }
+    bool IsWhiteMove() const { return turns_.IsWhiteMove(); }
     std::optional<std::pair<int, int>> HintSquares() const { return view_.HintSquares(); }
     // Board index of the square shown in a cell now (the board may be turned
     // and its columns reversed).
@@ -299,13 +303,6 @@ public:
     bool IconRotate() const { return strips_.IconRotate(); }
 
 private:
-    eng::Task ComputerMove();
-    eng::Task TryGetMove();
-    eng::Task ComputeThinkingUndo();
-    eng::Task ShowGameEnd(GameEndInfo info);
-    // SaveScheduler::Turns: a save stops a search under way and starts it again.
-    bool InterruptSearchForSave() override;
-    void ResumeInterruptedSearch() override;
     eng::Task PlaySolution(std::vector<Move> line);
 
     bool StartFromPosition(const std::string& fen, const std::vector<Move>& moves, const std::function<bool()>& begin);
@@ -320,13 +317,6 @@ private:
     void ReviewKeys();
     void ClearReviewRows();
 
-    // Stops a running search at once and puts the position it started from
-    // back on the rules engine; ends a pending computer turn and hint.
-    void StopSearchNow();
-    void CancelTurnTasks();
-    // After a search that ended in an error, the position it started from.
-    void RecoverFromFailedSearch();
-    void UndoOnePly();
     void RewriteRestoredLog();
     static void SetText(eng::Node* node, const std::string& text) { PlayerStrips::SetText(node, text); }
     float BudgetSeconds() const;
@@ -353,11 +343,10 @@ private:
     BoardView view_;
     MoveInput input_;
     SaveScheduler saves_;
+    TurnController turns_;
     bool isInit_ = false;
-    bool hintThinking_ = false;
-    bool isWhiteMove_ = true;
     GameState gameStateForPause_ = GameState::GameStart;
-    eng::TaskHandle computerTask_, hintTask_, undoTask_, endTask_, solutionTask_;
+    eng::TaskHandle solutionTask_;
     // The review: the game looked at, the buttons laid over the log's rows,
     // and the row highlighted with the colour its text had before.
     GameReview review_;
@@ -365,8 +354,5 @@ private:
     std::vector<eng::Node*> reviewRowButtons_;
     int markedRow_ = -1;
     eng::Color markedRowColor_{};
-    // A computer turn or hint that a pause interrupted, to start again on resume.
     std::string thinkingText_ = "Thinking…", hintText_ = "Finding a hint…";
-    bool resumeComputerTurn_ = false;
-    bool resumeHint_ = false;
 };

@@ -21,8 +21,8 @@ bool BoardUIMng::ReviewKeptGame(const MyGame& game) {
     // A game in play was saved by the menu that led here; its pending move
     // save goes first, and no search may go on over the review.
     saves_.FlushMoveSave();
-    StopSearchNow();
-    CancelTurnTasks();
+    turns_.StopSearchNow();
+    turns_.CancelTurnTasks();
     StopReview();
     // Over for the review's time, so nothing is played, counted or saved as a
     // snapshot; CanRestore and the settings stay as they were, so the saved

@@ -104,7 +104,7 @@ void BoardUIMng::ReviewGameUnderWay() {
     if (!CanReviewUnderWay() || !review_.Begin()) return;
     // The game ends here, uncounted; "Play from here" goes on from any of
     // its positions. The saved game is not offered again.
-    CancelTurnTasks();
+    turns_.CancelTurnTasks();
     session_.BeginReview();
     saves_.WriteRecords();
     EnterReview();
@@ -324,8 +324,8 @@ void BoardUIMng::ShowSolution() {
                         std::to_string(gd.ChallengeID));
         return;
     }
-    StopSearchNow();
-    CancelTurnTasks();
+    turns_.StopSearchNow();
+    turns_.CancelTurnTasks();
     StopReview();
     if (!session_.BeginSolution(fen)) return;
     Page().DeleteAllLog();
