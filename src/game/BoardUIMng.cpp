@@ -1,5 +1,5 @@
-// BoardUIMng: the scene object, starting games, saving and resuming. The board
-// view is in BoardUIMngView.cpp, the turn loop in BoardUIMngTurns.cpp.
+// BoardUIMng: the scene object, starting games, resuming the saved one, and
+// the entry points of the board view.
 #include "game/BoardUIMng.h"
 
 #include <algorithm>
@@ -50,14 +50,19 @@ BoardUIMng::BoardUIMng(const Nodes& nodes, AppContext& context)
       context_(&context),
       chessMng(&context.Chess()),
       session_(context.Chess(), context.Data(), context.Player(), context.Store()),
-      strips_(nodes_, context, session_, [this] { return keptGame_.has_value(); }),
+      strips_(nodes_, context, session_, [this] { return review_.KeptGame().has_value(); }),
       view_(*this, nodes_, context, session_, strips_),
       input_(context, view_, [this](const Move& move) { ShowMove(move); },
              [this](const Move& move) { Panels().Show(PanelType::PromotionPanel, move); }),
       saves_(*this, context, session_, turns_,
              [this](const std::string& notice) { Panels().Show(PanelType::AlertPanel, notice); }),
       turns_(*this, context, session_, view_, strips_, saves_, [this] { return Reviewing(); }),
-      review_(context.Chess()) {}
+      review_(*this, nodes_, context, session_, view_, strips_, turns_, saves_,
+              {[this] { return isInit_; }, [this] { Init(); },
+               [this](int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
+                   StartNewGame(dif, isWhite, timer, addTime, isOnePlayer);
+               },
+               [this](const std::string& fen) { return StartChallengeGame(fen); }}) {}
 
 BoardUIMng::~BoardUIMng() {
     if (instance == this) instance = nullptr;
@@ -68,15 +73,9 @@ BoardUIMng& BoardUIMng::Instance() {
     return *instance;
 }
 
-PanelUIMng& BoardUIMng::Panels() const {
-    if (!panels_) eng::NotHandedIn("the PanelUIMng of BoardUIMng");
-    return *panels_;
-}
+PanelUIMng& BoardUIMng::Panels() const { return HandedIn(panels_, "the PanelUIMng of BoardUIMng"); }
 
-GamePageMng& BoardUIMng::Page() const {
-    if (!page_) eng::NotHandedIn("the GamePageMng of BoardUIMng");
-    return *page_;
-}
+GamePageMng& BoardUIMng::Page() const { return HandedIn(page_, "the GamePageMng of BoardUIMng"); }
 
 // ---------------------------------------------------------------- scene object
 
@@ -104,7 +103,7 @@ void BoardUIMng::Start() {
 
 void BoardUIMng::Update() {
     UpdateTimer(eng::Time::deltaTime);
-    if (review_.Active()) ReviewKeys();
+    if (review_.Review().Active()) review_.ReviewKeys();
     view_.ApplyDrawOrder();
     if (nodes_.ThinkingMark) {
         bool searching = AI().thinking.load(std::memory_order_acquire) &&
@@ -152,7 +151,7 @@ void BoardUIMng::Init() {
     UpdateLogUIRes();
     view_.ApplyColumnLayout();
     view_.MakePool(input_);
-    BindReviewBar();
+    review_.BindBar();
 }
 
 void BoardUIMng::StartNewGame(int dif, bool isWhite, int timer, int addTime, bool isOnePlayer) {
@@ -332,10 +331,7 @@ void BoardUIMng::ChangeTheme() {
     UpdateUIRes();
     // The log's pictures are read from the engine's history: under review it
     // holds the whole game meanwhile, then the move shown again.
-    const int shown = review_.Active() ? review_.Ply() : -1;
-    if (shown >= 0) review_.Show(review_.Plies());
-    UpdateLogUIRes();
-    if (shown >= 0) ReviewShow(shown);
+    review_.RedrawWholeGame([this] { UpdateLogUIRes(); });
 }
 
 void BoardUIMng::UpdateLogUIRes() {

@@ -1,8 +1,17 @@
 #pragma once
-// The game controller and board view of the game page: starting games of every
-// kind, the board of 64 cells with its pool of 32 pieces, move input, the turn
-// loop with the computer, clocks, hints, take-back, the end of a game, saving
-// and resuming.
+// The game controller of the game page, the scene object the screens, the
+// scripts and the tests talk to. It starts games of every kind, resumes the
+// saved one and runs the scene object's calls (frame, pause, quit); the rest
+// of its operations are entry points that hand the work to the objects it
+// owns, one concern each:
+//   BoardView       the cells, the pool of 32 pieces, the marks, turning, themes
+//   PlayerStrips    the names, clocks, turn icons and captured trays
+//   MoveInput       selection, taps, drag and drop
+//   TurnController  playing a move, the computer's turn, hints, take-back,
+//                   the clocks, the end of a game
+//   SaveScheduler   when the game is written to the store
+//   ReviewController looking back over a game, a puzzle's solution
+// The game's record is GameSession's.
 //
 // The node tree it works on (cells, strips, icons, ...) is made by the game
 // page layout (game/GameScene.h) and handed in as BoardUIMng::Nodes before the
@@ -18,15 +27,15 @@
 #include "context/AppContext.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
-#include "engine/Tween.h"
+#include "game/BoardNodes.h"
 #include "game/BoardUIMngShared.h"
+#include "game/BoardView.h"
 #include "game/GameActions.h"
 #include "game/GameReview.h"
-#include "game/BoardNodes.h"
-#include "game/BoardView.h"
 #include "game/GameSession.h"
 #include "game/MoveInput.h"
 #include "game/PlayerStrips.h"
+#include "game/ReviewController.h"
 #include "game/SaveScheduler.h"
 #include "game/TurnController.h"
 #include "resources/SoundType.h"
@@ -61,10 +70,12 @@ public:
     void SetPage(GamePageMng* page) {
         page_ = page;
         view_.SetPage(page);
+        review_.SetPage(page);
     }
     void SetPanels(PanelUIMng* panels) {
         panels_ = panels;
         turns_.SetPanels(panels);
+        review_.SetPanels(panels);
     }
     void SetAudio(AudioMng* audio) { view_.SetAudio(audio); }
 
@@ -139,56 +150,56 @@ public:
     // Why the last write to the store failed; empty after a good one.
     const std::string& LastSaveError() const override { return saves_.LastSaveError(); }
 
-    // ---- looking back over a finished game (BoardUIMngReview.cpp) ----
+    // ---- looking back over a finished game (ReviewController) ----
     // The result screen's Review: the final position, the review bar over
     // the bottom strip and the move log's rows as buttons that jump to their
     // move. Nothing moves on the board, nothing is counted and the game is no
     // longer offered for resuming. Nothing happens unless the game is over.
-    void StartReview() override;
+    void StartReview() override { review_.StartReview(); }
     // Ends a review or a solution being played, with the game's final
     // position back on the engine; every game start calls it.
-    void StopReview();
+    void StopReview() { review_.StopReview(); }
     // A game of two players under way with moves (a pasted one, for its
     // analysis) looked back over: it ends there, uncounted.
-    bool CanReviewUnderWay() const override;
-    void ReviewGameUnderWay() override;
+    bool CanReviewUnderWay() const override { return review_.CanReviewUnderWay(); }
+    void ReviewGameUnderWay() override { review_.ReviewGameUnderWay(); }
     // A review is shown or a puzzle's solution is being played.
-    bool Reviewing() const override;
+    bool Reviewing() const override { return review_.Reviewing(); }
     // The position after ply moves (0 = the start), with its marks, captured
     // counts and log row highlighted.
-    void ReviewShow(int ply);
-    const GameReview& Review() const override { return review_; }
+    void ReviewShow(int ply) { review_.ReviewShow(ply); }
+    const GameReview& Review() const override { return review_.Review(); }
     // The log entry highlighted (1 = the first), none at the start position.
-    std::optional<int> ReviewRow() const;
+    std::optional<int> ReviewRow() const { return review_.ReviewRow(); }
     // The bar's buttons ("GameReview/ClickStart" ...).
-    void ClickReviewStart();
-    void ClickReviewBack();
-    void ClickReviewForward();
-    void ClickReviewEnd();
-    void ClickReviewNewGame();
-    void ClickReviewHome();
-    void ClickReviewRetry();
-    void ClickReviewPuzzleList();
-    // A game kept in My games, in the review (BoardUIMngKept.cpp): its
+    void ClickReviewStart() { review_.ClickReviewStart(); }
+    void ClickReviewBack() { review_.ClickReviewBack(); }
+    void ClickReviewForward() { review_.ClickReviewForward(); }
+    void ClickReviewEnd() { review_.ClickReviewEnd(); }
+    void ClickReviewNewGame() { review_.ClickReviewNewGame(); }
+    void ClickReviewHome() { review_.ClickReviewHome(); }
+    void ClickReviewRetry() { review_.ClickReviewRetry(); }
+    void ClickReviewPuzzleList() { review_.ClickReviewPuzzleList(); }
+    // A game kept in My games, in the review: its
     // players on the strips, its moves in the log, the bar's ways out back to
     // the list and home. The saved unfinished game, its settings and the
     // statistics are left as they are. False when the game does not replay.
-    bool ReviewKeptGame(const MyGame& game) override;
+    bool ReviewKeptGame(const MyGame& game) override { return review_.ReviewKeptGame(game); }
     // Two players across a table: the top strip (name, clock, captured
     // pieces) is turned to face the player on that side. A choice of the
     // two-player setup, kept under its own store key.
     static constexpr const char* AcrossTableKey = PlayerStrips::AcrossTableKey;
     bool TopStripTurned() const { return strips_.TopStripTurned(); }
     // The game kept in My games that the review shows, if it is one.
-    const std::optional<MyGame>& KeptGame() const { return keptGame_; }
+    const std::optional<MyGame>& KeptGame() const { return review_.KeptGame(); }
     // The bar's Share (the game reviewed) and My Games.
-    void ClickReviewShare();
-    void ClickReviewMyGames();
+    void ClickReviewShare() { review_.ClickReviewShare(); }
+    void ClickReviewMyGames() { review_.ClickReviewMyGames(); }
     // After a failed puzzle: its position again, then the mating line played
     // slowly with the moves in the log, then the review over it. The puzzle
     // stays failed and nothing is counted.
-    void ShowSolution() override;
-    bool SolutionPlaying() const;
+    void ShowSolution() override { review_.ShowSolution(); }
+    bool SolutionPlaying() const { return review_.SolutionPlaying(); }
 
     // ---- board view (BoardView, PlayerStrips) ----
     void ClearChessBoard() { view_.ClearChessBoard(); }
@@ -303,20 +314,7 @@ public:
     bool IconRotate() const { return strips_.IconRotate(); }
 
 private:
-    eng::Task PlaySolution(std::vector<Move> line);
-
     bool StartFromPosition(const std::string& fen, const std::vector<Move>& moves, const std::function<bool()>& begin);
-    void BindReviewBar();
-    // The bar, the log's rows as buttons and the final position of the game
-    // review_ has begun on.
-    void EnterReview();
-    void ShowReviewBar(bool shown);
-    void MarkReviewRow();
-    // The keyboard's arrows, Home and End step through the review as the
-    // bar's buttons do, while a tap could reach those buttons.
-    void ReviewKeys();
-    void ClearReviewRows();
-
     void RewriteRestoredLog();
     static void SetText(eng::Node* node, const std::string& text) { PlayerStrips::SetText(node, text); }
     float BudgetSeconds() const;
@@ -344,15 +342,8 @@ private:
     MoveInput input_;
     SaveScheduler saves_;
     TurnController turns_;
+    ReviewController review_;
     bool isInit_ = false;
     GameState gameStateForPause_ = GameState::GameStart;
-    eng::TaskHandle solutionTask_;
-    // The review: the game looked at, the buttons laid over the log's rows,
-    // and the row highlighted with the colour its text had before.
-    GameReview review_;
-    std::optional<MyGame> keptGame_;
-    std::vector<eng::Node*> reviewRowButtons_;
-    int markedRow_ = -1;
-    eng::Color markedRowColor_{};
     std::string thinkingText_ = "Thinking…", hintText_ = "Finding a hint…";
 };

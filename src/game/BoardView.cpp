@@ -27,10 +27,7 @@ BoardView::BoardView(eng::SceneObject& host, const BoardNodes& nodes, AppContext
                      PlayerStrips& strips)
     : host_(&host), nodes_(&nodes), context_(&context), session_(&session), strips_(&strips) {}
 
-GamePageMng& BoardView::Page() const {
-    if (!page_) eng::NotHandedIn("the GamePageMng of BoardView");
-    return *page_;
-}
+GamePageMng& BoardView::Page() const { return HandedIn(page_, "the GamePageMng of BoardView"); }
 
 ChessMng& BoardView::Chess() const { return context_->Chess(); }
 

@@ -38,10 +38,7 @@ GameData& TurnController::Data() const { return context_->Data(); }
 
 ChessAIMng& TurnController::AI() const { return context_->AI(); }
 
-PanelUIMng& TurnController::Panels() const {
-    if (!panels_) eng::NotHandedIn("the PanelUIMng of TurnController");
-    return *panels_;
-}
+PanelUIMng& TurnController::Panels() const { return HandedIn(panels_, "the PanelUIMng of TurnController"); }
 
 // ---------------------------------------------------------------- moves and turns
 

@@ -1,19 +1,25 @@
-// BoardUIMng: looking back over a finished game (the review bar, the log's
-// rows as buttons, the position after a chosen move) and a failed puzzle's
-// solution played on the board.
+#include "game/ReviewController.h"
+
 #include <algorithm>
 #include <exception>
 #include <string>
 
+#include "context/AppContext.h"
 #include "engine/Engine.h"
+#include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/BoardUIMng.h"
+#include "game/BoardUIMngShared.h"
+#include "game/BoardView.h"
 #include "game/GamePageMng.h"
+#include "game/GameSession.h"
 #include "game/MateLine.h"
 #include "game/MoveLogCtrl.h"
-#include "game/PieceUI.h"
+#include "game/MyGameRecord.h"
+#include "game/PlayerStrips.h"
+#include "game/SaveScheduler.h"
+#include "game/TurnController.h"
 #include "localization/LanguageService.h"
 #include "panelcore/AdManager.h"
 #include "panelcore/PanelType.h"
@@ -22,6 +28,8 @@
 #include "rules/ChessMng.h"
 #include "rules/Helper.h"
 #include "storage/GameData.h"
+
+using namespace boardui;
 
 namespace {
 
@@ -42,22 +50,59 @@ void SetCaption(eng::Node* bar, const char* name, const std::string& text) {
 
 }  // namespace
 
+ReviewController::ReviewController(eng::SceneObject& host, const BoardNodes& nodes, AppContext& context,
+                                   GameSession& session, BoardView& view, PlayerStrips& strips, TurnController& turns,
+                                   SaveScheduler& saves, GameStarts starts)
+    : host_(&host),
+      nodes_(&nodes),
+      context_(&context),
+      session_(&session),
+      view_(&view),
+      strips_(&strips),
+      turns_(&turns),
+      saves_(&saves),
+      starts_(std::move(starts)),
+      review_(context.Chess()) {}
+
+GamePageMng& ReviewController::Page() const { return HandedIn(page_, "the GamePageMng of ReviewController"); }
+
+PanelUIMng& ReviewController::Panels() const { return HandedIn(panels_, "the PanelUIMng of ReviewController"); }
+
+ChessMng& ReviewController::Chess() const { return context_->Chess(); }
+
+GameData& ReviewController::Data() const { return context_->Data(); }
+
+LanguageService& ReviewController::Language() const { return context_->Language(); }
+
+std::string ReviewController::UiText(const std::string& key, const std::string& fallback) const {
+    return Language().GetFromFile("UI", key, fallback);
+}
+
+void ReviewController::RedrawWholeGame(const std::function<void()>& redraw) {
+    // The log's pictures are read from the engine's history: under review it
+    // holds the whole game meanwhile, then the move shown again.
+    const int shown = review_.Active() ? review_.Ply() : -1;
+    if (shown >= 0) review_.Show(review_.Plies());
+    redraw();
+    if (shown >= 0) ReviewShow(shown);
+}
+
 // ---------------------------------------------------------------- the bar
 
-void BoardUIMng::BindReviewBar() {
-    eng::Node* bar = nodes_.ReviewBar;
+void ReviewController::BindBar() {
+    eng::Node* bar = nodes_->ReviewBar;
     if (!bar) return;
-    const std::pair<const char*, void (BoardUIMng::*)()> handlers[] = {
-        {"GameReview/ClickStart", &BoardUIMng::ClickReviewStart},
-        {"GameReview/ClickBack", &BoardUIMng::ClickReviewBack},
-        {"GameReview/ClickForward", &BoardUIMng::ClickReviewForward},
-        {"GameReview/ClickEnd", &BoardUIMng::ClickReviewEnd},
-        {"GameReview/ClickNewGame", &BoardUIMng::ClickReviewNewGame},
-        {"GameReview/ClickHome", &BoardUIMng::ClickReviewHome},
-        {"GameReview/ClickRetry", &BoardUIMng::ClickReviewRetry},
-        {"GameReview/ClickPuzzleList", &BoardUIMng::ClickReviewPuzzleList},
-        {"GameReview/ClickShare", &BoardUIMng::ClickReviewShare},
-        {"GameReview/ClickMyGames", &BoardUIMng::ClickReviewMyGames},
+    const std::pair<const char*, void (ReviewController::*)()> handlers[] = {
+        {"GameReview/ClickStart", &ReviewController::ClickReviewStart},
+        {"GameReview/ClickBack", &ReviewController::ClickReviewBack},
+        {"GameReview/ClickForward", &ReviewController::ClickReviewForward},
+        {"GameReview/ClickEnd", &ReviewController::ClickReviewEnd},
+        {"GameReview/ClickNewGame", &ReviewController::ClickReviewNewGame},
+        {"GameReview/ClickHome", &ReviewController::ClickReviewHome},
+        {"GameReview/ClickRetry", &ReviewController::ClickReviewRetry},
+        {"GameReview/ClickPuzzleList", &ReviewController::ClickReviewPuzzleList},
+        {"GameReview/ClickShare", &ReviewController::ClickReviewShare},
+        {"GameReview/ClickMyGames", &ReviewController::ClickReviewMyGames},
     };
     for (const auto& [name, fn] : handlers) {
         eng::Node* b = bar->Find(name);
@@ -67,8 +112,8 @@ void BoardUIMng::BindReviewBar() {
     }
 }
 
-void BoardUIMng::ShowReviewBar(bool shown) {
-    eng::Node* bar = nodes_.ReviewBar;
+void ReviewController::ShowReviewBar(bool shown) {
+    eng::Node* bar = nodes_->ReviewBar;
     if (!bar) return;
     bar->SetActive(shown);
     if (!shown) return;
@@ -93,36 +138,36 @@ void BoardUIMng::ShowReviewBar(bool shown) {
 
 // ---------------------------------------------------------------- starting and ending
 
-void BoardUIMng::StartReview() {
-    if (!isInit_ || review_.Active() || Data().GameState != GameState::GameEnd) return;
+void ReviewController::StartReview() {
+    if (!starts_.isInit() || review_.Active() || Data().GameState != GameState::GameEnd) return;
     if (!review_.Begin()) return;
-    session_.BeginReview();
+    session_->BeginReview();
     EnterReview();
 }
 
-void BoardUIMng::ReviewGameUnderWay() {
+void ReviewController::ReviewGameUnderWay() {
     if (!CanReviewUnderWay() || !review_.Begin()) return;
     // The game ends here, uncounted; "Play from here" goes on from any of
     // its positions. The saved game is not offered again.
-    turns_.CancelTurnTasks();
-    session_.BeginReview();
-    saves_.WriteRecords();
+    turns_->CancelTurnTasks();
+    session_->BeginReview();
+    saves_->WriteRecords();
     EnterReview();
 }
 
-bool BoardUIMng::CanReviewUnderWay() const {
+bool ReviewController::CanReviewUnderWay() const {
     const GameData& gd = Data();
-    return isInit_ && gd.GameState == GameState::Playing && !gd.IsOnePlayer && !gd.IsChallenge && !Busy() &&
-           !chessMng->History.empty();
+    return starts_.isInit() && gd.GameState == GameState::Playing && !gd.IsOnePlayer && !gd.IsChallenge && !turns_->Busy() &&
+           !Chess().History.empty();
 }
 
-void BoardUIMng::EnterReview() {
+void ReviewController::EnterReview() {
     ShowReviewBar(true);
     // A two-player game whose pieces turn ends with them facing the side that
     // moved last; the review reads from the board's own side throughout.
     if (PiecesTurn(Data())) {
-        view_.StopFacing();
-        if (IsColumnRotated() != BoardRotated()) ChangeColumnOrder();
+        view_->StopFacing();
+        if (view_->IsColumnRotated() != view_->BoardRotated()) view_->ChangeColumnOrder();
     }
     // Every row of the log becomes a button that jumps to its move, in rows
     // tall enough to tap.
@@ -154,8 +199,8 @@ void BoardUIMng::EnterReview() {
     ReviewShow(review_.Plies());
 }
 
-void BoardUIMng::StopReview() {
-    if (solutionTask_) StopTask(solutionTask_);
+void ReviewController::StopReview() {
+    if (solutionTask_) host_->StopTask(solutionTask_);
     solutionTask_ = {};
     keptGame_.reset();
     ShowReviewBar(false);
@@ -165,35 +210,35 @@ void BoardUIMng::StopReview() {
     ClearReviewRows();
 }
 
-bool BoardUIMng::Reviewing() const { return review_.Active() || SolutionPlaying(); }
+bool ReviewController::Reviewing() const { return review_.Active() || SolutionPlaying(); }
 
-bool BoardUIMng::SolutionPlaying() const { return solutionTask_ && IsTaskRunning(solutionTask_); }
+bool ReviewController::SolutionPlaying() const { return solutionTask_ && host_->IsTaskRunning(solutionTask_); }
 
 // ---------------------------------------------------------------- showing a move
 
-void BoardUIMng::ReviewShow(int ply) {
+void ReviewController::ReviewShow(int ply) {
     if (!review_.Active()) return;
     // A slide still running would put its piece back where it was going.
-    StopShakeAll(false, false);
+    view_->StopShakeAll(false, false);
     const int shown = review_.Show(ply);
-    ClearChessBoard();
-    ClearRange();
-    InitChessPiece();
-    if (PiecesTurn(Data())) FlipPiecesNow(!BoardRotated());
-    UpdateBoardMarks();
-    PiecesInactive();
+    view_->ClearChessBoard();
+    view_->ClearRange();
+    view_->InitChessPiece();
+    if (PiecesTurn(Data())) view_->FlipPiecesNow(!view_->BoardRotated());
+    view_->UpdateBoardMarks();
+    view_->PiecesInactive();
     const std::vector<Move>& moves = review_.Moves();
-    session_.CountCapturedBy({moves.begin(), moves.begin() + shown});
-    UpdateCapturedLog();
+    session_->CountCapturedBy({moves.begin(), moves.begin() + shown});
+    strips_->ShowCaptured();
     MarkReviewRow();
 }
 
-std::optional<int> BoardUIMng::ReviewRow() const {
+std::optional<int> ReviewController::ReviewRow() const {
     if (markedRow_ < 0) return std::nullopt;
     return markedRow_ + 1;
 }
 
-void BoardUIMng::MarkReviewRow() {
+void ReviewController::MarkReviewRow() {
     const auto& entries = Page().Entries();
     auto text = [&](int row) -> eng::Text* {
         if (row < 0 || row >= static_cast<int>(entries.size())) return nullptr;
@@ -241,7 +286,7 @@ void BoardUIMng::MarkReviewRow() {
     t->bold = true;
 }
 
-void BoardUIMng::ClearReviewRows() {
+void ReviewController::ClearReviewRows() {
     for (eng::Node* n : reviewRowButtons_) eng::Node::Destroy(n);
     reviewRowButtons_.clear();
     MarkReviewRow();
@@ -252,15 +297,15 @@ void BoardUIMng::ClearReviewRows() {
 
 // ---------------------------------------------------------------- the bar's buttons
 
-void BoardUIMng::ClickReviewStart() { ReviewShow(0); }
+void ReviewController::ClickReviewStart() { ReviewShow(0); }
 
-void BoardUIMng::ClickReviewBack() { ReviewShow(review_.Ply() - 1); }
+void ReviewController::ClickReviewBack() { ReviewShow(review_.Ply() - 1); }
 
-void BoardUIMng::ClickReviewForward() { ReviewShow(review_.Ply() + 1); }
+void ReviewController::ClickReviewForward() { ReviewShow(review_.Ply() + 1); }
 
-void BoardUIMng::ClickReviewEnd() { ReviewShow(review_.Plies()); }
+void ReviewController::ClickReviewEnd() { ReviewShow(review_.Plies()); }
 
-void BoardUIMng::ReviewKeys() {
+void ReviewController::ReviewKeys() {
     eng::Engine* engine = eng::Engine::Current();
     if (!engine) return;
     const std::pair<eng::NavKey, const char*> keys[] = {
@@ -270,27 +315,27 @@ void BoardUIMng::ReviewKeys() {
         {eng::NavKey::End, "GameReview/ClickEnd"},
     };
     for (const auto& [key, name] : keys) {
-        if (!engine->KeyDown(key) || !nodes_.ReviewBar) continue;
+        if (!engine->KeyDown(key) || !nodes_->ReviewBar) continue;
         // Nothing happens under a menu or a notice that covers the bar.
-        eng::Node* button = nodes_.ReviewBar->Find(name);
+        eng::Node* button = nodes_->ReviewBar->Find(name);
         eng::Vec2 point;
         if (!button || !button->button() || !engine->TapPointFor(button, &point)) continue;
         button->button()->Invoke();
     }
 }
 
-void BoardUIMng::ClickReviewNewGame() {
+void ReviewController::ClickReviewNewGame() {
     const GameData& d = Data();
-    StartNewGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(), d.IsOnePlayer);
+    starts_.newGame(d.Difficulty(), d.PlayerColor(), d.TimerSetting(), d.AddTimeSetting(), d.IsOnePlayer);
 }
 
-void BoardUIMng::ClickReviewHome() {
+void ReviewController::ClickReviewHome() {
     AdManager::RequestInt();
     StopReview();
     Panels().Show(PanelType::HomePanel, {});
 }
 
-void BoardUIMng::ClickReviewRetry() {
+void ReviewController::ClickReviewRetry() {
     AdManager::RequestInt();
     std::string fen;
     try {
@@ -298,10 +343,10 @@ void BoardUIMng::ClickReviewRetry() {
     } catch (const std::exception&) {
         return;  // logged by GetChallengeFEN; the review stays
     }
-    StartChallengeGame(fen);
+    starts_.puzzle(fen);
 }
 
-void BoardUIMng::ClickReviewPuzzleList() {
+void ReviewController::ClickReviewPuzzleList() {
     AdManager::RequestInt();
     StopReview();
     Panels().Show(PanelType::ChallengePanel, {});
@@ -309,9 +354,9 @@ void BoardUIMng::ClickReviewPuzzleList() {
 
 // ---------------------------------------------------------------- a puzzle's solution
 
-void BoardUIMng::ShowSolution() {
+void ReviewController::ShowSolution() {
     const GameData& gd = Data();
-    if (!isInit_ || !gd.IsChallenge || gd.GameState != GameState::GameEnd) return;
+    if (!starts_.isInit() || !gd.IsChallenge || gd.GameState != GameState::GameEnd) return;
     std::string fen;
     try {
         fen = Helper::GetChallengeFEN(gd.ChallengeID);
@@ -324,30 +369,98 @@ void BoardUIMng::ShowSolution() {
                         std::to_string(gd.ChallengeID));
         return;
     }
-    turns_.StopSearchNow();
-    turns_.CancelTurnTasks();
+    turns_->StopSearchNow();
+    turns_->CancelTurnTasks();
     StopReview();
-    if (!session_.BeginSolution(fen)) return;
+    if (!session_->BeginSolution(fen)) return;
     Page().DeleteAllLog();
-    StopShakeAll(false, false);
-    ClearChessBoard();
-    ClearRange();
-    InitChessPiece();
-    UpdateBoardMarks();
-    PiecesInactive();
-    UpdateCapturedLog();
+    view_->StopShakeAll(false, false);
+    view_->ClearChessBoard();
+    view_->ClearRange();
+    view_->InitChessPiece();
+    view_->UpdateBoardMarks();
+    view_->PiecesInactive();
+    strips_->ShowCaptured();
     eng::Log::Info("solution: " + std::to_string(line.size()) + " moves");
-    solutionTask_ = StartTask(PlaySolution(std::move(line)));
+    solutionTask_ = host_->StartTask(PlaySolution(std::move(line)));
 }
 
-eng::Task BoardUIMng::PlaySolution(std::vector<Move> line) {
-    const std::string start = chessMng->GenerateFEN();
+eng::Task ReviewController::PlaySolution(std::vector<Move> line) {
+    const std::string start = Chess().GenerateFEN();
     for (const Move& m : line) {
         co_await eng::WaitForSeconds(kSolutionStep);
-        PlayMoveOnBoard(m);
-        PiecesInactive();
+        view_->PlayMoveOnBoard(m);
+        view_->PiecesInactive();
     }
-    co_await eng::WaitForSeconds(MoveTime + 0.2f);
+    co_await eng::WaitForSeconds(kMoveTime + 0.2f);
     // The mate stands; the review bar lets the line be stepped through.
     if (review_.Begin(start, line)) EnterReview();
+}
+
+// ---------------------------------------------------------------- a game kept in My games
+
+bool ReviewController::ReviewKeptGame(const MyGame& game) {
+    const std::vector<Move> moves = MyGameMoves(game);
+    if (moves.size() != game.moves.size()) return false;
+    starts_.init();
+    // A game in play was saved by the menu that led here; its pending move
+    // save goes first, and no search may go on over the review.
+    saves_->FlushMoveSave();
+    turns_->StopSearchNow();
+    turns_->CancelTurnTasks();
+    StopReview();
+    // Over for the review's time, so nothing is played, counted or saved as a
+    // snapshot; CanRestore and the settings stay as they were, so the saved
+    // game is still offered on the home screen.
+    Data().GameState = GameState::GameEnd;
+    Page().DeleteAllLog();
+    if (!Chess().GameStart(game.startFen)) return false;
+    for (const Move& m : moves) {
+        Chess().ExecuteMove(m, false);
+        view_->ShowGameLog(m);
+    }
+    // The strips name the kept game's sides, not the settings'.
+    const std::string player = UiText("Play.Player", "Player");
+    const std::string com = UiText("Play.COM", "Computer");
+    std::string white = player, black = com;
+    if (game.opponent == MyGame::Opponent::TwoPlayers) {
+        white = player + " 1";
+        black = player + " 2";
+    } else if (!game.playerWhite) {
+        std::swap(white, black);
+    }
+    keptGame_ = game;  // before the strips are laid out: a kept game's strips are not turned
+    strips_->ShowPlayers();
+    PlayerStrips::SetText(nodes_->Player1, white);
+    PlayerStrips::SetText(nodes_->Player2, black);
+    if (nodes_->PvETransform) nodes_->PvETransform->SetActive(false);
+    if (nodes_->PvPTransform) nodes_->PvPTransform->SetActive(true);
+    std::string clock = MyGameClockText(game);
+    if (clock.empty()) clock = "——";
+    PlayerStrips::SetText(nodes_->TimerUI1, clock);
+    PlayerStrips::SetText(nodes_->TimerUI2, clock);
+    view_->BoardRotate(game.opponent != MyGame::Opponent::TwoPlayers && !game.playerWhite);
+    if (!review_.Begin(game.startFen, moves)) {
+        keptGame_.reset();
+        return false;
+    }
+    EnterReview();
+    eng::Log::Info("my games: a kept game opened in the review");
+    return true;
+}
+
+void ReviewController::ClickReviewShare() {
+    std::optional<MyGame> game = keptGame_ ? keptGame_ : session_->RecordedGame();
+    if (!game) {
+        if (!review_.Active()) return;
+        // A review whose game was not kept (a puzzle's solution): as it stands.
+        game = MyGameOf(Chess(), Data(), GameEndInfo::Win, 0);
+    }
+    Panels().Show(PanelType::SharePanel, *game);
+}
+
+void ReviewController::ClickReviewMyGames() {
+    StopReview();
+    Panels().Show(PanelType::HomePanel, {});
+    Panels().Show(PanelType::MyGamesPanel, {});
 }
