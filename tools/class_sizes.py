@@ -3,7 +3,9 @@
 
 Counts the functions declared or defined in each class's body: constructors,
 the destructor, operators and overrides included, static ones too; nested
-classes are counted on their own. Data members (function objects among them)
+classes are counted on their own. Beside it, how many of them are defined in
+the body with one statement (accessors, and entry points that hand the work
+to another object). Data members (function objects among them)
 are not counted. It reads the text, not a compiler's tree: good enough to
 see where a class has grown, not a parser of all of C++.
 
@@ -84,8 +86,9 @@ def body_end(text, open_brace):
 
 
 def count_members(text, start, end):
-    """Member functions in the class body text[start:end]; nested classes are skipped."""
-    count = 0
+    """Member functions in the class body text[start:end] and how many of them
+    have a body of one statement written there; nested classes are skipped."""
+    count = short = 0
     statement_start = start
     i = start
     while i < end:
@@ -103,12 +106,13 @@ def count_members(text, start, end):
                 statement_start = i + 1
             elif is_function(head):
                 count += 1
+                short += text[i + 1:close].count(";") <= 1
                 statement_start = close + 1
                 i = close
             else:
                 i = close  # a brace initialiser: the statement ends at its ';'
         i += 1
-    return count
+    return count, short
 
 
 def classes(path, root):
@@ -119,7 +123,8 @@ def classes(path, root):
             continue
         open_brace = m.end() - 1
         close = body_end(text, open_brace)
-        yield m.group(2), path.relative_to(root).as_posix(), count_members(text, open_brace + 1, close)
+        count, short = count_members(text, open_brace + 1, close)
+        yield m.group(2), path.relative_to(root).as_posix(), count, short
 
 
 def main():
@@ -134,8 +139,9 @@ def main():
     for path in sorted((root / "src").rglob("*.h")):
         rows.extend(classes(path, root))
     rows.sort(key=lambda r: (-r[2], r[0]))
-    for name, where, n in rows[:top]:
-        print(f"{n:4d}  {name}  ({where})")
+    print("functions  one-statement bodies in the class  class")
+    for name, where, n, short in rows[:top]:
+        print(f"{n:9d}  {short:33d}  {name}  ({where})")
     return 0
 
 

@@ -317,16 +317,11 @@ private:
     bool StartFromPosition(const std::string& fen, const std::vector<Move>& moves, const std::function<bool()>& begin);
     void RewriteRestoredLog();
     static void SetText(eng::Node* node, const std::string& text) { PlayerStrips::SetText(node, text); }
-    float BudgetSeconds() const;
 
     GameData& Data() const { return context_->Data(); }
     PlayerData& Players() const { return context_->Player(); }
     ChessAIMng& AI() const { return context_->AI(); }
     LanguageService& Language() const { return context_->Language(); }
-    // A text of the language file "UI".
-    std::string UiText(const std::string& key, const std::string& fallback) const {
-        return Language().GetFromFile("UI", key, fallback);
-    }
     GamePageMng& Page() const;
     PanelUIMng& Panels() const;
 
