@@ -67,7 +67,6 @@ void ShowRestoredLog(const ChessMng& e, std::size_t count, const ShowGameLogFunc
     }
 }
 
-
 bool IsKind(char c, const char* kinds) { return c != '\0' && std::string(kinds).find(c) != std::string::npos; }
 
 // The fields of one undo record are in range for the board it is applied to.
