@@ -31,12 +31,13 @@ using ScreenSetBuilder = std::function<void(PanelUIMng& panels, eng::Node& root,
 eng::Node* AddGameScene(eng::Node* parent, eng::Node* panelParent, const ScreenSetBuilder& screens = {});
 
 // Runs frames until the board has nothing in progress (the computer's turn,
-// a hint, a take-back) with ai, the computer player of the scene's context. The search runs on its own thread in real time while
-// the frames run on the virtual clock: waiting for a running search before
-// each frame keeps virtual time from racing past it, so the same moves and
-// clocks come out however loaded the machine is. False, with the reason in
-// error, while searches are held (ChessAIMng::HoldSearch) or when the board
-// is still busy after 600 s of game time or 5 minutes of real time.
+// a hint, a take-back); ai is the computer player of the scene's context.
+// The search runs on its own thread in real time while the frames run on the
+// virtual clock: waiting for a running search before each frame keeps
+// virtual time from racing past it, so the same moves and clocks come out
+// however loaded the machine is. False, with the reason in error, while
+// searches are held (ChessAIMng::HoldSearch) or when the board is still busy
+// after 600 s of game time or 5 minutes of real time.
 bool ThinkUntilIdle(eng::Engine& engine, ChessAIMng& ai, std::string& error);
 
 // Name of the board picture of a theme (1..4) in the "ChessBoard" directory,

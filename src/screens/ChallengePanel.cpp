@@ -31,7 +31,8 @@ void Padlock(eng::Node* parent, float cx, float cy, eng::Color color, eng::Color
 
 }  // namespace
 
-ChallengePanel::ChallengePanel(GameActions& game) : BasePanel(PanelType::ChallengePanel, "ChallengePanel"), game_(game) {}
+ChallengePanel::ChallengePanel(GameActions& game)
+    : BasePanel(PanelType::ChallengePanel, "ChallengePanel"), game_(game) {}
 
 void ChallengePanel::Awake() {
     eng::Node* root = node();

@@ -11,7 +11,8 @@ constexpr float kCardY = 300, kCardW = 624, kInnerW = 576;
 constexpr float kRowH = 88, kGap = 16;
 }  // namespace
 
-PlayFromHerePanel::PlayFromHerePanel(GameActions& game) : BasePanel(PanelType::PlayFromHerePanel, "PlayFromHerePanel"), game_(game) {}
+PlayFromHerePanel::PlayFromHerePanel(GameActions& game)
+    : BasePanel(PanelType::PlayFromHerePanel, "PlayFromHerePanel"), game_(game) {}
 
 void PlayFromHerePanel::Awake() {
     eng::Node* root = node();

@@ -10,7 +10,8 @@
 
 Setting_ThemePanel* Setting_ThemePanel::instance = nullptr;
 
-Setting_ThemePanel::Setting_ThemePanel(GameActions& game) : BasePanel(PanelType::ThemePanel, "Setting_ThemePanel"), game_(game) {}
+Setting_ThemePanel::Setting_ThemePanel(GameActions& game)
+    : BasePanel(PanelType::ThemePanel, "Setting_ThemePanel"), game_(game) {}
 
 Setting_ThemePanel::~Setting_ThemePanel() {
     if (instance == this) instance = nullptr;
