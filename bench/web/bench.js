@@ -12,7 +12,7 @@
 //     a slide, a tap to the first frame that shows the selection (measured in
 //     the page, from the input event's time stamp to the end of that frame's
 //     work; beside it, the part of that the browser takes to hand the
-//     release to the page), the frames a second during a slide at pixel
+//     release to the page, and the same for a mouse click), the frames a second during a slide at pixel
 //     ratio 1, and the level-5 move median.
 //
 //   node bench/web/bench.js [--engines chromium,firefox,webkit] [--no-native]
@@ -238,17 +238,30 @@ async function slowedFigures(engine, server, deviceScaleFactor) {
 
   // Nothing asks the page anything while it is measured: every call into a
   // slowed page takes its main thread from the frames.
-  // Taps that move the selection between two pawns.
-  const fromPress = [], fromRelease = [], delivery = [];
-  for (let i = 0; i < 10; i++) {
+  // Taps that move the selection between two pawns: touches (the browser
+  // holds each synthetic touch for a frame or two before the page gets it),
+  // then mouse clicks, which it hands over at once.
+  const fromPress = [], fromRelease = [], delivery = [], byClick = [];
+  for (let i = 0; i < 20; i++) {
     const cell = i % 2 ? 'd2' : 'e2';
     await page.eval((c) => { window.chessWatch = { cell: c, end: 0 }; }, cell);
-    await game.tap(cell);
+    if (i < 10) {
+      await game.tap(cell);
+    } else {
+      const at = await game.locate(cell);
+      await page.raw.mouse.move(at.x, at.y);
+      await page.raw.mouse.down();
+      await page.raw.mouse.up();
+    }
     await sleep(1500);
     const r = await game.waitFor(cell + ' selected', () => (window.chessWatch.end ? { end: window.chessWatch.end, ...window.chessInput } : null), 15);
-    fromPress.push(r.end - r.down);
-    fromRelease.push(r.end - r.up);
-    delivery.push(r.upSeen - r.up);
+    if (i < 10) {
+      fromPress.push(r.end - r.down);
+      fromRelease.push(r.end - r.up);
+      delivery.push(r.upSeen - r.up);
+    } else {
+      byClick.push(r.end - r.up);
+    }
     await page.eval(() => { window.chessWatch = null; });
     await game.settled('the selection', 60);
   }
@@ -282,7 +295,7 @@ async function slowedFigures(engine, server, deviceScaleFactor) {
   for (const fen of RUNS[1][1]) level5.push((await move(page, fen, 5)).ms);
   if (WORKER_BUILD()) for (const fen of RUNS[1][1]) level5Page.push((await move(page, fen, 5, true)).ms);
   await page.close();
-  return { deviceScaleFactor, first, idle, sliding, rates, fromPress, fromRelease, delivery, level5, level5Page };
+  return { deviceScaleFactor, first, idle, sliding, rates, fromPress, fromRelease, delivery, byClick, level5, level5Page };
 }
 
 async function main() {
@@ -321,12 +334,12 @@ async function main() {
       for (const dpr of RATIOS) rows.push(await slowedFigures(engine, server, dpr));
       console.log(`\n## Chromium, processor slowed ${THROTTLE}x (Emulation.setCPUThrottlingRate), the phone at 390 x 844\n`);
       console.log('| pixel ratio | first frame | work a frame, board idle: median / p95 | work a frame, sliding: median / p95 | ' +
-                  'tap to the selection shown, from the release (the press) [the release reaching the page] | slide frames a second: median (lowest) | level 5, game positions: median |');
+                  'tap to the selection shown, from the release (the press) [the release reaching the page] {a click, from the release} | slide frames a second: median (lowest) | level 5, game positions: median |');
       console.log('| ---: | ---: | ---: | ---: | ---: | ---: | ---: |');
       for (const r of rows) {
         console.log(`| ${r.deviceScaleFactor} | ${median(r.first).toFixed(0)} ms | ${f2(r.idle.work50)} / ${f2(r.idle.work95)} ms | ` +
                     `${f2(r.sliding.work50)} / ${f2(r.sliding.work95)} ms (${r.sliding.n} frames) | ` +
-                    `${f1(median(r.fromRelease))} ms (${f1(median(r.fromPress))} ms) [${f1(median(r.delivery))} ms] | ${f1(median(r.rates))} (${f1(Math.min(...r.rates))}) | ` +
+                    `${f1(median(r.fromRelease))} ms (${f1(median(r.fromPress))} ms) [${f1(median(r.delivery))} ms] {${f1(median(r.byClick))} ms} | ${f1(median(r.rates))} (${f1(Math.min(...r.rates))}) | ` +
                     `${f2(median(r.level5))} ms${r.level5Page.length ? ` (page's thread: ${f2(median(r.level5Page))} ms)` : ''} |`);
       }
     } finally {
