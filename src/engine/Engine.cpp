@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/Device.h"
+#include "engine/FontSet.h"
 #include "engine/Invariant.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -81,6 +82,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), frames_(st
     if (g_current) Log::Warning("a second engine replaces the running one");
     g_current = this;
     TweenManager::Install(&tweens_);
+    fonts_ = std::make_unique<FontSet>();
+    FontSet::Install(fonts_.get());
     Time::Reset();
     sceneRoot_ = MakeRoot("Scene");
     persistentRoot_ = MakeRoot("DontDestroyOnLoad");
@@ -157,6 +160,8 @@ Engine::~Engine() {
     if (TweenManager::Current() == &tweens_) TweenManager::Install(nullptr);
     while (!kept_.empty()) kept_.pop_back();
     renderer_.reset();
+    if (g_current == this) FontSet::Install(nullptr);
+    fonts_.reset();
     if (offscreen_) SDL_FreeSurface(offscreen_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlVideo_) {

@@ -44,6 +44,8 @@ struct SDL_Surface;
 
 namespace eng {
 
+class FontSet;
+
 class Renderer;
 
 struct EngineOptions {
@@ -248,7 +250,8 @@ private:
     void AdvanceClock(double realDelta);
 
     EngineOptions options_;
-    TweenManager tweens_;  // installed while this engine runs
+    TweenManager tweens_;            // installed while this engine runs
+    std::unique_ptr<FontSet> fonts_;  // the same
     std::unique_ptr<Node> sceneRoot_;
     std::unique_ptr<Node> persistentRoot_;
     std::string sceneName_;

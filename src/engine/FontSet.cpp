@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Invariant.h"
 #include "engine/LineBreak.h"
 #include "engine/Log.h"
 #include "engine/TextResources.h"
@@ -61,10 +62,16 @@ constexpr bool kFallbackShipped = true;
 
 }  // namespace
 
-FontSet& FontSet::Instance() {
-    static FontSet set;
-    return set;
+namespace {
+FontSet* g_fonts = nullptr;
 }
+
+FontSet& FontSet::Instance() {
+    if (!g_fonts) NoneInstalled("FontSet");
+    return *g_fonts;
+}
+
+void FontSet::Install(FontSet* fonts) { g_fonts = fonts; }
 
 FontSet::~FontSet() {
     Close();

@@ -17,9 +17,12 @@ namespace eng {
 
 enum class ChineseForm { Simplified, Traditional };
 
+// One per engine, which owns it and installs it while it runs.
 class FontSet {
 public:
+    // The running engine's; with no engine the process stops with a message.
     static FontSet& Instance();
+    static void Install(FontSet* fonts);
     ~FontSet();
     // False (one warning line) when SDL_ttf or the fonts are missing.
     bool Ready();

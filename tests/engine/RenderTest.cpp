@@ -71,6 +71,7 @@ protected:
 };
 
 TEST_F(RenderTest, ChineseComesFromTheFallbackFontAndLinesWrap) {
+    eng::Engine engine;
     auto& fonts = eng::FontSet::Instance();
     ASSERT_TRUE(fonts.Ready());
     SDL_Surface* cjk = fonts.Render("国际象棋", 30, false, 0, 1, false, eng::HAlign::Left);

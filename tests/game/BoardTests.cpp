@@ -707,6 +707,7 @@ TEST_F(Board, SceneObjectsAreRefusedWithoutTheScene) {
         {"AudioMng", [] { (void)AudioMng::Instance(); }},
         {"Engine", [] { (void)eng::Engine::Instance(); }},
         {"TweenManager", [] { (void)eng::TweenManager::Instance(); }},
+        {"FontSet", [] { (void)eng::FontSet::Instance(); }},
     };
     for (const auto& [name, call] : accessors)
         EXPECT_DEATH(call(), std::string(name) + "::Instance\\(\\): none is installed") << name;
