@@ -1,6 +1,7 @@
 // The web build's browser tests, run by tests/web/run.js (one launch per
 // engine). In Chromium, Firefox ESR and WebKitGTK: the game's whole flow from
-// a plain static server (flow.js). In Chromium also: the flow under a
+// a plain static server (flow.js), and the canvas drawn again only where it
+// changed against the frame drawn whole. In Chromium also: the flow under a
 // sub-path, the phone and tablet shapes with a screenshot each, and the
 // page's behaviour as a phone (canvas, touch, language, clipboard, links).
 //
@@ -24,11 +25,19 @@ const SHAPES = [
 
 // In the page: the canvas as the frames left it, drawing again only what
 // changed, beside the same frame drawn whole (the screenshot command draws the
-// whole frame and shows it): how many pixels differ and their box.
+// whole frame and shows it): how many pixels differ and their box. The canvas
+// is WebGL's, or a 2D one where the browser has no WebGL (SDL's software
+// renderer, which keeps its pixels in any case).
 function keptAgainstWhole() {
-  const gl = Module.canvas.getContext('webgl');
-  const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
-  const read = () => { const p = new Uint8Array(w * h * 4); gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, p); return p; };
+  const canvas = Module.canvas;
+  const gl = canvas.getContext('webgl');
+  const w = gl ? gl.drawingBufferWidth : canvas.width, h = gl ? gl.drawingBufferHeight : canvas.height;
+  const read = () => {
+    if (!gl) return canvas.getContext('2d').getImageData(0, 0, w, h).data;
+    const p = new Uint8Array(w * h * 4);
+    gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, p);
+    return p;
+  };
   const kept = read();
   const error = Module.chessRun('screenshot /tmp/whole.png');
   const whole = read();
@@ -36,10 +45,10 @@ function keptAgainstWhole() {
   for (let i = 0; i < w * h; i++) {
     const o = i * 4;
     if (kept[o] === whole[o] && kept[o + 1] === whole[o + 1] && kept[o + 2] === whole[o + 2]) continue;
-    const x = i % w, y = h - 1 - Math.floor(i / w);
+    const x = i % w, y = gl ? h - 1 - Math.floor(i / w) : Math.floor(i / w);
     n++; x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
   }
-  return { error, n, box: [x0, y0, x1, y1], kept: gl.getContextAttributes().preserveDrawingBuffer };
+  return { error, n, box: [x0, y0, x1, y1], kept: gl ? gl.getContextAttributes().preserveDrawingBuffer : true };
 }
 
 function register(test) {
@@ -110,7 +119,7 @@ function register(test) {
          if (problems.length) throw new Error(problems.join('\n     '));
        });
 
-  test('chromium', 'a frame draws again only what changed, and the canvas always equals the frame drawn whole',
+  test(['chromium', 'firefox', 'webkit'], 'a frame draws again only what changed, and the canvas always equals the frame drawn whole',
        async (ctx) => {
          const server = await ctx.serve();
          // A pixel ratio that scales the canvas by a fraction: edges of what moves fall between pixels.
