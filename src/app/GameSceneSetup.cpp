@@ -58,11 +58,10 @@ private:
 };
 }  // namespace
 
-void BuildGameScene(AppContext& context, eng::Engine&, eng::Node& root) {
+void BuildGameScene(AppContext& context, eng::Engine& engine, eng::Node& root) {
     // Traditional texts are drawn in traditional letter forms.
-    eng::FontSet::Instance().SetChineseForm(CurrentLanguage::Language() == "Traditional"
-                                                ? eng::ChineseForm::Traditional
-                                                : eng::ChineseForm::Simplified);
+    engine.Fonts().SetChineseForm(CurrentLanguage::Language() == "Traditional" ? eng::ChineseForm::Traditional
+                                                                                : eng::ChineseForm::Simplified);
     // Bottom: the game page; above it the screens.
     auto* boardCanvas = root.AddChild("BoardCanvas");
     boardCanvas->Stretch();

@@ -110,6 +110,8 @@ public:
     // Objects kept alive across scene loads live under this root (drawn
     // above the scene).
     Node& PersistentRoot() { return *persistentRoot_; }
+    // The fonts this engine's texts are measured and drawn with.
+    FontSet& Fonts() { return *fonts_; }
     // Moves a node (with its subtree) to the persistent root.
     void DontDestroyOnLoad(Node* node);
     // Keeps object alive as long as the engine: released after the scene
