@@ -171,30 +171,14 @@ public:
     const GameReview& Review() const override { return review_.Review(); }
     // The log entry highlighted (1 = the first), none at the start position.
     std::optional<int> ReviewRow() const { return review_.ReviewRow(); }
-    // The bar's buttons ("GameReview/ClickStart" ...).
-    void ClickReviewStart() { review_.ClickReviewStart(); }
-    void ClickReviewBack() { review_.ClickReviewBack(); }
-    void ClickReviewForward() { review_.ClickReviewForward(); }
-    void ClickReviewEnd() { review_.ClickReviewEnd(); }
-    void ClickReviewNewGame() { review_.ClickReviewNewGame(); }
-    void ClickReviewHome() { review_.ClickReviewHome(); }
-    void ClickReviewRetry() { review_.ClickReviewRetry(); }
-    void ClickReviewPuzzleList() { review_.ClickReviewPuzzleList(); }
-    // A game kept in My games, in the review: its
-    // players on the strips, its moves in the log, the bar's ways out back to
-    // the list and home. The saved unfinished game, its settings and the
+    // A game kept in My games, in the review: its players on the strips, its
+    // moves in the log, the bar's ways out back to the list and home. The saved unfinished game, its settings and the
     // statistics are left as they are. False when the game does not replay.
     bool ReviewKeptGame(const MyGame& game) override { return review_.ReviewKeptGame(game); }
     // Two players across a table: the top strip (name, clock, captured
     // pieces) is turned to face the player on that side. A choice of the
     // two-player setup, kept under its own store key.
     static constexpr const char* AcrossTableKey = PlayerStrips::AcrossTableKey;
-    bool TopStripTurned() const { return strips_.TopStripTurned(); }
-    // The game kept in My games that the review shows, if it is one.
-    const std::optional<MyGame>& KeptGame() const { return review_.KeptGame(); }
-    // The bar's Share (the game reviewed) and My Games.
-    void ClickReviewShare() { review_.ClickReviewShare(); }
-    void ClickReviewMyGames() { review_.ClickReviewMyGames(); }
     // After a failed puzzle: its position again, then the mating line played
     // slowly with the moves in the log, then the review over it. The puzzle
     // stays failed and nothing is counted.
@@ -225,16 +209,8 @@ public:
     // ---- moves (MoveInput, BoardView) ----
     void ShowMove(PieceUI* piece) { input_.Select(piece); }  // select a piece and show its targets
     void ShowMove(const Move& move) { turns_.ShowMove(move); }  // play a move
-    // The board's part of playing move: made on the engine, the slide, a
-    // capture, the castling rook, the sound, the log line and the marks;
-    // the game is not judged and the turn not handed over.
-    void PlayMoveOnBoard(const Move& move) { view_.PlayMoveOnBoard(move); }
     void UndoShowMove(const Move& move) { turns_.UndoShowMove(move); }  // show a move the engine has taken back
     void ToSelectStorage(PieceUI* piece) { view_.Lift(piece); }
-    // While a piece is dragged: outline the cell under the finger when it
-    // would take the drop (a target of the selected piece), else none.
-    void ShowDropTarget(eng::Vec2 canvasPoint) { input_.ShowDropTarget(canvasPoint); }
-    void HideDropTarget() { input_.HideDropTarget(); }
     void ClickMovableGrid(int index) { input_.TapCell(index); }  // tap on the cell of view index `index`
     void ChangePlayer() { turns_.ChangePlayer(); }
     bool CheckComputerPlay() const { return turns_.CheckComputerPlay(); }
@@ -242,9 +218,7 @@ public:
     void StopShakeAll(bool checkFlip, bool isUndo) { view_.StopShakeAll(checkFlip, isUndo); }
     void ShowGameLog(const Move& move) { view_.ShowGameLog(move); }
     void ShowGameLog(const Move& move, const std::string& moveIndex) { view_.ShowGameLog(move, moveIndex); }
-    void PlaySound(SoundType sound) { view_.PlaySound(sound); }
     PieceUI* SelectPiece() const { return view_.SelectPiece(); }
-    void SetSelectPiece(PieceUI* piece) { view_.SetSelectPiece(piece); }
 
     // ---- square marking (BoardView) ----
     void ShowRangeInBoard(const std::vector<Move>& targets) { view_.ShowRangeInBoard(targets); }
@@ -281,7 +255,6 @@ public:
 
     // ---- end of game ----
     bool CheckGameEnd() { return turns_.CheckGameEnd(); }
-    void StartShowGameEnd(GameEndInfo info) { turns_.StartShowGameEnd(info); }
     // How the game ended, while it stands ended (nothing while it is played).
     std::optional<GameEndInfo> EndInfo() const override { return turns_.EndInfo(); }
 

@@ -64,6 +64,7 @@ public:
     bool SolutionPlaying() const;
     void ShowSolution();
     bool ReviewKeptGame(const MyGame& game);
+    // The game kept in My games that the review shows, if it is one.
     const std::optional<MyGame>& KeptGame() const { return keptGame_; }
 
     // ---- what is shown ----
@@ -74,7 +75,8 @@ public:
     // whole game on the engine, then shows the move shown before again.
     void RedrawWholeGame(const std::function<void()>& redraw);
 
-    // ---- the bar's buttons ----
+    // ---- the bar's buttons ("GameReview/ClickStart" ...; Share is the game
+    // reviewed, My Games the list it came from) ----
     void ClickReviewStart();
     void ClickReviewBack();
     void ClickReviewForward();
