@@ -58,7 +58,6 @@ const char* kSquares[4][2] = {
     {"#EBD6AE", "#A8734D"}, {"#E3E8EF", "#7F94AF"}, {"#5B6479", "#343B4C"}, {"#E0BE8A", "#86552F"}};
 const char* kLabelColour[4] = {nullptr, nullptr, "#D2A85A", nullptr};
 
-
 std::string GameText(const LanguageService& lang, const std::string& key, const std::string& fallback) {
     return lang.GetFromFile("Game", key, fallback);
 }
@@ -582,15 +581,16 @@ MoveLogParts AddMoveLog(Node* page, BoardUIMng::Nodes& n, const AppContext& cont
 }
 
 // The page's scene objects, and the bar's handlers on the page controller.
-BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log, AppContext& context,
-                        PanelUIMng& panels) {
+struct Managers { BoardUIMng* board; AnalysisView* analysis; AudioMng* audio; };
+Managers AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogParts& log, AppContext& context,
+                     PanelUIMng& panels) {
     Node* objects = page->AddChild("Managers");
     AudioMng* audio = objects->AddSceneObject<AudioMng>(context.Data());
     BoardUIMng* board = objects->AddSceneObject<BoardUIMng>(n, context);
     GamePageMng* pageMng = objects->AddSceneObject<GamePageMng>(context, log.content, log.row);
     pageMng->SetLogGeometry({kLogViewY, kLogViewW, kLogCardW, kLogScale, kLogClipTop});
     objects->AddSceneObject<PageHeight>(page, pageMng, PageHeight::Geometry{kLogH, kBarY, kBarH});
-    objects->AddSceneObject<AnalysisView>(context, *board, *pageMng, page);
+    AnalysisView* analysis = objects->AddSceneObject<AnalysisView>(context, *board, *pageMng, page);
     board->SetPage(pageMng);
     board->SetPanels(&panels);
     board->SetAudio(audio);
@@ -603,7 +603,7 @@ BoardUIMng* AddManagers(Node* page, const BoardUIMng::Nodes& n, const MoveLogPar
     page->Find("GamePageMng/ClickTheme")->button()->AddListener([pageMng] { pageMng->ClickTheme(); });
     page->Find("GamePageMng/ClickSettingPanel")->button()->AddListener([pageMng] { pageMng->ClickSettingPanel(); });
     page->Find("GamePageMng/ClickGameMenu")->button()->AddListener([pageMng] { pageMng->ClickGameMenu(); });
-    return board;
+    return {board, analysis, audio};
 }
 
 // The two screens of the game page, registered with the screen manager.
@@ -646,10 +646,10 @@ Node* AddGameScene(Node* parent, Node* panelParent, const ScreenSetBuilder& scre
     // scene objects so that it takes the back key first in every frame.
     PanelUIMng* panels = panelParent->GetSceneObject<PanelUIMng>();
     if (!panels) panels = panelParent->AddSceneObject<PanelUIMng>();
-    BoardUIMng* board = AddManagers(page, n, log, context, *panels);
+    const Managers m = AddManagers(page, n, log, context, *panels);
     GameSceneApplyTheme(n, context.Data().Theme);
-    if (screens) screens(*panels, *panelParent, *board);
-    AddGamePanels(panelParent, context, *board, *panels);
+    if (screens) screens(*panels, *panelParent, GamePageServices{*m.board, m.analysis, m.audio});
+    AddGamePanels(panelParent, context, *m.board, *panels);
     return page;
 }
 

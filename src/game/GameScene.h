@@ -12,13 +12,24 @@ namespace eng {
 class Engine;
 class Node;
 }  // namespace eng
+class AnalysisView;
+class AudioMng;
 class ChessAIMng;
 class LanguageService;
 class PanelUIMng;
 
+// What the game page hands the screens laid over it: its game actions, the
+// analysis of its review and its sound player (either may be missing: the
+// screens' tests build them over a stand-in of the page).
+struct GamePageServices {
+    GameActions& game;
+    AnalysisView* analysis = nullptr;
+    AudioMng* audio = nullptr;
+};
+
 // Lays the screens over the game page: builds them under root (the screens'
-// layer) and registers them with panels, handing them the page's game actions.
-using ScreenSetBuilder = std::function<void(PanelUIMng& panels, eng::Node& root, GameActions& game)>;
+// layer) and registers them with panels, handing them what the page offers.
+using ScreenSetBuilder = std::function<void(PanelUIMng& panels, eng::Node& root, const GamePageServices& page)>;
 
 // Builds the game page under `parent` (normally the scene's canvas root) on
 // the running application context; then, under `panelParent` (the layer of

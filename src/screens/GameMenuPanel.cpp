@@ -20,7 +20,8 @@ namespace {
 constexpr float kFirstButtonY = 172;
 }  // namespace
 
-GameMenuPanel::GameMenuPanel(GameActions& game) : BasePanel(PanelType::GameMenuPanel, "GameMenuPanel"), game_(game) {}
+GameMenuPanel::GameMenuPanel(GameActions& game, AnalysisView* analysis)
+    : BasePanel(PanelType::GameMenuPanel, "GameMenuPanel"), game_(game), analysis_(analysis) {}
 
 void GameMenuPanel::Awake() {
     eng::Node* root = node();
@@ -147,9 +148,8 @@ void GameMenuPanel::ClickResignConfirm() {
 
 bool GameMenuPanel::CanAnalyse() const {
     // A finished game not yet in its review, or a review not yet analysed.
-    AnalysisView* view = AnalysisView::Find();
-    if (!view) return false;
-    if (game_.Review().Active()) return view->CanAnalyse();
+    if (!analysis_) return false;
+    if (game_.Review().Active()) return analysis_->CanAnalyse();
     if (game_.CanReviewUnderWay()) return true;
     return Data().GameState == GameState::GameEnd && !game_.Reviewing();
 }
@@ -159,7 +159,7 @@ void GameMenuPanel::ClickAnalyse() {
     BasePanel::Hide();
     if (game_.CanReviewUnderWay()) game_.ReviewGameUnderWay();
     else if (!game_.Review().Active()) game_.StartReview();
-    if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
+    analysis_->Analyse();
 }
 
 std::optional<PlayFromHerePanel::Start> GameMenuPanel::PlayFromHereStart() const {

@@ -11,11 +11,13 @@
 #include "panelcore/BasePanel.h"
 #include "screens/PlayFromHerePanel.h"
 
+class AnalysisView;
 class GameActions;
 
 class GameMenuPanel : public BasePanel {
 public:
-    explicit GameMenuPanel(GameActions& game);
+    // analysis: the review's analysis on the game page (none: never offered).
+    GameMenuPanel(GameActions& game, AnalysisView* analysis);
 
     void Awake() override;
     void Show(const PanelArg& args) override;
@@ -52,4 +54,5 @@ private:
     std::vector<eng::Node*> buttons_;  // in menu order
     eng::Node* savedCaption_ = nullptr;
     GameActions& game_;  // the game page, asked to start, save and review games
+    AnalysisView* analysis_;
 };

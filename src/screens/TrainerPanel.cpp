@@ -41,7 +41,7 @@ eng::Color Mix(eng::Color a, float alpha) { return a.WithAlpha(alpha); }
 
 }  // namespace
 
-TrainerPanel::TrainerPanel() : BasePanel(PanelType::TrainerPanel, "TrainerPanel") {}
+TrainerPanel::TrainerPanel(AudioMng* audio) : BasePanel(PanelType::TrainerPanel, "TrainerPanel"), audio_(audio) {}
 TrainerPanel::~TrainerPanel() = default;
 
 void TrainerPanel::Awake() {
@@ -307,8 +307,8 @@ void TrainerPanel::Slide(const Move& move, float seconds) {
                               seconds)
         ->OnComplete(done);
     const bool capture = move.CapturePiece != '\0';
-    if (AudioMng::instance)
-        AudioMng::instance->PlayOneShot(move.promotion ? SoundType::MovePromote
+    if (audio_)
+        audio_->PlayOneShot(move.promotion ? SoundType::MovePromote
                                                        : capture ? SoundType::MoveCapture : SoundType::Move);
 }
 
@@ -417,7 +417,7 @@ void TrainerPanel::Finish(bool solved) {
     }
     state_ = solved && !attempt_->Failed() ? State::Solved : State::Failed;
     status_ = solved ? (attempt_->Failed() ? "Trainer.SolvedAfterHelp" : "Trainer.Solved") : "Trainer.SolutionShown";
-    if (AudioMng::instance && solved && !attempt_->Failed()) AudioMng::instance->PlayOneShot(SoundType::Win);
+    if (audio_ && solved && !attempt_->Failed()) audio_->PlayOneShot(SoundType::Win);
     Present();
 }
 
@@ -480,7 +480,7 @@ void TrainerPanel::PlayMove(const std::string& coordinate) {
         state_ = State::Wrong;
         status_ = "Trainer.NotTheMove";
         RecordFailure();
-        if (AudioMng::instance) AudioMng::instance->PlayOneShot(SoundType::MoveError);
+        if (audio_) audio_->PlayOneShot(SoundType::MoveError);
         Present();
         StartTask(AfterWrongMove());
         return;

@@ -19,6 +19,7 @@
 namespace eng {
 class Node;
 }
+class AudioMng;
 class TrainerAttempt;
 class TrainerModel;
 
@@ -26,7 +27,8 @@ class TrainerPanel : public BasePanel {
 public:
     enum class State { Empty, Solving, Replying, Wrong, Solved, Failed, Showing };
 
-    TrainerPanel();
+    // audio: the game page's sound player (none: silent).
+    explicit TrainerPanel(AudioMng* audio);
     ~TrainerPanel() override;
 
     void Awake() override;
@@ -62,6 +64,7 @@ public:
     std::string StatusText() const;
 
 private:
+    AudioMng* audio_;
     void EnsureModel();
     void StartPuzzle(int index, bool daily);
     void Present();

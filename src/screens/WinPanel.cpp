@@ -26,7 +26,8 @@ constexpr float kFirstButtonY = 520, kButtonH = 96, kButtonGap = 16;
 
 }  // namespace
 
-WinPanel::WinPanel(GameActions& game) : BasePanel(PanelType::WinPanel, "WinPanel"), game_(game) {}
+WinPanel::WinPanel(GameActions& game, AnalysisView* analysis, AudioMng* audio)
+    : BasePanel(PanelType::WinPanel, "WinPanel"), game_(game), analysis_(analysis), audio_(audio) {}
 
 void WinPanel::Awake() {
     eng::Node* root = node();
@@ -264,8 +265,8 @@ void WinPanel::PlayGameEndSound(int index) {
     // By icon number: win, draw, loss, time out.
     static constexpr std::array<SoundType, 4> kSounds{SoundType::Win, SoundType::Draw, SoundType::Lose,
                                                       SoundType::TimeOut};
-    if (index < 0 || index >= static_cast<int>(kSounds.size())) return;
-    AudioMng::Instance().PlayAudio(kSounds[static_cast<size_t>(index)]);
+    if (!audio_ || index < 0 || index >= static_cast<int>(kSounds.size())) return;
+    audio_->PlayAudio(kSounds[static_cast<size_t>(index)]);
 }
 
 std::string WinPanel::Title() const { return WinInfo && WinInfo->text() ? WinInfo->text()->text : ""; }
@@ -338,7 +339,7 @@ void WinPanel::ClickReview() {
 void WinPanel::ClickAnalyse() {
     Hide();
     game_.StartReview();
-    if (AnalysisView* view = AnalysisView::Find()) view->Analyse();
+    if (analysis_) analysis_->Analyse();
 }
 
 void WinPanel::ClickNextPuzzle() {

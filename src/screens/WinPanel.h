@@ -13,11 +13,15 @@ namespace eng {
 class Node;
 }
 
+class AnalysisView;
+class AudioMng;
 class GameActions;
 
 class WinPanel : public BasePanel {
 public:
-    explicit WinPanel(GameActions& game);
+    // analysis: the review's analysis on the game page (none: Analyse does
+    // nothing); audio: the page's sound player (none: silent).
+    WinPanel(GameActions& game, AnalysisView* analysis, AudioMng* audio);
 
     void Awake() override;
     void Show(const PanelArg& info) override;
@@ -80,4 +84,6 @@ private:
     int nextPuzzle_ = 0;
     int iconIndex_ = -1;
     GameActions& game_;  // the game page, asked to start, save and review games
+    AnalysisView* analysis_;
+    AudioMng* audio_;
 };

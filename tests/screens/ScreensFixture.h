@@ -52,10 +52,10 @@ protected:
     // `game` of the game page, beside the scene's sound player; the first
     // frame run.
     PanelUIMng& BuildScreens() {
-        engine->Root().AddChild("Sound")->AddSceneObject<AudioMng>(context->Data());
+        auto* audio = engine->Root().AddChild("Sound")->AddSceneObject<AudioMng>(context->Data());
         auto* n = engine->Root().AddChild("PanelCanvas");
         mng = n->AddSceneObject<PanelUIMng>();
-        ::BuildScreens(*mng, *n, *game);
+        ::BuildScreens(*mng, *n, GamePageServices{*game, nullptr, audio});
         engine->Step();
         return *mng;
     }
