@@ -164,6 +164,18 @@ function register(test) {
          await game.until('the take-back', (d) => (d.log || []).length === 0, 30);
          await game.settled('the take-back');
          await check('after the take-back');
+         // The page changes size (the phone turned, the browser's bars shown or hidden) where the engine can say so.
+         if (page.raw && typeof page.raw.setViewport === 'function') {
+           const { width, deviceScaleFactor } = SHAPES[0].viewport;
+           // (Touch and mobile as they were: a change of those would reload the page.)
+           await page.raw.setViewport({ ...page.raw.viewport(), width, height: 760, deviceScaleFactor });
+           await game.waitFor('the canvas at the new size', (w) => Module.canvas.width === w, 15, Math.round(width * deviceScaleFactor));
+           await game.settled('the new size');
+           await check('after the page changed size');
+           await game.tap('d2');
+           await game.until('d2 selected', (d) => d.selected === 'd2');
+           await check('d2 selected at the new size');
+         }
          if (problems.length) throw new Error(`${problems.length} of ${samples} frames differ:\n     ` + problems.join('\n     '));
        });
 
