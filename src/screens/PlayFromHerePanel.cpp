@@ -1,5 +1,7 @@
 #include "screens/PlayFromHerePanel.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/GameActions.h"

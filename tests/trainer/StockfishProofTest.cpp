@@ -4,6 +4,7 @@
 // reason, except under CI=true, where the suite must prove them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
